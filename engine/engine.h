@@ -1,0 +1,67 @@
+// The gradation engine: color sets, the color at a position along a set, and the renderer.
+//
+// Data flows one way: a ColorSet (2 to 20 colors, 1 when a file brings it) is edited by the
+// operations below; the renderer computes, for every pixel of a W x H raster, a position from
+// the direction mode, shapes it by repeat count, reverse and offset, and asks GetColorAt for the
+// color at that position. The engine knows no window toolkit: callers wrap the raster.
+//
+// TColor is 0x00BBGGRR: red in the low byte. The top byte is carried, never interpreted.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace orvanta {
+
+using TColor = std::uint32_t;
+
+constexpr int kMaxColors = 20;
+
+struct ColorSet
+{
+    std::int32_t count;
+    std::array<TColor, 20> colors;
+};
+
+enum class ColorPreset { Rainbow = 0, Mono = 1 };
+
+// Color set editing. Indexes are 0-based entry numbers.
+void ApplyColorPreset(ColorSet& set, ColorPreset preset);
+void InsertColor(ColorSet& set, int index);
+void DeleteColor(ColorSet& set, int index);
+void SetColorCount(ColorSet& set, int n);
+// Copies the count and the colors in use; each set keeps its own reserve beyond the count.
+void CopyColorSet(const ColorSet& source, ColorSet& target);
+// The two copies as the color settings dialog object holds them when it is created: the rainbow
+// preset in the working copy (reserve included), committed.
+void CreateColorSets(ColorSet& working, ColorSet& committed);
+
+// Interpolation.
+TColor GetColorAt(const TColor* colors, std::int32_t segmentCount, float position);
+TColor BlendColor(TColor startColor, TColor endColor, float position, float lowerBound,
+                  float upperBound);
+
+enum GradationDirection : std::int32_t {
+    Vertical,
+    Horizontal,
+    DiagonalDownRight,
+    DiagonalDownLeft,
+    Radial,
+    SineX,
+    SineY,
+    SineXY
+};
+
+struct GradationParams
+{
+    std::int32_t direction, width, height;
+    float cycle;
+    bool reverse;
+    float offset;
+};
+
+// Fills pixels[y * width + x] for the whole width x height raster, top row first.
+void RenderGradation(TColor* pixels, int width, int height, const TColor* colors, int colorCount,
+                     GradationDirection direction, float cycle, bool reverse, float offset);
+
+} // namespace orvanta

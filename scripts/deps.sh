@@ -1,0 +1,22 @@
+# Installs, with apt-get, whatever of the given Debian packages is missing. Sourced by run.sh and
+# test.sh; needs root (or sudo) only when something is missing.
+orvanta_install() {
+    local missing=()
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building the programs needs, and the Japanese font their captions are drawn with.
+ORVANTA_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libpng-dev
+                        fonts-ipafont-gothic fonts-dejavu-core)
+# What the tests and benchmarks add: the test framework, Google Benchmark, and the X server,
+# keyboard driver and clipboard reader of the end-to-end check.
+ORVANTA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip)
