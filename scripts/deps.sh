@@ -19,4 +19,12 @@ ORVANTA_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libpng-
                         fonts-ipafont-gothic fonts-dejavu-core)
 # What the tests and benchmarks add: the test framework, Google Benchmark, and the X server,
 # keyboard driver and clipboard reader of the end-to-end check.
-ORVANTA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip)
+ORVANTA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip locales)
+
+# The number tests run once under a locale whose decimal point is a comma.
+orvanta_decimal_comma_locale() {
+    locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+}
