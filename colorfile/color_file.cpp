@@ -1,0 +1,220 @@
+#include "colorfile/color_file.h"
+
+#include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace orvanta {
+
+namespace {
+
+constexpr int kFileEntries = 20;
+
+const char* const kColorCountReadError = "'Color Count' read error.";
+const char* const kApplyingDefaultColors = "初期設定色を適用します。";
+
+// The path as the user reads it in a message: UTF-8 whatever the platform's native encoding.
+std::string DisplayName(const std::filesystem::path& fileName)
+{
+    const std::u8string name = fileName.u8string();
+    return std::string(name.begin(), name.end());
+}
+
+void AppendInt(std::string& text, std::int64_t value)
+{
+    char digits[24];
+    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
+    text.append(digits, result.ptr);
+}
+
+// "Color%02d: %d" with the C locale's digits, whatever locale the process runs under.
+void AppendLine(std::string& text, const char* label, std::int64_t value)
+{
+    text += label;
+    text += ": ";
+    AppendInt(text, value);
+    text += "\r\n";
+}
+
+std::string FormatColorSetting(const TColor* colors, int count)
+{
+    std::string text;
+    text.reserve(32 * (kFileEntries + 1));
+    AppendLine(text, "ColorCount", count);
+    for (int i = 0; i < kFileEntries; ++i) {
+        const char label[] = { 'C', 'o', 'l', 'o', 'r', static_cast<char>('0' + (i + 1) / 10),
+            static_cast<char>('0' + (i + 1) % 10), '\0' };
+        // Entries are stored as their 32-bit pattern and written as signed numbers.
+        AppendLine(text, label, static_cast<std::int32_t>(colors[i]));
+    }
+    return text;
+}
+
+// Reads the file as records: a word, white space, a signed decimal integer. The word is skipped
+// whatever its length, so nothing limits it and nothing can overrun. White space is what the C
+// locale calls so: blank, tab, line feed, vertical tab, form feed, carriage return.
+class RecordReader
+{
+public:
+    explicit RecordReader(std::streambuf& in)
+        : m_in(in)
+    { }
+
+    // False at the end of the stream, or when the word is not followed by an integer that fits
+    // in 32 signed bits; such a record cannot be read and nothing after it is.
+    bool next(std::int32_t& value)
+    {
+        skipBlanks();
+        if (atEnd())
+            return false;
+        while (!atEnd() && !isBlank(peek()))
+            m_in.sbumpc();
+        skipBlanks();
+        return readInteger(value);
+    }
+
+private:
+    static bool isBlank(int c)
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    }
+    static bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+    int peek() { return m_in.sgetc(); }
+    bool atEnd()
+    {
+        return std::char_traits<char>::eq_int_type(peek(), std::char_traits<char>::eof());
+    }
+
+    void skipBlanks()
+    {
+        while (!atEnd() && isBlank(peek()))
+            m_in.sbumpc();
+    }
+
+    // A value beyond the 32-bit range makes the record unreadable rather than changing it: the
+    // writer never produces one, so such a file is damaged.
+    bool readInteger(std::int32_t& value)
+    {
+        bool negative = false;
+        if (!atEnd() && (peek() == '+' || peek() == '-')) {
+            negative = peek() == '-';
+            m_in.sbumpc();
+        }
+        if (atEnd() || !isDigit(peek()))
+            return false;
+        constexpr std::int64_t kLimit =
+            std::int64_t { std::numeric_limits<std::int32_t>::max() } + 1;
+        std::int64_t magnitude = 0;
+        bool tooLarge = false;
+        while (!atEnd() && isDigit(peek())) {
+            magnitude = magnitude * 10 + (m_in.sbumpc() - '0');
+            if (magnitude > kLimit) {
+                tooLarge = true;
+                magnitude = kLimit + 1; // stays small; the digits go on being consumed
+            }
+        }
+        const std::int64_t signedValue = negative ? -magnitude : magnitude;
+        if (tooLarge || signedValue < std::numeric_limits<std::int32_t>::min()
+            || signedValue > std::numeric_limits<std::int32_t>::max())
+            return false;
+        value = static_cast<std::int32_t>(signedValue);
+        return true;
+    }
+
+    std::streambuf& m_in;
+};
+
+int ApplyDefaultColors(ColorSet& working, MessageSink& sink)
+{
+    sink.show(kApplyingDefaultColors);
+    ApplyColorPreset(working, ColorPreset::Rainbow);
+    return -1;
+}
+
+// Whether something other than a folder stands at `path`. A path whose state cannot be
+// determined counts as present, so that loading it reports the problem.
+bool FileExists(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto type = std::filesystem::status(path, error).type();
+    return type != std::filesystem::file_type::not_found
+        && type != std::filesystem::file_type::directory;
+}
+
+} // namespace
+
+int SaveColorSetting(
+    const std::filesystem::path& fileName, const TColor* colors, int count, MessageSink& sink)
+{
+    const std::string text = FormatColorSetting(colors, count);
+    // A save that did not reach the disk in full (disk full, I/O error) is a failure like a file
+    // that cannot be opened: the user must not believe the colors are kept.
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    if (out.is_open()) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (out)
+            return 1;
+    }
+    sink.show("<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> " + DisplayName(fileName));
+    return -1;
+}
+
+int LoadColorSetting(const std::filesystem::path& fileName, ColorSet& working, MessageSink& sink)
+{
+    std::error_code error;
+    std::filebuf file;
+    if (std::filesystem::is_directory(fileName, error)
+        || !file.open(fileName, std::ios::in | std::ios::binary)) {
+        sink.show(
+            "<LoadColorSetting>\nﾌｧｲﾙが見つからないか、開けません。\n -> " + DisplayName(fileName));
+        return -1;
+    }
+
+    RecordReader reader(file);
+    std::int32_t declared = 0;
+    if (!reader.next(declared)) {
+        sink.show(kColorCountReadError);
+        return ApplyDefaultColors(working, sink);
+    }
+    // A ColorSet holds 20 colors: a larger declared count means the 20 the file can bring.
+    const int result = declared > kMaxColors ? kMaxColors : declared;
+
+    int read = 0;
+    std::int32_t value = 0;
+    while (read < kFileEntries && reader.next(value))
+        working.colors[static_cast<std::size_t>(read++)] = static_cast<TColor>(value);
+    if (read == kFileEntries || read >= declared)
+        return result;
+
+    std::string message = "'色設定'-No.";
+    AppendInt(message, read + 1);
+    message += "の読み込みｴﾗｰが発生しました。";
+    sink.show(message);
+    return ApplyDefaultColors(working, sink);
+}
+
+void LoadDefaultColorSetting(const std::filesystem::path& programFolder, ColorSet& working,
+    ColorSet& committed, MessageSink& sink, const std::function<void()>& showWorkingSet)
+{
+    const std::filesystem::path path = programFolder / "colorset.dat";
+    if (!FileExists(path)) {
+        SaveColorSetting(path, working.colors.data(), working.count, sink);
+        return;
+    }
+    const int result = LoadColorSetting(path, working, sink);
+    if (result > 0) {
+        working.count = result;
+        if (showWorkingSet)
+            showWorkingSet();
+        CopyColorSet(working, committed);
+        return;
+    }
+    SaveColorSetting(path, working.colors.data(), working.count, sink);
+}
+
+} // namespace orvanta

@@ -1,0 +1,44 @@
+// The color setting file: one ColorSet as 21 lines of plain ASCII text, each ending in CR LF.
+//
+//   ColorCount: 7          the count
+//   Color01: 255           entry 0 as a signed decimal integer
+//   ...                    ...
+//   Color20: 0             entry 19: the reserve beyond the count is stored too
+//
+// SaveColorSetting writes that layout. LoadColorSetting reads it as a stream of records, each a
+// word (any run of non-blank characters; labels mean nothing), white space, and a signed 32-bit
+// decimal integer: the first record gives the declared count, the next ones the colors from
+// entry 0 on, at most 20. LoadDefaultColorSetting runs once at start on `colorset.dat` in the
+// program's folder: it loads and commits that file, or writes it when it is missing or unusable.
+//
+// Numbers are written and read by the C locale's rules whatever the process locale is. Every
+// failure is told to the MessageSink (UTF-8 texts); callers look only at the result.
+#pragma once
+
+#include "common/message_sink.h"
+#include "engine/engine.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace orvanta {
+
+// Writes the count and all 20 entries of `colors`. Returns 1 when the whole file was written,
+// -1 (after a message) when it could not be opened, written or closed.
+int SaveColorSetting(
+    const std::filesystem::path& fileName, const TColor* colors, int count, MessageSink& sink);
+
+// Fills working.colors as it reads; on a read error applies the rainbow preset to `working`
+// (count included). Returns the declared count, limited to 20, when the file was read (0 or
+// below means the file holds no usable set; the count of `working` is left to the caller), or -1
+// after the messages when it could not be opened or read.
+int LoadColorSetting(const std::filesystem::path& fileName, ColorSet& working, MessageSink& sink);
+
+// The start-up load of `colorset.dat` in `programFolder`. A good file becomes the working copy,
+// `showWorkingSet` (may be empty) brings its display up to date, and the working copy is
+// committed. A missing file is written from the working copy without a message; an unusable one
+// is rewritten with the working copy as the failed load left it.
+void LoadDefaultColorSetting(const std::filesystem::path& programFolder, ColorSet& working,
+    ColorSet& committed, MessageSink& sink, const std::function<void()>& showWorkingSet);
+
+} // namespace orvanta
