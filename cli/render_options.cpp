@@ -1,0 +1,322 @@
+#include "cli/render_options.h"
+
+#include "colorfile/color_file.h"
+#include "common/message_sink.h"
+#include "entry/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+namespace orvanta::cli {
+
+const char* const kUsage = R"(Usage: orvanta-render [options] (-o FILE | -o -)
+Renders a gradation image exactly as the Orvanta window draws it.
+
+  --width W            image width in pixels, 1 to 16384 (default 200)
+  --height H           image height in pixels, 1 to 16384 (default 100)
+  --direction MODE     0 to 7, or by name: Vertical, Horizontal, DiagonalDownRight,
+                       DiagonalDownLeft, Radial, SineX, SineY, SineXY (default Vertical)
+  --cycle C            how many times the colors run across the image (default 1.0)
+  --reverse            run the colors backwards
+  --offset O           shift of the colors, as a fraction of one run (default 0.0)
+  --colors C1,C2,...   1 to 20 colors, each a decimal TColor (0x00BBGGRR) or #RRGGBB
+  --colors-file FILE   a color setting file as the window saves it; its declared count is used
+                       (without either: the rainbow preset, 7 colors)
+  --format FORMAT      png (8-bit RGB), ppm (binary P6) or raw (little-endian 32-bit TColor
+                       values, top row first); default: the output file's extension, else png
+  -o FILE              where to write the image; "-o -" writes to standard output
+  --help               show this text
+
+Numbers take "." as the decimal point whatever the locale; cycle and offset may be any finite
+number. The output file appears only when it is complete. Exit status: 0 when the image was
+written, 1 when a file could not be read or written, 2 for a bad command line.
+)";
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kDirectionNames = { "Vertical", "Horizontal",
+    "DiagonalDownRight", "DiagonalDownLeft", "Radial", "SineX", "SineY", "SineXY" };
+
+CliError Bad(const std::string& message)
+{
+    return CliError(CliError::Usage, message);
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// Sizes are whole numbers, read as the window reads its width and height labels.
+int ReadSide(const std::string& option, const std::string& text)
+{
+    std::int32_t value = 0;
+    try {
+        value = StrToInt(text);
+    } catch (const ConversionError&) {
+        throw Bad(option + " must be a whole number of pixels, not " + Quoted(text));
+    }
+    if (value < 1 || value > kMaxSide)
+        throw Bad(option + " must be 1 to " + std::to_string(kMaxSide) + ", not " + Quoted(text));
+    return value;
+}
+
+// Repeat count and offset: read as a double like the window's labels, then narrowed to single
+// precision, the form the renderer takes them in. A value that does not survive the narrowing
+// (1e39 becomes infinite) is refused like an infinite one.
+float ReadReal(const std::string& option, const std::string& text)
+{
+    double value = 0.0;
+    try {
+        value = StrToFloat(text);
+    } catch (const ConversionError&) {
+        throw Bad(option + " must be a decimal number such as 0.25, not " + Quoted(text));
+    }
+    const float narrowed = static_cast<float>(value);
+    if (!std::isfinite(narrowed))
+        throw Bad(option + " must be a finite number, not " + Quoted(text));
+    return narrowed;
+}
+
+GradationDirection ReadDirection(const std::string& text)
+{
+    for (std::size_t i = 0; i < kDirectionNames.size(); ++i) {
+        if (SameIgnoringCase(text, kDirectionNames[i]))
+            return static_cast<GradationDirection>(i);
+    }
+    std::optional<std::int32_t> number;
+    try {
+        number = StrToInt(text);
+    } catch (const ConversionError&) { }
+    if (!number || *number < 0 || *number >= static_cast<std::int32_t>(kDirectionNames.size()))
+        throw Bad("--direction must be 0 to 7 or a mode name such as Radial, not " + Quoted(text));
+    return static_cast<GradationDirection>(*number);
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// One color of --colors: #RRGGBB (red goes to the low byte), or a decimal TColor with an
+// optional sign, the form a color setting file stores (any 32-bit value, stored unchanged).
+std::optional<TColor> ReadColor(std::string_view text)
+{
+    if (!text.empty() && text.front() == '#') {
+        if (text.size() != 7)
+            return std::nullopt;
+        TColor rgb = 0;
+        for (std::size_t i = 1; i < 7; ++i) {
+            const int digit = HexDigit(text[i]);
+            if (digit < 0)
+                return std::nullopt;
+            rgb = rgb << 4 | static_cast<TColor>(digit);
+        }
+        return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
+    }
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return static_cast<TColor>(value);
+}
+
+ColorSet ReadColorList(const std::string& text)
+{
+    ColorSet set {};
+    set.count = 0;
+    std::string_view rest = text;
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        if (set.count == kMaxColors)
+            throw Bad("--colors takes at most " + std::to_string(kMaxColors) + " colors");
+        if (item.empty())
+            throw Bad("--colors has an empty entry in " + Quoted(text));
+        const std::optional<TColor> color = ReadColor(item);
+        if (!color) {
+            throw Bad("--colors: " + Quoted(std::string(item))
+                + " is not a color; write #RRGGBB or a decimal TColor such as 255");
+        }
+        set.colors[set.count++] = *color;
+        if (comma == std::string_view::npos)
+            break;
+        rest.remove_prefix(comma + 1);
+    }
+    return set;
+}
+
+// Keeps the reader's messages; the first one names what went wrong.
+class RecordingSink : public MessageSink
+{
+public:
+    void show(const std::string& message) override { messages.push_back(message); }
+    std::vector<std::string> messages;
+};
+
+std::string OneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+ColorSet ReadColorFile(const std::string& name)
+{
+    const auto fail = [&](const std::string& why) {
+        return CliError(CliError::Failure, "color file " + Quoted(name) + " " + why);
+    };
+    std::error_code error;
+    const auto status = std::filesystem::status(name, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        throw fail("does not exist");
+    if (status.type() == std::filesystem::file_type::directory)
+        throw fail("is a folder, not a color setting file");
+
+    ColorSet working {}, committed {};
+    CreateColorSets(working, committed);
+    RecordingSink sink;
+    const int declared = LoadColorSetting(name, working, sink);
+    // The reader speaks only when it fails; a declared count of 0 or below comes back silently
+    // (and a declared -1 looks like a failure without a message).
+    if (!sink.messages.empty())
+        throw fail("cannot be read: " + OneLine(sink.messages.front()));
+    if (declared <= 0) {
+        throw fail("declares " + std::to_string(declared) + " colors; it must declare 1 to "
+            + std::to_string(kMaxColors));
+    }
+    working.count = declared;
+    return working;
+}
+
+ImageFormat ReadFormat(const std::string& text)
+{
+    if (text == "png")
+        return ImageFormat::Png;
+    if (text == "ppm")
+        return ImageFormat::Ppm;
+    if (text == "raw")
+        return ImageFormat::Raw;
+    throw Bad("--format must be png, ppm or raw, not " + Quoted(text));
+}
+
+ImageFormat FormatOfFileName(const std::string& output)
+{
+    const std::string extension = std::filesystem::path(output).extension().string();
+    if (SameIgnoringCase(extension, ".ppm"))
+        return ImageFormat::Ppm;
+    if (SameIgnoringCase(extension, ".raw"))
+        return ImageFormat::Raw;
+    return ImageFormat::Png;
+}
+
+} // namespace
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    return quoted + "'";
+}
+
+RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
+{
+    RenderOptions options;
+    ColorSet unused {};
+    CreateColorSets(unused, options.colors);
+
+    std::optional<std::string> colorList, colorFile, format, output;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (name.starts_with("--")) {
+            if (const std::size_t equals = name.find('='); equals != std::string::npos) {
+                inlineValue = name.substr(equals + 1);
+                name.resize(equals);
+            }
+        }
+        // Every value is taken as it stands, so "--offset -0.25" reads the negative number.
+        const auto value = [&]() -> std::string {
+            if (inlineValue)
+                return *inlineValue;
+            if (i + 1 == args.size())
+                throw Bad("option " + name + " needs a value");
+            return args[++i];
+        };
+        const auto flag = [&] {
+            if (inlineValue)
+                throw Bad("option " + name + " takes no value");
+        };
+
+        if (name == "--help" || name == "-h") {
+            flag();
+            options.help = true;
+            return options;
+        } else if (name == "--width") {
+            options.width = ReadSide(name, value());
+        } else if (name == "--height") {
+            options.height = ReadSide(name, value());
+        } else if (name == "--direction") {
+            options.direction = ReadDirection(value());
+        } else if (name == "--cycle") {
+            options.cycle = ReadReal(name, value());
+        } else if (name == "--reverse") {
+            flag();
+            options.reverse = true;
+        } else if (name == "--offset") {
+            options.offset = ReadReal(name, value());
+        } else if (name == "--colors") {
+            colorList = value();
+        } else if (name == "--colors-file") {
+            colorFile = value();
+        } else if (name == "--format") {
+            format = value();
+        } else if (name == "-o" || name == "--output") {
+            output = value();
+        } else if (name.starts_with("-") && name != "-") {
+            throw Bad("unknown option " + Quoted(name) + " (see --help)");
+        } else {
+            throw Bad("unexpected argument " + Quoted(name) + " (see --help)");
+        }
+    }
+
+    if (!output)
+        throw Bad("no output given: add -o FILE, or -o - for standard output");
+    if (output->empty())
+        throw Bad("-o needs a file name, or - for standard output");
+    options.output = *output;
+    if (format)
+        options.format = ReadFormat(*format);
+    else if (options.output != "-")
+        options.format = FormatOfFileName(options.output);
+
+    if (colorList && colorFile)
+        throw Bad("give either --colors or --colors-file, not both");
+    if (colorList)
+        options.colors = ReadColorList(*colorList);
+    if (colorFile) {
+        if (colorFile->empty())
+            throw Bad("--colors-file needs a file name");
+        options.colors = ReadColorFile(*colorFile);
+    }
+    return options;
+}
+
+} // namespace orvanta::cli

@@ -1,0 +1,57 @@
+// The command line of orvanta-render, read into the values the renderer and the writers need.
+//
+// ReadRenderOptions checks every argument and throws CliError with one line naming the problem;
+// numbers are read as the window reads its labels ("." whatever the locale), colors come from a
+// list or from a color setting file read by the window's own reader.
+#pragma once
+
+#include "engine/engine.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace orvanta::cli {
+
+// A failure the user must be told about, with the program's exit status for it.
+class CliError : public std::runtime_error
+{
+public:
+    enum Status { Failure = 1, Usage = 2 };
+    CliError(Status status, const std::string& message)
+        : std::runtime_error(message)
+        , status_(status)
+    { }
+    Status status() const { return status_; }
+
+private:
+    Status status_;
+};
+
+enum class ImageFormat { Png, Ppm, Raw };
+
+constexpr int kMaxSide = 16384;
+
+struct RenderOptions
+{
+    bool help = false;
+    int width = 200;
+    int height = 100;
+    GradationDirection direction = Vertical;
+    float cycle = 1.0f;
+    bool reverse = false;
+    float offset = 0.0f;
+    ColorSet colors {}; // the rainbow preset unless a list or a file gives others
+    ImageFormat format = ImageFormat::Png;
+    std::string output; // "-" is standard output
+};
+
+// `args` are the arguments after the program name. Reads the color file when one is named.
+RenderOptions ReadRenderOptions(const std::vector<std::string>& args);
+
+extern const char* const kUsage;
+
+// A file name or argument as it appears in a message: quoted, control characters shown as '?'.
+std::string Quoted(const std::string& text);
+
+} // namespace orvanta::cli
