@@ -1,0 +1,44 @@
+// The program's number texts: every conversion between a value and its text goes through here.
+//
+// Texts always use '.' as the decimal point, whatever the user's locale: nothing in this file
+// reads the C or C++ locale (std::from_chars / std::to_chars underneath).
+//
+//   StrToFloat   decimal text -> double. Grammar, blanks (codes 0 to 32) allowed around it:
+//                [+|-] digits [. digits] [(E|e) [+|-] digits], with at least one digit or the
+//                point before the exponent. A mantissa without digits ('.', '-.', '.e1') is 0.
+//                Correctly rounded to the nearest double. Overflow is not a number; a value
+//                too small for a double becomes a signed zero.
+//   StrToInt     whole-number text -> 32-bit int. [+|-] digits with blanks around; no point,
+//                no exponent, no hexadecimal prefix; values beyond 32 bits are not numbers.
+//   FloatToStr   general form: at most 15 significant digits, no superfluous zeros or point;
+//                fixed notation from 0.00001 up to 15 integer digits, otherwise "1.5E20",
+//                "1E-6". Zero is "0" (also negative zero); non-finite values are "INF",
+//                "-INF" and "NAN".
+//   FloatToStrF  fixed-point form with `decimals` places and `precision` significant digits:
+//                "2.0", "0.13", "-0.50"; scientific as in FloatToStr, with at most
+//                `precision` significant digits, when the integer part has more than
+//                `precision` digits.
+//
+// Rounding, in both forms, is half away from zero on the exact decimal expansion of the double,
+// done once: 0.15 with one place is "0.1" (the double lies below 0.15), 0.125 with two is "0.13".
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace orvanta {
+
+// A text that does not convert. what() is the message shown to the user (UTF-8).
+class ConversionError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+double StrToFloat(const std::string& text);
+std::int32_t StrToInt(const std::string& text);
+std::string FloatToStr(double value);
+std::string FloatToStrF(double value, int decimals, int precision);
+
+} // namespace orvanta
