@@ -1,0 +1,23 @@
+#include "ui/application.h"
+
+namespace orvanta {
+
+ProgramForms::ProgramForms(UiServices& services, const std::filesystem::path& programFolder)
+    : form1_(Form1, services)
+    , gradationSet_(GradationSet, services, programFolder)
+    , tenkey_(Tenkey, services)
+{ }
+
+int RunOrvanta(UiServices& services, const std::filesystem::path& programFolder)
+{
+    try {
+        ProgramForms forms(services, programFolder);
+        Form1->show();
+        QApplication::exec();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+    return 0;
+}
+
+} // namespace orvanta

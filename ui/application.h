@@ -1,0 +1,54 @@
+// Start-up of a run: the three forms in their order, the event loop until the main window
+// closes, the end.
+#pragma once
+
+#include "ui/GradationSet.h"
+#include "ui/Input.h"
+#include "ui/main.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace orvanta {
+
+// The program's forms, created once in start-up order (Form1, GradationSet hidden, Tenkey
+// hidden) and published in the globals Form1, GradationSet and Tenkey while they exist. The main
+// window is not shown here: showing it runs its FormShow.
+class ProgramForms
+{
+public:
+    ProgramForms(UiServices& services, const std::filesystem::path& programFolder);
+
+private:
+    // Owns one form and keeps its global pointing at it for exactly as long as it lives.
+    template<class T>
+    class Slot
+    {
+    public:
+        template<class... A>
+        explicit Slot(T*& global, A&&... args)
+            : global_(global)
+            , form_(std::make_unique<T>(std::forward<A>(args)...))
+        {
+            global_ = form_.get();
+        }
+        ~Slot() { global_ = nullptr; }
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+
+    private:
+        T*& global_;
+        std::unique_ptr<T> form_;
+    };
+
+    Slot<TForm1> form1_;
+    Slot<TGradationSet> gradationSet_;
+    Slot<TTenkey> tenkey_;
+};
+
+// The program after the application object exists: creates the forms, shows the main window and
+// runs the event loop until it closes. An error that escapes start-up goes to the general error
+// display. Returns 0.
+int RunOrvanta(UiServices& services, const std::filesystem::path& programFolder);
+
+} // namespace orvanta

@@ -1,0 +1,222 @@
+#include "ui/main.h"
+
+#include "entry/number_text.h"
+#include "ui/GradationSet.h"
+#include "ui/controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace orvanta {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int kBottomPanelHeight = 111;
+
+template<class W, class... A>
+W* Make(QWidget* parent, const char* name, QRect geometry, A&&... args)
+{
+    auto* widget = new W(std::forward<A>(args)..., parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& caption)
+{
+    return Make<QLabel>(parent, name, geometry, caption);
+}
+
+ValueLabel* MakeValueLabel(
+    QWidget* parent, const char* name, QRect geometry, const QString& caption, int tag)
+{
+    auto* label = Make<ValueLabel>(parent, name, geometry, caption, tag);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    QPalette blue = label->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(blue);
+    return label;
+}
+
+std::string Text(const QLabel* label)
+{
+    return label->text().toStdString();
+}
+
+} // namespace
+
+TForm1::TForm1(UiServices& services)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , services_(services)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Orvanta "));
+    setFont(UiFont(12));
+    setFixedSize(DesignClientWidth, DesignClientHeight);
+
+    const int w = DesignClientWidth;
+    const int h = DesignClientHeight;
+    Pnl_Image = Make<QFrame>(this, "Pnl_Image", { 0, 0, w, h - kBottomPanelHeight });
+    Pnl_Image->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Pnl_Image->setLineWidth(1);
+    Img_ColorBar = Make<ImageControl>(Pnl_Image, "Img_ColorBar", { 2, 2, 200, 100 });
+
+    Pnl_Bottom =
+        Make<QWidget>(this, "Pnl_Bottom", { 0, h - kBottomPanelHeight, w, kBottomPanelHeight });
+    QWidget* p = Pnl_Bottom;
+    Bevel1 = Make<Bevel>(p, "Bevel1", { 0, 0, w, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
+    Label1 = MakeLabel(p, "Label1", { 8, 11, 26, 12 }, QStringLiteral("方向:"));
+    Cmb_Direction = Make<QComboBox>(p, "Cmb_Direction", { 40, 8, 89, 20 });
+    Cmb_Direction->addItems({ QStringLiteral("縦"), QStringLiteral("横"),
+        QStringLiteral("斜め(右下)"), QStringLiteral("斜め(左下)"), QStringLiteral("放射状"),
+        QStringLiteral("sin(X)"), QStringLiteral("sin(Y)"), QStringLiteral("sin(X+Y)") });
+    Chk_Reverse = Make<QCheckBox>(p, "Chk_Reverse", { 136, 8, 49, 17 }, QStringLiteral("逆転"));
+    Label11 = MakeLabel(p, "Label11", { 8, 36, 14, 12 }, QStringLiteral("幅:"));
+    Lbl_Width = MakeValueLabel(p, "Lbl_Width", { 40, 36, 33, 12 }, QStringLiteral("200"), 0);
+    Label15 = MakeLabel(p, "Label15", { 88, 36, 23, 12 }, QStringLiteral("高さ:"));
+    Lbl_Height = MakeValueLabel(p, "Lbl_Height", { 128, 36, 33, 12 }, QStringLiteral("100"), 1);
+    Label10 = MakeLabel(p, "Label10", { 8, 52, 26, 12 }, QStringLiteral("回数:"));
+    Lbl_Cycle = MakeValueLabel(p, "Lbl_Cycle", { 40, 52, 33, 12 }, QStringLiteral("1.0"), 2);
+    Label13 = MakeLabel(p, "Label13", { 88, 52, 37, 12 }, QStringLiteral("ｵﾌｾｯﾄ:"));
+    Lbl_Offset = MakeValueLabel(p, "Lbl_Offset", { 128, 52, 33, 12 }, QStringLiteral("0.00"), 3);
+    Bevel2 =
+        Make<Bevel>(p, "Bevel2", { 4, 72, 193, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
+    Btn_ColorSetting =
+        Make<QPushButton>(p, "Btn_ColorSetting", { 4, 80, 61, 21 }, QStringLiteral("色設定"));
+    Btn_Copy = Make<QPushButton>(p, "Btn_Copy", { 76, 80, 53, 21 }, QStringLiteral("ｺﾋﾟｰ"));
+    Btn_Exit = Make<QPushButton>(p, "Btn_Exit", { 148, 80, 49, 21 }, QStringLiteral("終了"));
+
+    setTabOrder(Btn_ColorSetting, Cmb_Direction);
+    setTabOrder(Cmb_Direction, Btn_Copy);
+    setTabOrder(Btn_Copy, Btn_Exit);
+    setTabOrder(Btn_Exit, Chk_Reverse);
+    Btn_ColorSetting->setFocus();
+
+    connect(Btn_Copy, &QPushButton::clicked, this, guarded([this] { Btn_CopyClick(); }));
+    connect(Btn_Exit, &QPushButton::clicked, this, guarded([this] { Btn_ExitClick(); }));
+    connect(Btn_ColorSetting, &QPushButton::clicked, this,
+        guarded([this] { Btn_ColorSettingClick(); }));
+    connect(Chk_Reverse, &QCheckBox::clicked, this, guarded([this] { Chk_ReverseClick(); }));
+    // activated: the user's choice (mouse, keys or wheel), not a selection set by the program.
+    connect(Cmb_Direction, &QComboBox::activated, this, guarded([this] { Cmb_DirectionChange(); }));
+    for (ValueLabel* label : { Lbl_Width, Lbl_Height, Lbl_Cycle, Lbl_Offset })
+        connect(label, &ValueLabel::doubleClicked, this,
+            guarded([this, label] { Lbl_DataDblClick(*label); }));
+
+    FormCreate();
+}
+
+void TForm1::FormCreate()
+{
+    setWindowTitle(windowTitle() + QStringLiteral("Ver.0.03"));
+    Cmb_Direction->setCurrentIndex(0);
+    WidthMargin = width() - Img_ColorBar->width();
+    HeightMargin = height() - Img_ColorBar->height();
+}
+
+void TForm1::FormShow()
+{
+    GradationSet->LoadDefaultColorSetting();
+    RenderImage(*Img_ColorBar);
+}
+
+void TForm1::FormResize()
+{
+    ReadParams();
+    RenderImage(*Img_ColorBar);
+}
+
+void TForm1::ReadParams()
+{
+    Params.direction = Cmb_Direction->currentIndex();
+    Params.width = StrToInt(Text(Lbl_Width));
+    Params.height = StrToInt(Text(Lbl_Height));
+    Params.cycle = static_cast<float>(StrToFloat(Text(Lbl_Cycle)));
+    Params.reverse = Chk_Reverse->isChecked();
+    Params.offset = static_cast<float>(StrToFloat(Text(Lbl_Offset)));
+}
+
+void TForm1::RenderImage(ImageControl& image)
+{
+    ReadParams();
+    GradationSet->DrawCommittedGradation(
+        image, Params.direction, Params.cycle, Params.reverse, Params.offset);
+}
+
+void TForm1::CopyToClipboard(ImageControl& image)
+{
+    // copy() of a rectangle gives exactly that size; parts beyond the picture come out black.
+    SetClipboardImage(image.picture().copy(0, 0, image.width(), image.height()));
+}
+
+void TForm1::Btn_CopyClick()
+{
+    CopyToClipboard(*Img_ColorBar);
+    services_.showMessage(QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。"));
+}
+
+void TForm1::Btn_ExitClick()
+{
+    close();
+}
+
+void TForm1::Chk_ReverseClick()
+{
+    RenderImage(*Img_ColorBar);
+}
+
+void TForm1::Cmb_DirectionChange()
+{
+    RenderImage(*Img_ColorBar);
+}
+
+void TForm1::Lbl_DataDblClick(ValueLabel&)
+{
+    // The value's edit on the keypad comes here, with the table of keypad descriptors.
+}
+
+void TForm1::Btn_ColorSettingClick()
+{
+    if (GradationSet->Execute())
+        RenderImage(*Img_ColorBar);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || shown_)
+        return;
+    shown_ = true;
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    guarded([this] { FormShow(); })();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOutPanels();
+    if (shown_)
+        guarded([this] { FormResize(); })();
+}
+
+void TForm1::layOutPanels()
+{
+    const int bottom = height() - kBottomPanelHeight;
+    Pnl_Bottom->setGeometry(0, bottom, width(), kBottomPanelHeight);
+    Pnl_Image->setGeometry(0, 0, width(), bottom);
+    Bevel1->setGeometry(0, 0, width(), 9);
+}
+
+} // namespace orvanta

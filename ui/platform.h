@@ -1,0 +1,141 @@
+// The platform layer: what the three windows need of the desktop, on Qt.
+//
+//   UiServices          every modal face the windows open (message box, error box, color picker,
+//                       open and save dialogs), as one small interface. The program runs on
+//                       QtUiServices; tests hand the windows a scripted implementation.
+//   OrvantaApplication  the application object. Its notify() override is the net under every
+//                       event handler: an exception that escapes one reaches ShowException and the
+//                       event loop carries on.
+//   guarded()           wraps a handler body at its boundary (slots, event overrides) so that its
+//                       exception goes to ShowException right there; notify() only catches what
+//                       a boundary missed.
+//   ShowException       the general error display: the exception's text with "." added, shown
+//                       through UiServices::showError of the running application.
+//   ServicesMessageSink the libraries' MessageSink (file routines, keypad rules) as plain
+//                       message boxes.
+//   ProgramFolder, SetClipboardImage, UiFont, TColor <-> Qt colors: the small routines the
+//                       windows call by name.
+//
+// A window receives its UiServices when it is created and shows its messages through them
+// (UiServices::showMessage is the platform's ShowMessage); the application object receives the
+// same services for the error display.
+//
+// Captions of the boxes are QCoreApplication::applicationName(), which Qt takes from the program
+// file's name: "Orvanta".
+#pragma once
+
+#include "common/message_sink.h"
+#include "engine/engine.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QString>
+
+#include <concepts>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+class QFont;
+class QImage;
+
+namespace orvanta {
+
+// The modal faces. Each call returns once the face is closed.
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+    // Plain message box: the text, one OK button, no icon, the application's title.
+    virtual void showMessage(const QString& text) = 0;
+    // Error box of the general error display: the text as given (ShowException adds the "."),
+    // an error icon, one OK button, the application's title.
+    virtual void showError(const QString& text) = 0;
+    // The color picker, opened on `initial`; the picked color (0x00BBGGRR, top byte 0) or nothing
+    // when the user cancelled.
+    virtual std::optional<TColor> pickColor(TColor initial) = 0;
+    // The open and save dialogs for "Color Setting file (*.dat)", default suffix "dat"; the save
+    // dialog asks before it overwrites. The chosen path, or nothing when the user cancelled.
+    virtual std::optional<std::filesystem::path> openColorFile() = 0;
+    virtual std::optional<std::filesystem::path> saveColorFile() = 0;
+};
+
+// The faces on Qt's own dialogs.
+class QtUiServices final : public UiServices {
+public:
+    void showMessage(const QString& text) override;
+    void showError(const QString& text) override;
+    std::optional<TColor> pickColor(TColor initial) override;
+    std::optional<std::filesystem::path> openColorFile() override;
+    std::optional<std::filesystem::path> saveColorFile() override;
+};
+
+// The application object of a run (program or test runner). `services` must outlive it.
+class OrvantaApplication : public QApplication {
+public:
+    OrvantaApplication(int& argc, char** argv, UiServices& services);
+    // The faces of the running application; ShowException shows its box through them.
+    static UiServices& services();
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    UiServices& services_;
+};
+
+// The general error display.
+void ShowException(const std::exception& error);
+
+// A handler whose exception goes to the general error display. Connect it as any slot
+// (connect(b, &QPushButton::clicked, this, guarded([this] { Btn_CopyClick(); }))), or run a body
+// inside an event override (guarded([&] { FormShow(); })()). The `requires` lets connect() pick
+// the signal arguments the body takes and drop the others.
+template <class F>
+auto guarded(F body)
+{
+    return [body = std::move(body)]<class... A>(A&&... args)
+        requires std::invocable<const F&, A...>
+    {
+        try {
+            body(std::forward<A>(args)...);
+        } catch (const std::exception& error) {
+            ShowException(error);
+        }
+    };
+}
+
+// The libraries' messages as plain message boxes (UTF-8 texts).
+class ServicesMessageSink final : public MessageSink {
+public:
+    explicit ServicesMessageSink(UiServices& services)
+        : services_(services)
+    {
+    }
+    void show(const std::string& message) override;
+
+private:
+    UiServices& services_;
+};
+
+// The folder of the program file (ExeName without its name).
+std::filesystem::path ProgramFolder();
+
+// Puts exactly `image` on the clipboard as a bitmap, replacing whatever the clipboard held.
+void SetClipboardImage(const QImage& image);
+
+// The windows' Japanese-capable proportional gothic face at `pixelSize` pixels.
+QFont UiFont(int pixelSize);
+
+// TColor (0x00BBGGRR) and Qt's colors (0xAARRGGBB). The top byte of a TColor is not shown.
+constexpr QRgb ToQRgb(TColor c)
+{
+    return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+}
+inline QColor ToQColor(TColor c) { return QColor::fromRgb(ToQRgb(c)); }
+inline TColor ToTColor(const QColor& c)
+{
+    const QRgb rgb = c.rgb();
+    return static_cast<TColor>(qRed(rgb)) | static_cast<TColor>(qGreen(rgb)) << 8
+        | static_cast<TColor>(qBlue(rgb)) << 16;
+}
+
+} // namespace orvanta
