@@ -1,0 +1,39 @@
+// libFuzzer entry for the color setting file reader: each input becomes a file that is loaded
+// into a working copy. Aborts when a count outside 1 to 20 would reach a set.
+#include "colorfile/color_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct DiscardingSink : orvanta::MessageSink
+{
+    void show(const std::string&) override { }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::filesystem::path file = std::filesystem::temp_directory_path()
+        / ("orvanta-colorfile-fuzz-" + std::to_string(::getpid()) + ".dat");
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    orvanta::ColorSet working {};
+    orvanta::ColorSet committed {};
+    orvanta::CreateColorSets(working, committed);
+    DiscardingSink sink;
+    const int result = orvanta::LoadColorSetting(file, working, sink);
+    if (result > orvanta::kMaxColors || result < -1 || working.count < 1
+        || working.count > orvanta::kMaxColors)
+        std::abort();
+    return 0;
+}
