@@ -6,10 +6,10 @@ namespace {
 
 // Rainbow writes ten entries but uses seven: pink, white and black wait in the reserve until the
 // user raises the count.
-constexpr std::array<TColor, 10> kRainbow = {0x0000FF, 0x4080FF, 0x00FFFF, 0x00FF00, 0xFFFF00,
-                                             0xFF0000, 0xFF0080, 0xFF80FF, 0xFFFFFF, 0x000000};
+constexpr std::array<TColor, 10> kRainbow = { 0x0000FF, 0x4080FF, 0x00FFFF, 0x00FF00, 0xFFFF00,
+    0xFF0000, 0xFF0080, 0xFF80FF, 0xFFFFFF, 0x000000 };
 constexpr std::int32_t kRainbowCount = 7;
-constexpr std::array<TColor, 2> kMono = {0xFFFFFF, 0x000000};
+constexpr std::array<TColor, 2> kMono = { 0xFFFFFF, 0x000000 };
 
 } // namespace
 
@@ -66,8 +66,8 @@ void CopyColorSet(const ColorSet& source, ColorSet& target)
 
 void CreateColorSets(ColorSet& working, ColorSet& committed)
 {
-    working = ColorSet{0, {}};
-    committed = ColorSet{0, {}};
+    working = ColorSet { 0, {} };
+    committed = ColorSet { 0, {} };
     ApplyColorPreset(working, ColorPreset::Rainbow);
     CopyColorSet(working, committed);
 }

@@ -38,8 +38,8 @@ void CreateColorSets(ColorSet& working, ColorSet& committed);
 
 // Interpolation.
 TColor GetColorAt(const TColor* colors, std::int32_t segmentCount, float position);
-TColor BlendColor(TColor startColor, TColor endColor, float position, float lowerBound,
-                  float upperBound);
+TColor BlendColor(
+    TColor startColor, TColor endColor, float position, float lowerBound, float upperBound);
 
 enum GradationDirection : std::int32_t {
     Vertical,
@@ -62,6 +62,6 @@ struct GradationParams
 
 // Fills pixels[y * width + x] for the whole width x height raster, top row first.
 void RenderGradation(TColor* pixels, int width, int height, const TColor* colors, int colorCount,
-                     GradationDirection direction, float cycle, bool reverse, float offset);
+    GradationDirection direction, float cycle, bool reverse, float offset);
 
 } // namespace orvanta

@@ -6,7 +6,8 @@ namespace orvanta {
 
 TColor GetColorAt(const TColor* colors, std::int32_t segmentCount, float position)
 {
-    if (colors == nullptr)
+    // No color list, or a set without colors: black.
+    if (colors == nullptr || segmentCount < 0)
         return 0;
     if (segmentCount == 0)
         return colors[0];
@@ -26,8 +27,8 @@ TColor GetColorAt(const TColor* colors, std::int32_t segmentCount, float positio
     return colors[segmentCount];
 }
 
-TColor BlendColor(TColor startColor, TColor endColor, float position, float lowerBound,
-                  float upperBound)
+TColor BlendColor(
+    TColor startColor, TColor endColor, float position, float lowerBound, float upperBound)
 {
     const float t = (position - lowerBound) / (upperBound - lowerBound);
     TColor result = startColor;

@@ -1,92 +1,230 @@
 #include "engine/engine.h"
+#include "engine/render_kernels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace orvanta {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using detail::Bend;
+using detail::DiagonalFrame;
+using detail::Palette;
+using detail::Shaping;
 
-double Shape(double p, float cycle, bool reverse, float offset)
+// Every pixel of the raster, row by row; work buffers hold one row or one column at most.
+class Raster
 {
-    if (cycle != 1.0f) {
-        p = cycle * p;
-        if (p > 1.0)
-            p = std::fmod(p, 1.0);
+public:
+    Raster(TColor* pixels, int width, int height, const Palette& palette, const Shaping& shaping)
+        : pixels_(pixels)
+        , W(width)
+        , H(height)
+        , palette_(palette)
+        , shaping_(shaping)
+    { }
+
+    void Render(GradationDirection direction);
+
+private:
+    TColor* Row(int y) const { return pixels_ + static_cast<std::size_t>(y) * W; }
+    void CopyRow(int from, int to) const { std::memcpy(Row(to), Row(from), sizeof(TColor) * W); }
+    TColor ColorOf(double p) const { return palette_.At(static_cast<float>(p)); }
+
+    void Rows(bool bend);
+    void Columns(bool bend);
+    void SineSum();
+    void Distance();
+    void Diagonal(bool downLeft);
+    bool DiagonalByIntercept(const DiagonalFrame& frame, bool downLeft);
+    void Uniform(double p);
+
+    TColor* pixels_;
+    const int W;
+    const int H;
+    const Palette& palette_;
+    const Shaping& shaping_;
+};
+
+void Raster::Render(GradationDirection direction)
+{
+    switch (direction) {
+    case Vertical:
+        return Rows(false);
+    case SineY:
+        return Rows(true);
+    case Horizontal:
+        return Columns(false);
+    case SineX:
+        return Columns(true);
+    case SineXY:
+        return SineSum();
+    case Radial:
+        return Distance();
+    case DiagonalDownRight:
+        return Diagonal(false);
+    case DiagonalDownLeft:
+        return Diagonal(true);
     }
-    if (reverse)
-        p = 1.0 - p;
-    if (offset != 0.0f) {
-        p = offset + p;
-        if (p < 0.0)
-            p = 1.0 + p;
-        else if (p > 1.0)
-            p = std::fmod(p, 1.0);
-    }
-    return p;
+    // A mode outside the list takes no position from the pixel: base position 0 everywhere.
+    Uniform(0.0);
 }
 
-double Bend(double p)
+// Vertical and SineY: one color per row.
+void Raster::Rows(bool bend)
 {
-    return 1.0 - (std::sin(p * 2.0 * kPi) * 0.5 + 0.5);
+    for (int y = 0; y < H; ++y) {
+        double p = shaping_.Apply(static_cast<double>(y) / H);
+        if (bend)
+            p = Bend(p);
+        std::fill_n(Row(y), W, ColorOf(p));
+    }
+}
+
+// Horizontal and SineX: every row equals the first.
+void Raster::Columns(bool bend)
+{
+    TColor* first = Row(0);
+    for (int x = 0; x < W; ++x) {
+        double p = shaping_.Apply(static_cast<double>(x) / W);
+        if (bend)
+            p = Bend(p);
+        first[x] = ColorOf(p);
+    }
+    for (int y = 1; y < H; ++y)
+        CopyRow(0, y);
+}
+
+// The bent row term a(y) and column term b(x) are computed once each; a pixel only adds them.
+void Raster::SineSum()
+{
+    std::vector<double> b(W);
+    for (int x = 0; x < W; ++x)
+        b[x] = Bend(shaping_.Apply(static_cast<double>(x) / W));
+    std::vector<double> p(W);
+    const Shaping shaped = Shaping::Identity();
+    for (int y = 0; y < H; ++y) {
+        const double a = Bend(shaping_.Apply(static_cast<double>(y) / H));
+        detail::MeanRow(p.data(), a, b.data(), W);
+        detail::ShadeRow(Row(y), p.data(), W, shaped, palette_);
+    }
+}
+
+// The position depends on (x - cx)^2 and (y - cy)^2 only, so column cx - d mirrors column cx + d
+// and row cy - d mirrors row cy + d: a quarter of the raster is computed, the rest copied.
+void Raster::Distance()
+{
+    const int cx = W / 2;
+    const int cy = H / 2;
+    const double diag = std::sqrt(static_cast<double>(W) * W + static_cast<double>(H) * H);
+    const double halfDiag = diag * 0.5;
+    std::vector<double> dx2(W);
+    for (int x = 0; x < W; ++x) {
+        const double dx = x - cx;
+        dx2[x] = dx * dx;
+    }
+    // Columns [0, lone) have no mirror inside the raster (column 0 when W is even).
+    const int lone = std::max(0, 2 * cx - W + 1);
+    std::vector<double> p(W);
+    const auto computeRow = [&](int y) {
+        const double dy = y - cy;
+        const double dy2 = dy * dy;
+        TColor* row = Row(y);
+        detail::RadialRow(p.data() + cx, dx2.data() + cx, dy2, halfDiag, W - cx);
+        detail::ShadeRow(row + cx, p.data() + cx, W - cx, shaping_, palette_);
+        detail::RadialRow(p.data(), dx2.data(), dy2, halfDiag, lone);
+        detail::ShadeRow(row, p.data(), lone, shaping_, palette_);
+        for (int x = lone; x < cx; ++x)
+            row[x] = row[2 * cx - x];
+    };
+    for (int y = cy; y < H; ++y)
+        computeRow(y);
+    for (int y = 0; y < cy; ++y) {
+        if (2 * cy - y < H)
+            CopyRow(2 * cy - y, y);
+        else
+            computeRow(y);
+    }
+}
+
+// Diagonal projection: m1 = H / W is the slope of the diagonal, m2 = -(1 / m1) that of the
+// perpendicular; through (X, Y) the perpendicular's intercept is n2 = Y - m2 * X, and its foot
+// on the diagonal is Xc = -n2 / (m2 - m1), Yc = m1 * Xc. The position, |(Xc, Yc)| / diag, is
+// (X * W + Y * H) / (W^2 + H^2) in exact arithmetic, but that shortcut rounds differently and
+// moves colors at the wrap points, so every step is computed as written. Only m2 * X, which
+// depends on the column alone, is computed once per column.
+void Raster::Diagonal(bool downLeft)
+{
+    const DiagonalFrame frame(W, H);
+    if (DiagonalByIntercept(frame, downLeft))
+        return;
+    std::vector<double> m2X(W);
+    for (int x = 0; x < W; ++x)
+        m2X[x] = frame.m2 * (downLeft ? W - x : x);
+    std::vector<double> p(W);
+    for (int y = 0; y < H; ++y) {
+        detail::DiagonalRow(p.data(), m2X.data(), y, frame, W);
+        detail::ShadeRow(Row(y), p.data(), W, shaping_, palette_);
+    }
+}
+
+// When m2 is a whole number (a square raster gives m2 = -1), m2 * X and Y - m2 * X are exact
+// integers, so the color is a function of the integer n2 = Y + |m2| * X: one color per n2 value,
+// then every pixel is a table read. Used when the table stays within a few rows' length.
+bool Raster::DiagonalByIntercept(const DiagonalFrame& frame, bool downLeft)
+{
+    const double k = -frame.m2;
+    const double lastX = downLeft ? W : W - 1;
+    const double count = (H - 1) + k * lastX + 1;
+    if (k != std::trunc(k) || count > 4.0 * (static_cast<double>(W) + H))
+        return false;
+    const int step = static_cast<int>(k);
+    const int n = static_cast<int>(count);
+    std::vector<double> p(n);
+    for (int v = 0; v < n; ++v)
+        p[v] = frame.Position(v);
+    std::vector<TColor> colors(n);
+    detail::ShadeRow(colors.data(), p.data(), n, shaping_, palette_);
+    for (int y = 0; y < H; ++y) {
+        TColor* row = Row(y);
+        if (downLeft) {
+            const TColor* base = colors.data() + y + step * W;
+            for (int x = 0; x < W; ++x)
+                row[x] = *(base - step * x);
+        } else if (step == 1) {
+            std::memcpy(row, colors.data() + y, sizeof(TColor) * W);
+        } else {
+            const TColor* base = colors.data() + y;
+            for (int x = 0; x < W; ++x)
+                row[x] = base[step * x];
+        }
+    }
+    return true;
+}
+
+void Raster::Uniform(double p)
+{
+    std::fill_n(pixels_, static_cast<std::size_t>(W) * H, ColorOf(shaping_.Apply(p)));
 }
 
 } // namespace
 
 void RenderGradation(TColor* pixels, int width, int height, const TColor* colors, int colorCount,
-                     GradationDirection direction, float cycle, bool reverse, float offset)
+    GradationDirection direction, float cycle, bool reverse, float offset)
 {
-    const int W = width;
-    const int H = height;
-    const int cx = W / 2;
-    const int cy = H / 2;
-    const double diag = std::sqrt(static_cast<double>(W) * W + static_cast<double>(H) * H);
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            double p = 0.0;
-            double q = 0.0;
-            switch (direction) {
-            case Vertical:
-            case SineY:
-                p = static_cast<double>(y) / H;
-                break;
-            case Horizontal:
-            case SineX:
-                p = static_cast<double>(x) / W;
-                break;
-            case DiagonalDownRight:
-            case DiagonalDownLeft: {
-                const double X = direction == DiagonalDownRight ? x : W - x;
-                const double Y = y;
-                const double m1 = static_cast<double>(H) / W;
-                const double m2 = -(1.0 / m1);
-                const double n2 = Y - m2 * X;
-                const double Xc = -n2 / (m2 - m1);
-                const double Yc = m1 * Xc;
-                p = std::sqrt(Xc * Xc + Yc * Yc) / diag;
-                break;
-            }
-            case Radial: {
-                const double dx = x - cx;
-                const double dy = y - cy;
-                p = std::sqrt(dx * dx + dy * dy) / (diag * 0.5);
-                break;
-            }
-            case SineXY:
-                p = static_cast<double>(y) / H;
-                q = static_cast<double>(x) / W;
-                break;
-            }
-            p = Shape(p, cycle, reverse, offset);
-            if (direction == SineX || direction == SineY)
-                p = Bend(p);
-            else if (direction == SineXY)
-                p = (Bend(p) + Bend(Shape(q, cycle, reverse, offset))) * 0.5;
-            pixels[static_cast<std::size_t>(y) * W + x]
-                = GetColorAt(colors, colorCount - 1, static_cast<float>(p));
-        }
+    if (pixels == nullptr || width <= 0 || height <= 0)
+        return;
+    const Palette palette(colors, colorCount);
+    if (palette.IsSolid()) {
+        std::fill_n(pixels, static_cast<std::size_t>(width) * height, palette.SolidColor());
+        return;
     }
+    const Shaping shaping(cycle, reverse, offset);
+    Raster(pixels, width, height, palette, shaping).Render(direction);
 }
 
 } // namespace orvanta

@@ -1,0 +1,371 @@
+#include "engine/engine.h"
+#include "engine/render_kernels.h"
+#include "reference_render.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace orvanta {
+namespace {
+
+const std::vector<TColor> kRainbow7 = { 0x0000FF, 0x4080FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000,
+    0xFF0080 };
+const std::vector<TColor> kMono = { 0xFFFFFF, 0x000000 };
+
+constexpr GradationDirection kAllModes[] = { Vertical, Horizontal, DiagonalDownRight,
+    DiagonalDownLeft, Radial, SineX, SineY, SineXY };
+
+// ---- Positions of single pixels of a 200 x 100 raster.
+
+struct PositionCase
+{
+    std::string name;
+    GradationDirection direction;
+    float cycle;
+    bool reverse;
+    float offset;
+    int x, y;
+    double expected;
+    double tolerance; // 0: exactly this value
+};
+
+constexpr double kExact = 0.0;
+constexpr double kRounded = 0.0005; // values given to three decimals
+constexpr double kNear = 1e-12; // decimal values a double cannot hold exactly
+
+class PixelPosition : public testing::TestWithParam<PositionCase>
+{
+};
+
+TEST_P(PixelPosition, IsTheExpectedValue)
+{
+    const PositionCase& c = GetParam();
+    const double p =
+        reference::Position(c.x, c.y, 200, 100, c.direction, c.cycle, c.reverse, c.offset);
+    if (c.tolerance == kExact)
+        EXPECT_EQ(p, c.expected);
+    else
+        EXPECT_NEAR(p, c.expected, c.tolerance);
+}
+
+PositionCase At(std::string name, GradationDirection d, int x, int y, double expected,
+    double tolerance, float cycle = 1.0f, bool reverse = false, float offset = 0.0f)
+{
+    return { std::move(name), d, cycle, reverse, offset, x, y, expected, tolerance };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PixelPosition,
+    testing::Values(At("VerticalCycle2Row0", Vertical, 0, 0, 0.0, kExact, 2.0f),
+        At("VerticalCycle2Row25", Vertical, 0, 25, 0.5, kExact, 2.0f),
+        At("VerticalCycle2Row49", Vertical, 0, 49, 0.98, kNear, 2.0f),
+        At("VerticalCycle2Row50KeepsTheLastColor", Vertical, 0, 50, 1.0, kExact, 2.0f),
+        At("VerticalCycle2Row51", Vertical, 0, 51, 0.02, kNear, 2.0f),
+        At("VerticalCycle2Row99", Vertical, 0, 99, 0.98, kNear, 2.0f),
+        At("VerticalCycle4Row25KeepsTheLastColor", Vertical, 0, 25, 1.0, kExact, 4.0f),
+        At("VerticalCycle4Row50WrapsToTheFirst", Vertical, 0, 50, 0.0, kExact, 4.0f),
+        At("VerticalCycle4Row75WrapsToTheFirst", Vertical, 0, 75, 0.0, kExact, 4.0f),
+        At("OffsetColumn0", Horizontal, 0, 0, 0.75, kExact, 1.0f, false, -0.25f),
+        At("OffsetColumn49", Horizontal, 49, 0, 0.995, kNear, 1.0f, false, -0.25f),
+        At("OffsetColumn50", Horizontal, 50, 0, 0.0, kExact, 1.0f, false, -0.25f),
+        At("OffsetColumn51", Horizontal, 51, 0, 0.005, kNear, 1.0f, false, -0.25f),
+        At("OffsetColumn199", Horizontal, 199, 0, 0.745, kNear, 1.0f, false, -0.25f),
+        At("ReverseColumn0", Horizontal, 0, 0, 1.0, kExact, 1.0f, true),
+        At("ReverseColumn100", Horizontal, 100, 0, 0.5, kExact, 1.0f, true),
+        At("ReverseColumn199", Horizontal, 199, 0, 0.005, kNear, 1.0f, true),
+        At("ReverseOffsetColumn0", Horizontal, 0, 0, 0.25, kExact, 1.0f, true, 0.25f),
+        At("ReverseOffsetColumn50KeptAtOne", Horizontal, 50, 0, 1.0, kExact, 1.0f, true, 0.25f),
+        At("ReverseOffsetColumn51", Horizontal, 51, 0, 0.995, kNear, 1.0f, true, 0.25f),
+        At("ReverseOffsetColumn199", Horizontal, 199, 0, 0.255, kNear, 1.0f, true, 0.25f),
+        At("Cycle3ReverseColumn66", Horizontal, 66, 0, 0.01, kNear, 3.0f, true),
+        At("Cycle3ReverseColumn67", Horizontal, 67, 0, 0.995, kNear, 3.0f, true),
+        At("HalfCycleRightEdge", Horizontal, 199, 0, 0.4975, kNear, 0.5f),
+        At("DownRightTopLeft", DiagonalDownRight, 0, 0, 0.0, kExact),
+        At("DownRightTopRight", DiagonalDownRight, 199, 0, 0.796, kRounded),
+        At("DownRightBottomLeft", DiagonalDownRight, 0, 99, 0.198, kRounded),
+        At("DownRightBottomRight", DiagonalDownRight, 199, 99, 0.994, kRounded),
+        At("DownLeftTopLeft", DiagonalDownLeft, 0, 0, 0.8, kRounded),
+        At("DownLeftTopRight", DiagonalDownLeft, 199, 0, 0.004, kRounded),
+        At("DownLeftBottomLeft", DiagonalDownLeft, 0, 99, 0.998, kRounded),
+        At("DownLeftBottomRight", DiagonalDownLeft, 199, 99, 0.202, kRounded),
+        At("RadialCentre", Radial, 100, 50, 0.0, kExact),
+        At("RadialTopLeftCorner", Radial, 0, 0, 1.0, kExact),
+        At("RadialLeftEdge", Radial, 0, 50, 0.894, kRounded),
+        At("RadialTopEdge", Radial, 100, 0, 0.447, kRounded),
+        At("RadialBottomRightCorner", Radial, 199, 99, 0.988, kRounded),
+        At("SineXColumn0", SineX, 0, 0, 0.5, kExact),
+        At("SineXColumn50", SineX, 50, 0, 0.0, kExact),
+        At("SineXColumn100", SineX, 100, 0, 0.5, kNear),
+        At("SineXColumn150", SineX, 150, 0, 1.0, kExact),
+        At("SineXYTopLeft", SineXY, 0, 0, 0.5, kExact),
+        At("SineXYBothLow", SineXY, 50, 25, 0.0, kExact),
+        At("SineXYBothHigh", SineXY, 150, 75, 1.0, kExact),
+        At("SineXYLowAndHigh", SineXY, 50, 75, 0.5, kExact)),
+    [](const testing::TestParamInfo<PositionCase>& row) { return row.param.name; });
+
+// ---- Whole rasters: the production renderer against the per-pixel one.
+
+std::vector<TColor> Reference(int w, int h, const std::vector<TColor>& colors, GradationDirection d,
+    float cycle, bool reverse, float offset)
+{
+    std::vector<TColor> pixels(static_cast<std::size_t>(w) * h);
+    reference::Render(pixels.data(), w, h, colors.data(), static_cast<int>(colors.size()), d, cycle,
+        reverse, offset);
+    return pixels;
+}
+
+constexpr std::size_t kGuard = 64;
+constexpr TColor kGuardValue = 0xDEADBEEF;
+
+// Renders between guard zones from a color array of exactly colorCount entries (the sanitizer
+// build catches any read beyond it); fails if a guard changed.
+std::vector<TColor> Render(int w, int h, const std::vector<TColor>& colors, GradationDirection d,
+    float cycle, bool reverse, float offset)
+{
+    const std::size_t size = w > 0 && h > 0 ? static_cast<std::size_t>(w) * h : 0;
+    std::vector<TColor> buffer(size + 2 * kGuard, kGuardValue);
+    const std::vector<TColor> exact(colors);
+    RenderGradation(buffer.data() + kGuard, w, h, exact.data(), static_cast<int>(exact.size()), d,
+        cycle, reverse, offset);
+    for (std::size_t i = 0; i < kGuard; ++i) {
+        EXPECT_EQ(buffer[i], kGuardValue) << "wrote before the raster";
+        EXPECT_EQ(buffer[kGuard + size + i], kGuardValue) << "wrote after the raster";
+    }
+    return { buffer.begin() + kGuard, buffer.begin() + kGuard + size };
+}
+
+struct RenderCase
+{
+    int w, h;
+    std::vector<TColor> colors;
+    GradationDirection direction;
+    float cycle;
+    bool reverse;
+    float offset;
+
+    std::string Describe() const
+    {
+        std::ostringstream s;
+        s << w << "x" << h << " mode " << direction << ", " << colors.size() << " colors, cycle "
+          << cycle << (reverse ? " reversed" : "") << ", offset " << offset;
+        return s.str();
+    }
+};
+
+// Reports the first differing pixel, not a million.
+void ExpectSameRaster(const std::vector<TColor>& actual, const std::vector<TColor>& expected,
+    const RenderCase& c, const char* level)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        if (actual[i] != expected[i]) {
+            ADD_FAILURE() << level << ": " << c.Describe() << ": pixel (" << i % c.w << ", "
+                          << i / c.w << ") is " << std::hex << actual[i] << ", expected "
+                          << expected[i];
+            return;
+        }
+    }
+}
+
+std::vector<TColor> RandomColors(std::mt19937& rng, int count)
+{
+    std::vector<TColor> colors(count);
+    for (TColor& c : colors)
+        c = static_cast<TColor>(rng()); // top bytes included
+    return colors;
+}
+
+// The sweep: every mode over special and random sizes, cycles, offsets and color sets.
+std::vector<RenderCase> SweepCases()
+{
+    std::mt19937 rng(20240611);
+    const auto pick = [&rng](const auto& list) { return list[rng() % std::size(list)]; };
+    const float cycles[] = { 1.0f, 1.0f, 0.0f, -1.0f, -2.5f, 0.1f, 0.5f, 2.0f, 3.0f, 3.7f, 4.0f,
+        7.3f, 100.0f, 12345.6f };
+    const float offsets[] = { 0.0f, 0.0f, -0.5f, 0.5f, -0.25f, 0.25f, 0.01f, 0.75f, -0.8f, 1.3f,
+        -1.3f, 2.5f, -7.25f };
+    const int colorCounts[] = { 1, 2, 7, 20 };
+    const auto randomCase = [&](int w, int h, GradationDirection d) {
+        RenderCase c { w, h, {}, d, pick(cycles), rng() % 2 == 0, pick(offsets) };
+        if (rng() % 4 == 0)
+            c.cycle = std::uniform_real_distribution<float>(-5.0f, 20.0f)(rng);
+        if (rng() % 4 == 0)
+            c.offset = std::uniform_real_distribution<float>(-3.0f, 3.0f)(rng);
+        c.colors = rng() % 5 == 0 ? kRainbow7 : RandomColors(rng, pick(colorCounts));
+        return c;
+    };
+
+    std::vector<RenderCase> cases;
+    const int special[][2] = { { 1, 1 }, { 1, 2 }, { 2, 1 }, { 2, 2 }, { 3, 3 }, { 1, 17 },
+        { 17, 1 }, { 8, 8 }, { 9, 7 }, { 10, 10 }, { 16, 9 }, { 25, 297 }, { 200, 100 },
+        { 100, 200 }, { 300, 100 }, { 99, 101 }, { 1000, 1 }, { 1, 1000 } };
+    for (GradationDirection d : kAllModes) {
+        for (const auto& size : special)
+            cases.push_back(randomCase(size[0], size[1], d));
+        for (int i = 0; i < 12; ++i) {
+            const int w = 1 + static_cast<int>(rng() % 320);
+            const int h = rng() % 3 == 0 ? w : 1 + static_cast<int>(rng() % 320);
+            cases.push_back(randomCase(w, h, d));
+        }
+        // The largest sizes, square and not.
+        cases.push_back(randomCase(1000, 1000, d));
+        cases.push_back(randomCase(1000, 999, d));
+    }
+    // Plain parameters on the largest raster, where the fast paths are most different.
+    for (GradationDirection d : kAllModes)
+        cases.push_back({ 1000, 1000, RandomColors(rng, 20), d, 1.0f, false, 0.0f });
+    return cases;
+}
+
+class SweepFixture : public testing::Test
+{
+protected:
+    void TearDown() override { detail::ForceSimdLevel(detail::SimdLevel::Avx2); }
+};
+
+TEST_F(SweepFixture, EqualsThePerPixelRendererOnEveryInstructionLevel)
+{
+    for (const RenderCase& c : SweepCases()) {
+        const std::vector<TColor> expected =
+            Reference(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset);
+        detail::ForceSimdLevel(detail::SimdLevel::Baseline);
+        ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
+            expected, c, "baseline");
+        detail::ForceSimdLevel(detail::SimdLevel::Avx2);
+        ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
+            expected, c, "widest");
+    }
+}
+
+// Diagonals whose perpendicular slope is a whole number take a table path (square rasters and
+// width = k * height); their neighbours do not.
+TEST_F(SweepFixture, DiagonalsOfWholeNumberSlopesEqualThePerPixelRenderer)
+{
+    const int sizes[][2] = { { 100, 100 }, { 200, 100 }, { 300, 100 }, { 400, 100 }, { 201, 100 },
+        { 199, 100 }, { 100, 50 }, { 64, 16 }, { 3, 1 }, { 1, 1 } };
+    for (GradationDirection d : { DiagonalDownRight, DiagonalDownLeft })
+        for (const auto& size : sizes)
+            for (float cycle : { 1.0f, 3.7f })
+                for (float offset : { 0.0f, -0.25f }) {
+                    const RenderCase c { size[0], size[1], kRainbow7, d, cycle, true, offset };
+                    ExpectSameRaster(Render(c.w, c.h, c.colors, d, cycle, true, offset),
+                        Reference(c.w, c.h, c.colors, d, cycle, true, offset), c, "widest");
+                }
+}
+
+TEST(RenderGradation, MoreColorsThanASetHoldsStillRender)
+{
+    std::mt19937 rng(5);
+    const std::vector<TColor> colors = RandomColors(rng, 33);
+    for (GradationDirection d : kAllModes) {
+        const RenderCase c { 61, 47, colors, d, 1.5f, true, 0.3f };
+        ExpectSameRaster(Render(c.w, c.h, colors, d, 1.5f, true, 0.3f),
+            Reference(c.w, c.h, colors, d, 1.5f, true, 0.3f), c, "widest");
+    }
+}
+
+TEST(RenderGradation, ModeOutsideTheListPaintsThePositionZeroColor)
+{
+    for (int mode : { -1, 8, 1000 }) {
+        const auto d = static_cast<GradationDirection>(mode);
+        const RenderCase c { 13, 7, kRainbow7, d, 2.0f, true, -0.25f };
+        ExpectSameRaster(Render(c.w, c.h, kRainbow7, d, 2.0f, true, -0.25f),
+            Reference(c.w, c.h, kRainbow7, d, 2.0f, true, -0.25f), c, "widest");
+    }
+}
+
+TEST(RenderGradation, EmptyRasterWritesNothing)
+{
+    for (const auto& size : { std::pair { 0, 0 }, std::pair { 0, 10 }, std::pair { 10, 0 },
+             std::pair { -5, 10 }, std::pair { 10, -5 } })
+        for (GradationDirection d : kAllModes)
+            Render(size.first, size.second, kRainbow7, d, 1.0f, false, 0.0f); // guards checked
+}
+
+TEST(RenderGradation, NoColorsPaintBlack)
+{
+    std::vector<TColor> pixels(12, kGuardValue);
+    RenderGradation(pixels.data(), 4, 3, nullptr, 7, Radial, 1.0f, false, 0.0f);
+    EXPECT_EQ(pixels, std::vector<TColor>(12, 0u));
+    pixels.assign(12, kGuardValue);
+    RenderGradation(pixels.data(), 4, 3, kRainbow7.data(), 0, Radial, 1.0f, false, 0.0f);
+    EXPECT_EQ(pixels, std::vector<TColor>(12, 0u));
+}
+
+TEST(RenderGradation, OneColorFillsEveryMode)
+{
+    for (GradationDirection d : kAllModes) {
+        const std::vector<TColor> pixels = Render(37, 23, { 0xFF123456 }, d, 3.7f, true, -0.25f);
+        EXPECT_EQ(pixels, std::vector<TColor>(pixels.size(), 0xFF123456u)) << "mode " << d;
+    }
+}
+
+TEST(RenderGradation, OnePixelAcrossGivesTheFirstColor)
+{
+    const std::vector<TColor> column = Render(1, 50, kRainbow7, Horizontal, 1.0f, false, 0.0f);
+    EXPECT_EQ(column, std::vector<TColor>(50, kRainbow7[0]));
+    const std::vector<TColor> row = Render(50, 1, kRainbow7, Vertical, 1.0f, false, 0.0f);
+    EXPECT_EQ(row, std::vector<TColor>(50, kRainbow7[0]));
+}
+
+// The color dialog's preview: mono, 25 x 297, top to bottom.
+TEST(RenderGradation, MonoPreviewRunsFromWhiteToAlmostBlack)
+{
+    const std::vector<TColor> pixels = Render(25, 297, kMono, Vertical, 1.0f, false, 0.0f);
+    EXPECT_EQ(pixels.front(), 0xFFFFFFu);
+    EXPECT_EQ(pixels.back(), 0x010101u);
+}
+
+// ---- Pinned rasters.
+
+std::uint64_t Fnv1a(const std::vector<TColor>& pixels)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (TColor c : pixels) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            h ^= (c >> shift) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+struct PinnedCase
+{
+    GradationDirection direction;
+    float cycle;
+    bool reverse;
+    float offset;
+    std::uint64_t checksum;
+};
+
+class PinnedRaster : public testing::TestWithParam<PinnedCase>
+{
+};
+
+TEST_P(PinnedRaster, HasItsChecksum)
+{
+    const PinnedCase& c = GetParam();
+    const auto args = std::tuple(200, 100, kRainbow7, c.direction, c.cycle, c.reverse, c.offset);
+    EXPECT_EQ(Fnv1a(std::apply(Render, args)), c.checksum);
+    EXPECT_EQ(Fnv1a(std::apply(Reference, args)), c.checksum);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rainbow200x100, PinnedRaster,
+    testing::Values(PinnedCase { Vertical, 1.0f, false, 0.0f, 0x407c98ff43d026b5ull },
+        PinnedCase { Horizontal, 1.0f, false, 0.0f, 0x6f82056b07e9d865ull },
+        PinnedCase { DiagonalDownRight, 1.0f, false, 0.0f, 0x3830025872fa825aull },
+        PinnedCase { DiagonalDownLeft, 3.7f, true, -0.25f, 0xac767434908404e8ull },
+        PinnedCase { Radial, 1.0f, false, 0.0f, 0x5460a0192636c0c0ull },
+        PinnedCase { Radial, 3.7f, true, -0.25f, 0x10f8b7f77c3e8dc2ull },
+        PinnedCase { SineX, 2.0f, false, 0.3f, 0x0f6f7bb309214be5ull },
+        PinnedCase { SineXY, 1.5f, true, 0.0f, 0x49210a955d0ee4f3ull }));
+
+} // namespace
+} // namespace orvanta
