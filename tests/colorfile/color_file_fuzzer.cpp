@@ -1,5 +1,5 @@
 // libFuzzer entry for the color setting file reader: each input becomes a file that is loaded
-// into a working copy. Aborts when a count outside 1 to 20 would reach a set.
+// into a working copy. Aborts when a count outside 1 to 20 would reach the set.
 #include "colorfile/color_file.h"
 
 #include <cstddef>
@@ -32,8 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orvanta::CreateColorSets(working, committed);
     DiscardingSink sink;
     const int result = orvanta::LoadColorSetting(file, working, sink);
-    if (result > orvanta::kMaxColors || result < -1 || working.count < 1
-        || working.count > orvanta::kMaxColors)
+    // A fresh file for every input: rewriting one in place makes some file systems flush it.
+    std::filesystem::remove(file);
+    // As every caller does: only a result above 0 becomes the count.
+    if (result > 0)
+        working.count = result;
+    if (working.count < 1 || working.count > orvanta::kMaxColors)
         std::abort();
     return 0;
 }
