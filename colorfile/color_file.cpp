@@ -30,7 +30,8 @@ void AppendInt(std::string& text, std::int64_t value)
     text.append(digits, result.ptr);
 }
 
-// "Color%02d: %d" with the C locale's digits, whatever locale the process runs under.
+// One line of the file: label, ": ", the value in plain decimal digits (std::to_chars knows no
+// locale, so no grouping or other digits slip in), CR LF.
 void AppendLine(std::string& text, const char* label, std::int64_t value)
 {
     text += label;
