@@ -43,7 +43,8 @@ class QImage;
 namespace orvanta {
 
 // The modal faces. Each call returns once the face is closed.
-class UiServices {
+class UiServices
+{
 public:
     virtual ~UiServices() = default;
     // Plain message box: the text, one OK button, no icon, the application's title.
@@ -61,7 +62,8 @@ public:
 };
 
 // The faces on Qt's own dialogs.
-class QtUiServices final : public UiServices {
+class QtUiServices final : public UiServices
+{
 public:
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
@@ -71,7 +73,8 @@ public:
 };
 
 // The application object of a run (program or test runner). `services` must outlive it.
-class OrvantaApplication : public QApplication {
+class OrvantaApplication : public QApplication
+{
 public:
     OrvantaApplication(int& argc, char** argv, UiServices& services);
     // The faces of the running application; ShowException shows its box through them.
@@ -87,29 +90,44 @@ void ShowException(const std::exception& error);
 
 // A handler whose exception goes to the general error display. Connect it as any slot
 // (connect(b, &QPushButton::clicked, this, guarded([this] { Btn_CopyClick(); }))), or run a body
-// inside an event override (guarded([&] { FormShow(); })()). The `requires` lets connect() pick
+// inside an event override (guarded([&] { FormShow(); })()). The constraint lets connect() find
 // the signal arguments the body takes and drop the others.
-template <class F>
-auto guarded(F body)
+template<class F>
+class Guarded
 {
-    return [body = std::move(body)]<class... A>(A&&... args)
-        requires std::invocable<const F&, A...>
+public:
+    explicit Guarded(F body)
+        : body_(std::move(body))
+    { }
+
+    template<class... A>
+    requires std::invocable<const F&, A...>
+    void operator()(A&&... args) const
     {
         try {
-            body(std::forward<A>(args)...);
+            body_(std::forward<A>(args)...);
         } catch (const std::exception& error) {
             ShowException(error);
         }
-    };
+    }
+
+private:
+    F body_;
+};
+
+template<class F>
+Guarded<F> guarded(F body)
+{
+    return Guarded<F>(std::move(body));
 }
 
 // The libraries' messages as plain message boxes (UTF-8 texts).
-class ServicesMessageSink final : public MessageSink {
+class ServicesMessageSink final : public MessageSink
+{
 public:
     explicit ServicesMessageSink(UiServices& services)
         : services_(services)
-    {
-    }
+    { }
     void show(const std::string& message) override;
 
 private:
@@ -130,7 +148,10 @@ constexpr QRgb ToQRgb(TColor c)
 {
     return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
 }
-inline QColor ToQColor(TColor c) { return QColor::fromRgb(ToQRgb(c)); }
+inline QColor ToQColor(TColor c)
+{
+    return QColor::fromRgb(ToQRgb(c));
+}
 inline TColor ToTColor(const QColor& c)
 {
     const QRgb rgb = c.rgb();

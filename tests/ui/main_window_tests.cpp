@@ -1,0 +1,428 @@
+// The main window and the start-up of the program, headless.
+#include "tests/ui/support/ui_test_support.h"
+
+#include "ui/controls.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace orvanta::test {
+namespace {
+
+using MainWindowTest = UiTest;
+
+// The file the program writes when colorset.dat is missing: the rainbow preset as created.
+std::string RainbowFile()
+{
+    std::string text = "ColorCount: 7\r\n";
+    const char* values[] = { "255", "4227327", "65535", "65280", "16776960", "16711680", "16711808",
+        "16744703", "16777215" };
+    for (int n = 1; n <= 20; ++n) {
+        text += (n < 10 ? "Color0" : "Color") + std::to_string(n) + ": "
+            + (n <= 9 ? values[n - 1] : "0") + "\r\n";
+    }
+    return text;
+}
+
+std::vector<TColor> Shown()
+{
+    return Raster(Form1->Img_ColorBar->picture());
+}
+
+std::vector<TColor> Rendered(
+    const ColorSet& set, GradationDirection direction = Vertical, bool reverse = false)
+{
+    return EngineRaster(set, Form1->Img_ColorBar->width(), Form1->Img_ColorBar->height(), direction,
+        1.0f, reverse, 0.0f);
+}
+
+// ---- Start-up ----
+
+TEST_F(MainWindowTest, StartsWithDesignedValuesAndRainbowWhenColorsetDatIsMissing)
+{
+    StartedProgram program(folder.path());
+
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Orvanta Ver.0.03"));
+    EXPECT_EQ(Form1->Cmb_Direction->currentIndex(), 0);
+    EXPECT_EQ(Form1->Cmb_Direction->currentText(), QStringLiteral("縦"));
+    EXPECT_FALSE(Form1->Chk_Reverse->isChecked());
+    EXPECT_EQ(Form1->Lbl_Width->text(), "200");
+    EXPECT_EQ(Form1->Lbl_Height->text(), "100");
+    EXPECT_EQ(Form1->Lbl_Cycle->text(), "1.0");
+    EXPECT_EQ(Form1->Lbl_Offset->text(), "0.00");
+
+    EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
+    EXPECT_EQ(Form1->Img_ColorBar->picture().size(), QSize(200, 100));
+    EXPECT_EQ(Shown(), Rendered(CreationCommittedSet()));
+
+    ASSERT_TRUE(folder.exists("colorset.dat"));
+    EXPECT_EQ(folder.read("colorset.dat"), RainbowFile());
+    EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_TRUE(services().errors.isEmpty());
+
+    // Both dialogs exist from start-up on, hidden.
+    ASSERT_NE(GradationSet, nullptr);
+    ASSERT_NE(Tenkey, nullptr);
+    EXPECT_FALSE(GradationSet->isVisible());
+    EXPECT_FALSE(Tenkey->isVisible());
+}
+
+TEST_F(MainWindowTest, StartsWithTheColorsOfColorsetDat)
+{
+    std::string file = "ColorCount: 3\r\nColor01: 16777215\r\nColor02: 0\r\nColor03: 255\r\n";
+    for (int n = 4; n <= 20; ++n)
+        file += "Color" + std::to_string(n) + ": 0\r\n";
+    folder.write("colorset.dat", file);
+
+    StartedProgram program(folder.path());
+
+    ColorSet expected = CreationCommittedSet();
+    expected.count = 3;
+    expected.colors[0] = 0xFFFFFF;
+    expected.colors[1] = 0x000000;
+    expected.colors[2] = 0x0000FF;
+    EXPECT_EQ(Shown(), Rendered(expected));
+    EXPECT_EQ(GradationSet->Committed.count, 3);
+    EXPECT_EQ(folder.read("colorset.dat"), file); // a good file is only read
+    EXPECT_TRUE(services().messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, DamagedColorsetDatIsReportedAndRewrittenBeforeTheFirstPicture)
+{
+    const struct
+    {
+        const char* name;
+        std::string contents;
+        QStringList messages;
+    } cases[] = {
+        { "empty", "", { "'Color Count' read error.", "初期設定色を適用します。" } },
+        { "fewer colors than declared", "ColorCount: 5\r\nColor01: 1\r\nColor02: 2\r\n",
+            { "'色設定'-No.3の読み込みｴﾗｰが発生しました。", "初期設定色を適用します。" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services().reset();
+        folder.write("colorset.dat", c.contents);
+        bool picturedBeforeAMessage = false;
+        services().onMessage = [&](const QString&) {
+            picturedBeforeAMessage |= Form1 && !Form1->Img_ColorBar->picture().isNull();
+        };
+
+        StartedProgram program(folder.path());
+
+        EXPECT_EQ(services().messages, c.messages);
+        EXPECT_FALSE(picturedBeforeAMessage);
+        EXPECT_EQ(folder.read("colorset.dat"), RainbowFile());
+        EXPECT_EQ(Shown(), Rendered(CreationCommittedSet()));
+    }
+}
+
+// ---- Direction and reverse ----
+
+TEST_F(MainWindowTest, DirectionAndReverseRenderAgainAtTheSameSize)
+{
+    StartedProgram program(folder.path());
+    const ColorSet rainbow = CreationCommittedSet();
+    const QSize windowSize = Form1->size();
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> userAction;
+        GradationDirection direction;
+        bool reverse;
+    } steps[] = {
+        { "next direction by key", [] { QTest::keyClick(Form1->Cmb_Direction, Qt::Key_Down); },
+            Horizontal, false },
+        { "reverse ticked", [] { QTest::mouseClick(Form1->Chk_Reverse, Qt::LeftButton); },
+            Horizontal, true },
+        { "last direction by key", [] { QTest::keyClick(Form1->Cmb_Direction, Qt::Key_End); },
+            SineXY, true },
+        { "reverse unticked by key", [] { QTest::keyClick(Form1->Chk_Reverse, Qt::Key_Space); },
+            SineXY, false },
+        { "first direction by key", [] { QTest::keyClick(Form1->Cmb_Direction, Qt::Key_Home); },
+            Vertical, false },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.userAction();
+        EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
+        EXPECT_EQ(Form1->size(), windowSize);
+        EXPECT_EQ(Shown(), Rendered(rainbow, step.direction, step.reverse));
+    }
+    EXPECT_TRUE(services().errors.isEmpty());
+}
+
+// ---- Copy ----
+
+TEST_F(MainWindowTest, CopyPutsExactlyThePictureOnTheClipboardThenTellsSo)
+{
+    StartedProgram program(folder.path());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    for (const QSize size : { QSize(200, 100), QSize(37, 450) }) {
+        SCOPED_TRACE(size.width());
+        services().reset();
+        clipboard->setText(QStringLiteral("held before"));
+        Form1->Img_ColorBar->resize(size);
+        Form1->RenderImage(*Form1->Img_ColorBar);
+
+        QImage copiedBeforeMessage;
+        bool textStillThere = true;
+        services().onMessage = [&](const QString&) {
+            copiedBeforeMessage = clipboard->image();
+            textStillThere = clipboard->mimeData()->hasText();
+        };
+        QTest::mouseClick(Form1->Btn_Copy, Qt::LeftButton);
+
+        EXPECT_EQ(services().messages,
+            QStringList { QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。") });
+        EXPECT_EQ(copiedBeforeMessage.size(), size);
+        EXPECT_EQ(Raster(copiedBeforeMessage), Shown());
+        EXPECT_FALSE(textStillThere);
+    }
+}
+
+// ---- Values that do not convert ----
+
+TEST_F(MainWindowTest, LabelTextThatDoesNotConvertStopsTheRenderWithThePlatformMessage)
+{
+    StartedProgram program(folder.path());
+    const std::vector<TColor> before = Shown();
+    const QSize windowSize = Form1->size();
+
+    const struct
+    {
+        ValueLabel* TForm1::*label;
+        QString text;
+        QString error;
+    } cases[] = {
+        { &TForm1::Lbl_Width, "abc", "'abc' は整数ではありません." },
+        { &TForm1::Lbl_Height, "1.5", "'1.5' は整数ではありません." },
+        { &TForm1::Lbl_Cycle, "1,5", "'1,5' は浮動小数点数ではありません." },
+        { &TForm1::Lbl_Offset, "", "'' は浮動小数点数ではありません." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error.toStdString());
+        services().reset();
+        ValueLabel* label = Form1->*c.label;
+        const QString good = label->text();
+        label->setText(c.text);
+
+        // The user's direction change reaches ReadParams; its error goes to the error display.
+        QTest::keyClick(Form1->Cmb_Direction, Qt::Key_Down);
+
+        EXPECT_EQ(services().errors, QStringList { c.error });
+        EXPECT_EQ(label->text(), c.text);
+        EXPECT_EQ(Shown(), before);
+        EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
+        EXPECT_EQ(Form1->size(), windowSize);
+
+        label->setText(good);
+        QTest::keyClick(Form1->Cmb_Direction, Qt::Key_Home);
+        ASSERT_EQ(Shown(), before);
+    }
+}
+
+// ---- Window ----
+
+TEST_F(MainWindowTest, WindowIsFixedWithoutCloseButtonAndKeepsTheImageInPlace)
+{
+    StartedProgram program(folder.path());
+
+    const Qt::WindowFlags flags = Form1->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_EQ(Form1->size(), QSize(204, 214));
+    EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
+    EXPECT_EQ(Form1->WidthMargin, 4);
+    EXPECT_EQ(Form1->HeightMargin, 114);
+
+    for (const ValueLabel* label :
+        { Form1->Lbl_Width, Form1->Lbl_Height, Form1->Lbl_Cycle, Form1->Lbl_Offset }) {
+        EXPECT_TRUE(label->font().bold());
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        EXPECT_TRUE(label->alignment().testFlag(Qt::AlignRight));
+    }
+    EXPECT_EQ(Form1->Lbl_Width->Tag, 0);
+    EXPECT_EQ(Form1->Lbl_Height->Tag, 1);
+    EXPECT_EQ(Form1->Lbl_Cycle->Tag, 2);
+    EXPECT_EQ(Form1->Lbl_Offset->Tag, 3);
+
+    // A larger window: the image keeps its place and size, the bottom panel follows the bottom
+    // edge, and the resize renders again.
+    Form1->Img_ColorBar->resize(90, 60);
+    Form1->setFixedSize(320, 300);
+    EXPECT_EQ(Form1->Img_ColorBar->geometry(), QRect(2, 2, 90, 60));
+    EXPECT_EQ(Form1->Pnl_Bottom->geometry(), QRect(0, 300 - 111, 320, 111));
+    EXPECT_EQ(Form1->Pnl_Image->geometry(), QRect(0, 0, 320, 300 - 111));
+    EXPECT_EQ(Form1->Img_ColorBar->picture().size(), QSize(90, 60));
+    EXPECT_EQ(Shown(), Rendered(CreationCommittedSet()));
+}
+
+TEST_F(MainWindowTest, TabMovesFocusInTheDesignedOrder)
+{
+    StartedProgram program(folder.path());
+    Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+
+    const QWidget* order[] = { Form1->Btn_ColorSetting, Form1->Cmb_Direction, Form1->Btn_Copy,
+        Form1->Btn_Exit, Form1->Chk_Reverse, Form1->Btn_ColorSetting };
+    EXPECT_EQ(QApplication::focusWidget(), order[0]);
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "after Tab number " << i;
+    }
+}
+
+// ---- Color settings button ----
+
+TEST_F(MainWindowTest, ColorSettingsRenderTheCommittedSetOnlyWhenLeftWithOk)
+{
+    StartedProgram program(folder.path());
+    ColorSet mono = CreationCommittedSet();
+    ApplyColorPreset(mono, ColorPreset::Mono);
+    ModalWatchdog watchdog;
+
+    for (const bool ok : { false, true }) {
+        SCOPED_TRACE(ok);
+        const std::vector<TColor> before = Shown();
+        WhenModal<TGradationSet>([&](TGradationSet* dialog) {
+            dialog->Committed = mono;
+            dialog->OkFlag = ok;
+            dialog->reject();
+        });
+        QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+        EXPECT_EQ(Shown(), ok ? Rendered(mono) : before);
+    }
+    EXPECT_FALSE(watchdog.fired());
+}
+
+// ---- Exit ----
+
+TEST_F(MainWindowTest, ExitEndsTheProgramWithCodeZero)
+{
+    bool closedByExit = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(Form1, nullptr);
+        QTest::mouseClick(Form1->Btn_Exit, Qt::LeftButton);
+        closedByExit = !Form1->isVisible();
+    });
+    // Should the click not end the loop, this ends it and the test fails.
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+
+    EXPECT_EQ(RunOrvanta(services(), folder.path()), 0);
+    EXPECT_TRUE(closedByExit);
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(GradationSet, nullptr);
+    EXPECT_EQ(Tenkey, nullptr);
+}
+
+// ---- The general error display and the faces on Qt ----
+
+TEST_F(MainWindowTest, ExceptionEscapingAnEventHandlerReachesTheErrorDisplay)
+{
+    struct Thrower : QObject
+    {
+        bool event(QEvent*) override { throw std::runtime_error("Out of resources"); }
+    } thrower;
+    QEvent event(QEvent::User);
+
+    EXPECT_TRUE(QCoreApplication::sendEvent(&thrower, &event));
+    EXPECT_EQ(services().errors, QStringList { "Out of resources." });
+}
+
+TEST_F(MainWindowTest, QtBoxesShowPlainTextWithTheApplicationTitleAndOneOkButton)
+{
+    const struct
+    {
+        const char* name;
+        void (QtUiServices::*show)(const QString&);
+        QMessageBox::Icon icon;
+    } boxes[] = {
+        { "message", &QtUiServices::showMessage, QMessageBox::NoIcon },
+        { "error", &QtUiServices::showError, QMessageBox::Critical },
+    };
+    const QString text = QStringLiteral("<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> /x/y.dat");
+    QtUiServices qt;
+    ModalWatchdog watchdog;
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.name);
+        WhenModal<QMessageBox>([&](QMessageBox* shown) {
+            EXPECT_EQ(shown->icon(), box.icon);
+            EXPECT_EQ(shown->windowTitle(), QCoreApplication::applicationName());
+            EXPECT_EQ(shown->text(), text);
+            EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+            EXPECT_EQ(shown->buttons().size(), 1);
+            EXPECT_EQ(shown->standardButtons(), QMessageBox::Ok);
+            QTest::keyClick(shown, Qt::Key_Return);
+        });
+        (qt.*box.show)(text);
+    }
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(MainWindowTest, QtColorPickerStartsOnTheGivenColorAndReturnsThePickOrNothing)
+{
+    QtUiServices qt;
+    ModalWatchdog watchdog;
+
+    WhenModal<QColorDialog>([](QColorDialog* picker) {
+        EXPECT_EQ(picker->currentColor(), QColor(0x40, 0x80, 0xFF)); // TColor 0xFF8040
+        picker->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        picker->accept();
+    });
+    EXPECT_EQ(qt.pickColor(0xFF8040), std::optional<TColor>(0x563412));
+
+    WhenModal<QColorDialog>([](QColorDialog* picker) { picker->reject(); });
+    EXPECT_EQ(qt.pickColor(0x000000), std::nullopt);
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(MainWindowTest, QtFileDialogsOfferColorSettingFilesWithSuffixDat)
+{
+    QtUiServices qt;
+    ModalWatchdog watchdog;
+    folder.write("old.dat", "");
+    const QString dir = QString::fromStdString(folder.path().string());
+
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->nameFilters(), QStringList { "Color Setting file (*.dat)" });
+        EXPECT_EQ(dialog->defaultSuffix(), "dat");
+        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        dialog->setDirectory(dir);
+        dialog->selectFile(QStringLiteral("new"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_EQ(qt.saveColorFile(), folder.file("new.dat"));
+
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog->nameFilters(), QStringList { "Color Setting file (*.dat)" });
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        dialog->setDirectory(dir);
+        dialog->selectFile(QStringLiteral("old.dat"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_EQ(qt.openColorFile(), folder.file("old.dat"));
+
+    WhenModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_EQ(qt.openColorFile(), std::nullopt);
+    EXPECT_FALSE(watchdog.fired());
+}
+
+} // namespace
+} // namespace orvanta::test

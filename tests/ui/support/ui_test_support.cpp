@@ -1,0 +1,149 @@
+#include "tests/ui/support/ui_test_support.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
+
+namespace orvanta::test {
+
+namespace {
+
+template<class T>
+std::optional<T> NextAnswer(std::deque<std::optional<T>>& script)
+{
+    if (script.empty())
+        return std::nullopt;
+    std::optional<T> answer = script.front();
+    script.pop_front();
+    return answer;
+}
+
+} // namespace
+
+void FakeUiServices::showMessage(const QString& text)
+{
+    messages.append(text);
+    if (onMessage)
+        onMessage(text);
+}
+
+void FakeUiServices::showError(const QString& text)
+{
+    errors.append(text);
+    if (onError)
+        onError(text);
+}
+
+std::optional<TColor> FakeUiServices::pickColor(TColor initial)
+{
+    colorRequests.push_back(initial);
+    return NextAnswer(colorAnswers);
+}
+
+std::optional<std::filesystem::path> FakeUiServices::openColorFile()
+{
+    ++openRequests;
+    return NextAnswer(openAnswers);
+}
+
+std::optional<std::filesystem::path> FakeUiServices::saveColorFile()
+{
+    ++saveRequests;
+    return NextAnswer(saveAnswers);
+}
+
+FakeUiServices& services()
+{
+    static FakeUiServices fake;
+    return fake;
+}
+
+TemporaryProgramFolder::TemporaryProgramFolder()
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary program folder");
+}
+
+std::filesystem::path TemporaryProgramFolder::path() const
+{
+    return std::filesystem::path(QFile::encodeName(dir_.path()).toStdString());
+}
+
+void TemporaryProgramFolder::write(const std::string& name, const std::string& bytes) const
+{
+    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + file(name).string());
+}
+
+std::string TemporaryProgramFolder::read(const std::string& name) const
+{
+    std::ifstream in(file(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool TemporaryProgramFolder::exists(const std::string& name) const
+{
+    return std::filesystem::exists(file(name));
+}
+
+StartedProgram::StartedProgram(const std::filesystem::path& programFolder)
+    : forms(services(), programFolder)
+{
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1))
+        ADD_FAILURE() << "the main window was not exposed";
+}
+
+ModalWatchdog::ModalWatchdog(int ms)
+{
+    timer_.setInterval(ms);
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            fired_ = true;
+            modal->close();
+        }
+    });
+    timer_.start();
+}
+
+std::vector<TColor> Raster(const QImage& picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    std::vector<TColor> raster;
+    raster.reserve(static_cast<std::size_t>(rgb.width()) * rgb.height());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            raster.push_back(ToTColor(QColor::fromRgb(line[x])));
+    }
+    return raster;
+}
+
+std::vector<TColor> EngineRaster(const ColorSet& set, int width, int height,
+    GradationDirection direction, float cycle, bool reverse, float offset)
+{
+    std::vector<TColor> raster(static_cast<std::size_t>(width) * height);
+    RenderGradation(raster.data(), width, height, set.colors.data(), set.count, direction, cycle,
+        reverse, offset);
+    return raster;
+}
+
+ColorSet CreationCommittedSet()
+{
+    ColorSet working {}, committed {};
+    CreateColorSets(working, committed);
+    return committed;
+}
+
+void UiTest::SetUp()
+{
+    services().reset();
+    QGuiApplication::clipboard()->clear();
+}
+
+} // namespace orvanta::test

@@ -1,0 +1,137 @@
+// Support for the window tests: one runner main() with the program's application object, the
+// scripted modal faces, a temporary program folder, the started program and raster helpers.
+//
+// Every window test executable links orvanta_ui_test_support (which brings main()) and derives
+// its fixtures from UiTest:
+//
+//   class MyTest : public orvanta::test::UiTest {};
+//   TEST_F(MyTest, Something) {
+//       StartedProgram program(folder.path());          // Form1, GradationSet, Tenkey; shown
+//       services().colorAnswers.push_back(0x00FF00);    // script the picker's next answer
+//       ...
+//       EXPECT_EQ(services().messages, (QStringList{"..."}));
+//   }
+//
+// The runner sets QT_QPA_PLATFORM=offscreen when the variable is unset (test discovery runs the
+// executable without the tests' environment).
+#pragma once
+
+#include "engine/engine.h"
+#include "ui/application.h"
+#include "ui/platform.h"
+
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvanta::test {
+
+// The scripted modal faces. Records what the program showed and answers from scripts; a face
+// whose script is empty answers as if the user cancelled.
+class FakeUiServices final : public UiServices
+{
+public:
+    QStringList messages; // plain message boxes, in order
+    QStringList errors; // error boxes of the general error display, in order ("." included)
+    // Run when a box is shown, after it was recorded: the program's state while the box is up.
+    std::function<void(const QString&)> onMessage;
+    std::function<void(const QString&)> onError;
+
+    std::deque<std::optional<TColor>> colorAnswers;
+    std::vector<TColor> colorRequests; // the picker's initial colors, in order
+    std::deque<std::optional<std::filesystem::path>> openAnswers;
+    std::deque<std::optional<std::filesystem::path>> saveAnswers;
+    int openRequests = 0;
+    int saveRequests = 0;
+
+    void reset() { *this = FakeUiServices(); }
+
+    void showMessage(const QString& text) override;
+    void showError(const QString& text) override;
+    std::optional<TColor> pickColor(TColor initial) override;
+    std::optional<std::filesystem::path> openColorFile() override;
+    std::optional<std::filesystem::path> saveColorFile() override;
+};
+
+// The faces the runner's application object was created with: the error display reports here,
+// and the windows of a test receive them too.
+FakeUiServices& services();
+
+// A fresh folder that stands for the program's folder (where colorset.dat lives).
+class TemporaryProgramFolder
+{
+public:
+    TemporaryProgramFolder();
+    std::filesystem::path path() const;
+    std::filesystem::path file(const std::string& name) const { return path() / name; }
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const; // the bytes, "" when missing
+    bool exists(const std::string& name) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The program after start-up: the three forms created in their order over services() and
+// `programFolder`, and the main window shown and exposed (FormShow has run).
+class StartedProgram
+{
+public:
+    explicit StartedProgram(const std::filesystem::path& programFolder);
+    ProgramForms forms;
+};
+
+// Every `ms` milliseconds until destroyed, closes whatever modal widget is open, so a failing
+// test that leaves a modal loop running fails instead of hanging.
+class ModalWatchdog
+{
+public:
+    explicit ModalWatchdog(int ms = 3000);
+    bool fired() const { return fired_; }
+
+private:
+    QTimer timer_;
+    bool fired_ = false;
+};
+
+// Runs `action` once the next modal widget (a dialog's exec()) has opened; pass the widget type
+// to get it, e.g. WhenModal<QMessageBox>([](QMessageBox* box) { ... box->accept(); }).
+template<class W>
+void WhenModal(std::function<void(W*)> action)
+{
+    QTimer::singleShot(0, [action = std::move(action)] {
+        auto* widget = dynamic_cast<W*>(QApplication::activeModalWidget());
+        EXPECT_NE(widget, nullptr) << "no modal widget of the expected type";
+        if (widget)
+            action(widget);
+    });
+}
+
+// A picture's pixels as TColor (0x00BBGGRR), row by row.
+std::vector<TColor> Raster(const QImage& picture);
+// What the engine renders for `set` at width x height.
+std::vector<TColor> EngineRaster(const ColorSet& set, int width, int height,
+    GradationDirection direction = Vertical, float cycle = 1.0f, bool reverse = false,
+    float offset = 0.0f);
+// The two color sets as the dialog object creates them (the rainbow preset).
+ColorSet CreationCommittedSet();
+
+// Fixture base: fresh faces and a fresh program folder per test, an empty clipboard.
+class UiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    TemporaryProgramFolder folder;
+};
+
+} // namespace orvanta::test
