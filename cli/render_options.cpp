@@ -207,11 +207,11 @@ ColorSet ReadColorFile(const std::string& name)
 
 ImageFormat ReadFormat(const std::string& text)
 {
-    if (text == "png")
+    if (SameIgnoringCase(text, "png"))
         return ImageFormat::Png;
-    if (text == "ppm")
+    if (SameIgnoringCase(text, "ppm"))
         return ImageFormat::Ppm;
-    if (text == "raw")
+    if (SameIgnoringCase(text, "raw"))
         return ImageFormat::Raw;
     throw Bad("--format must be png, ppm or raw, not " + Quoted(text));
 }

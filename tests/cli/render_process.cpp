@@ -1,0 +1,145 @@
+#include "tests/cli/render_process.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace orvanta::test {
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), {} };
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> Listing(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void RenderProcessTest::SetUp()
+{
+    std::string pattern = (fs::temp_directory_path() / "orvanta-cli-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    out = root / "out";
+    in = root / "in";
+    fs::create_directory(out);
+    fs::create_directory(in);
+    fs::create_directory(root / "capture");
+}
+void RenderProcessTest::TearDown()
+{
+    fs::remove_all(root);
+}
+
+Result RenderProcessTest::Run(const std::vector<std::string>& args, const RunSettings& settings)
+{
+    const fs::path outPath = root / "capture" / "stdout";
+    const fs::path errPath = root / "capture" / "stderr";
+    // Everything the child needs is built before fork: after it, only plain system calls.
+    std::vector<char*> argv { const_cast<char*>(ORVANTA_RENDER) };
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        environment.emplace_back(*entry);
+    for (const auto& [name, value] : settings.environment)
+        environment.push_back(name + "=" + value); // the later entry wins
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const std::string outTarget = settings.standardOutput.value_or(outPath.string());
+    const std::string errTarget = errPath.string();
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const auto redirect = [](const std::string& path, int fd) {
+            const int opened = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (opened < 0 || ::dup2(opened, fd) < 0)
+                ::_exit(125);
+            ::close(opened);
+        };
+        redirect(outTarget, STDOUT_FILENO);
+        redirect(errTarget, STDERR_FILENO);
+        if (settings.fileSizeLimit) {
+            ::signal(SIGXFSZ, SIG_IGN); // stays ignored across exec: writes fail instead
+            const rlimit limit { *settings.fileSizeLimit, *settings.fileSizeLimit };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::execve(ORVANTA_RENDER, argv.data(), envp.data());
+        ::_exit(126);
+    }
+    int wstatus = 0;
+    ::waitpid(child, &wstatus, 0);
+    Result result;
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.out = settings.standardOutput ? std::string() : ReadAll(outPath);
+    result.err = ReadAll(errPath);
+    return result;
+}
+
+std::string AsRaw(const std::vector<TColor>& pixels)
+{
+    std::string bytes;
+    for (const TColor c : pixels) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += static_cast<char>(c >> shift & 0xFF);
+    }
+    return bytes;
+}
+
+std::string AsRgb(const std::vector<TColor>& pixels)
+{
+    std::string bytes;
+    for (const TColor c : pixels) {
+        for (int shift = 0; shift < 24; shift += 8)
+            bytes += static_cast<char>(c >> shift & 0xFF);
+    }
+    return bytes;
+}
+
+// The RGB bytes of a PNG, after checking that it is 8-bit RGB of the given size.
+std::string DecodePng(const std::string& png, int width, int height)
+{
+    EXPECT_GE(png.size(), 33u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(png[i]); };
+    EXPECT_EQ(byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19), width);
+    EXPECT_EQ(byte(20) << 24 | byte(21) << 16 | byte(22) << 8 | byte(23), height);
+    EXPECT_EQ(byte(24), 8) << "bit depth";
+    EXPECT_EQ(byte(25), 2) << "color type RGB";
+
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
+        return "unreadable PNG: " + std::string(image.message);
+    image.format = PNG_FORMAT_RGB;
+    std::string rgb(PNG_IMAGE_SIZE(image), '\0');
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return "unreadable PNG: " + std::string(image.message);
+    return rgb;
+}
+
+} // namespace orvanta::test

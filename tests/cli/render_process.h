@@ -1,0 +1,53 @@
+// Running orvanta-render as a separate process, as a user runs it, and reading what it wrote.
+#pragma once
+
+#include "engine/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <utility>
+#include <vector>
+
+namespace orvanta::test {
+
+struct Result
+{
+    int status = -1; // exit status, or -1 when the program did not exit normally
+    std::string out, err;
+};
+
+struct RunSettings
+{
+    std::vector<std::pair<std::string, std::string>> environment = {};
+    std::optional<rlim_t> fileSizeLimit = {}; // bytes; writes beyond it fail with EFBIG
+    std::optional<std::string> standardOutput = {}; // a path instead of the captured output
+};
+
+std::string ReadAll(const std::filesystem::path& path);
+void WriteAll(const std::filesystem::path& path, const std::string& bytes);
+// The names in a folder, sorted.
+std::vector<std::string> Listing(const std::filesystem::path& folder);
+
+// A fresh folder per test: `out` receives images, `in` holds inputs; the streams are captured
+// elsewhere, so `out` shows exactly what the program left there.
+class RenderProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Result Run(const std::vector<std::string>& args, const RunSettings& settings = {});
+
+    std::filesystem::path root, out, in;
+};
+
+// Pixels as the files hold them: raw is little-endian TColor, PPM and PNG red, green, blue.
+std::string AsRaw(const std::vector<TColor>& pixels);
+std::string AsRgb(const std::vector<TColor>& pixels);
+// The RGB bytes of a PNG, after checking that it is 8-bit RGB of the given size.
+std::string DecodePng(const std::string& png, int width, int height);
+
+} // namespace orvanta::test
