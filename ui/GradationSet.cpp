@@ -3,6 +3,10 @@
 #include "colorfile/color_file.h"
 #include "ui/controls.h"
 
+#include <algorithm>
+#include <array>
+#include <type_traits>
+
 namespace orvanta {
 
 TGradationSet* GradationSet = nullptr;
@@ -48,8 +52,19 @@ void TGradationSet::LoadDefaultColorSetting()
 void TGradationSet::DrawGradation(ImageControl& image, const TColor* colors, int colorCount,
     int direction, float cycle, bool reverse, float offset)
 {
-    image.renderPicture([&](TColor* pixels, int width, int height) {
-        RenderGradation(pixels, width, height, colors, colorCount,
+    // The engine blends red, green and blue with the same arithmetic and carries the top byte of
+    // a segment's start color into the segment. Handed the colors in the display's layout
+    // (0xFFRRGGBB: blue where TColor keeps red, an opaque top byte), it therefore computes the
+    // display's pixels themselves, exactly the W x H colors of the TColor raster with their
+    // channels in the display's places: the picture takes them with no pass of its own.
+    static_assert(std::is_same_v<QRgb, TColor>);
+    Q_ASSERT(colorCount <= kMaxColors);
+    std::array<TColor, kMaxColors> display {};
+    const int count = std::min(colorCount, kMaxColors);
+    for (int i = 0; i < count; ++i)
+        display[i] = ToQRgb(colors[i]);
+    image.renderPicture([&](QRgb* pixels, int width, int height) {
+        RenderGradation(pixels, width, height, display.data(), count,
             static_cast<GradationDirection>(direction), cycle, reverse, offset);
     });
 }

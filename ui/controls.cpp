@@ -1,7 +1,5 @@
 #include "ui/controls.h"
 
-#include "ui/platform.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -22,17 +20,10 @@ void ImageControl::renderPicture(const RasterFill& fill)
     if (w > 0 && h > 0) {
         if (picture_.isNull())
             throw std::bad_alloc();
-        // A 32-bit image has no padding at the end of its lines, so the whole picture is one
-        // W x H run of 32-bit pixels: the engine writes TColor there, and each line is then
-        // turned into 0xFFRRGGBB in place.
-        static_assert(sizeof(TColor) == sizeof(QRgb));
+        // A 32-bit image has no padding at the end of its lines: the whole picture is one
+        // W x H run of pixels, rows top to bottom.
         Q_ASSERT(picture_.bytesPerLine() == w * 4);
-        fill(reinterpret_cast<TColor*>(picture_.bits()), w, h);
-        for (int y = 0; y < h; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(picture_.scanLine(y));
-            for (int x = 0; x < w; ++x)
-                line[x] = ToQRgb(line[x]);
-        }
+        fill(reinterpret_cast<QRgb*>(picture_.bits()), w, h);
     }
     update();
 }

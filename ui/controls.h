@@ -2,8 +2,6 @@
 // label with its Tag and double click, and the bevel lines and frames of the layouts.
 #pragma once
 
-#include "engine/engine.h"
-
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -23,11 +21,11 @@ public:
 
     const QImage& picture() const { return picture_; }
 
-    // One render's hand-over. `fill` computes the raster of width() x height() pixels in TColor,
-    // row by row from the top, into the memory it is given; the picture then turns it into the
-    // display's format in one pass and shows it. The picture's memory is reused while the size
-    // stays the same.
-    using RasterFill = std::function<void(TColor* pixels, int width, int height)>;
+    // One render's hand-over. `fill` writes the width() x height() pixels of the new picture in
+    // the display's format (QImage::Format_RGB32, 0xFFRRGGBB), row by row from the top, straight
+    // into the picture's memory, which is reused while the size stays the same; the control then
+    // shows the new picture. A size of 0 leaves an empty picture.
+    using RasterFill = std::function<void(QRgb* pixels, int width, int height)>;
     void renderPicture(const RasterFill& fill);
 
 protected:
