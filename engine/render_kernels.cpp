@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #define ORVANTA_X86_64 1
 #define ORVANTA_AVX2 __attribute__((target("avx2")))
+#define ORVANTA_AVX512 __attribute__((target("avx2,avx512f")))
 #endif
 
 namespace orvanta::detail {
@@ -20,7 +21,7 @@ inline double Fraction(double p)
     return p - std::trunc(p);
 }
 
-SimdLevel g_simdLimit = SimdLevel::Avx2;
+SimdLevel g_simdLimit = SimdLevel::Avx512;
 
 } // namespace
 
@@ -131,8 +132,9 @@ double DiagonalFrame::Position(double n2) const
 SimdLevel SupportedSimdLevel()
 {
 #ifdef ORVANTA_X86_64
-    static const SimdLevel level =
-        __builtin_cpu_supports("avx2") ? SimdLevel::Avx2 : SimdLevel::Baseline;
+    static const SimdLevel level = __builtin_cpu_supports("avx512f") ? SimdLevel::Avx512
+        : __builtin_cpu_supports("avx2")                             ? SimdLevel::Avx2
+                                                                     : SimdLevel::Baseline;
     return level;
 #else
     return SimdLevel::Baseline;
@@ -343,15 +345,183 @@ ORVANTA_AVX2 void ShadeRowAvx2(
     ShadeRowBaseline(out + i, p + i, n - i, shaping, palette);
 }
 
+// GCC 12's AVX-512 intrinsics leave their undefined-value placeholders uninitialised on purpose,
+// which -Wmaybe-uninitialized reports wherever they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// ---- AVX-512: eight doubles or sixteen floats at a time; a table of up to 32 entries is one
+// two-register permute.
+
+ORVANTA_AVX512 void FillRowAvx512(TColor* out, int n, TColor value)
+{
+    const __m512i v = _mm512_set1_epi32(static_cast<int>(value));
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        _mm512_storeu_si512(out + i, v);
+    _mm512_mask_storeu_epi32(out + i, static_cast<__mmask16>((1u << (n - i)) - 1), v);
+}
+
+ORVANTA_AVX512 void RadialRowAvx512(
+    double* out, const double* dx2, double dy2, double halfDiag, int n)
+{
+    const __m512d vdy2 = _mm512_set1_pd(dy2);
+    const __m512d vhalf = _mm512_set1_pd(halfDiag);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m512d s = _mm512_add_pd(_mm512_loadu_pd(dx2 + i), vdy2);
+        _mm512_storeu_pd(out + i, _mm512_div_pd(_mm512_sqrt_pd(s), vhalf));
+    }
+    for (; i < n; ++i)
+        out[i] = std::sqrt(dx2[i] + dy2) / halfDiag;
+}
+
+ORVANTA_AVX512 void DiagonalRowAvx512(
+    double* out, const double* m2X, double Y, const DiagonalFrame& frame, int n)
+{
+    const __m512d vY = _mm512_set1_pd(Y);
+    const __m512i sign = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull));
+    const __m512d gap = _mm512_set1_pd(frame.slopeGap);
+    const __m512d m1 = _mm512_set1_pd(frame.m1);
+    const __m512d diag = _mm512_set1_pd(frame.diag);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m512d n2 = _mm512_sub_pd(vY, _mm512_loadu_pd(m2X + i));
+        const __m512d minusN2 =
+            _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(n2), sign));
+        const __m512d xc = _mm512_div_pd(minusN2, gap);
+        const __m512d yc = _mm512_mul_pd(m1, xc);
+        const __m512d s = _mm512_add_pd(_mm512_mul_pd(xc, xc), _mm512_mul_pd(yc, yc));
+        _mm512_storeu_pd(out + i, _mm512_div_pd(_mm512_sqrt_pd(s), diag));
+    }
+    for (; i < n; ++i)
+        out[i] = frame.Position(Y - m2X[i]);
+}
+
+ORVANTA_AVX512 void MeanRowAvx512(double* out, double a, const double* b, int n)
+{
+    const __m512d va = _mm512_set1_pd(a);
+    const __m512d half = _mm512_set1_pd(0.5);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm512_storeu_pd(out + i, _mm512_mul_pd(_mm512_add_pd(va, _mm512_loadu_pd(b + i)), half));
+    for (; i < n; ++i)
+        out[i] = (a + b[i]) * 0.5;
+}
+
+ORVANTA_AVX512 inline __m512d TruncAvx512(__m512d p)
+{
+    return _mm512_roundscale_pd(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+}
+
+ORVANTA_AVX512 inline __m512d ShapeAvx512(__m512d p, const Shaping& s)
+{
+    const __m512d one = _mm512_set1_pd(1.0);
+    if (s.repeat) {
+        p = _mm512_mul_pd(_mm512_set1_pd(s.cycle), p);
+        p = _mm512_mask_sub_pd(p, _mm512_cmp_pd_mask(p, one, _CMP_GT_OQ), p, TruncAvx512(p));
+    }
+    if (s.reverse)
+        p = _mm512_sub_pd(one, p);
+    if (s.shift) {
+        p = _mm512_add_pd(_mm512_set1_pd(s.offset), p);
+        const __mmask8 under = _mm512_cmp_pd_mask(p, _mm512_setzero_pd(), _CMP_LT_OQ);
+        const __mmask8 over = _mm512_cmp_pd_mask(p, one, _CMP_GT_OQ);
+        const __m512d wrapped = _mm512_mask_sub_pd(p, over, p, TruncAvx512(p));
+        p = _mm512_mask_add_pd(wrapped, under, one, p);
+    }
+    return p;
+}
+
+struct Tables512
+{
+    __m512 lo, hi;
+};
+
+ORVANTA_AVX512 inline Tables512 LoadTable(const float* table)
+{
+    return { _mm512_load_ps(table), _mm512_load_ps(table + 16) };
+}
+
+ORVANTA_AVX512 inline __m512 Pick(const Tables512& t, __m512i k)
+{
+    return _mm512_permutex2var_ps(t.lo, k, t.hi);
+}
+
+// Palette::At on sixteen positions.
+ORVANTA_AVX512 void ShadeRowAvx512(
+    TColor* out, const double* p, int n, const Shaping& shaping, const Palette& pal)
+{
+    const bool identity = shaping.IsIdentity();
+    const Tables512 bounds = LoadTable(pal.bounds.data());
+    const Tables512 widths = LoadTable(pal.widths.data());
+    const Tables512 starts = LoadTable(reinterpret_cast<const float*>(pal.starts.data()));
+    const Tables512 red = LoadTable(pal.red.data());
+    const Tables512 green = LoadTable(pal.green.data());
+    const Tables512 blue = LoadTable(pal.blue.data());
+    const __m512 one = _mm512_set1_ps(1.0f);
+    const __m512 segments = _mm512_set1_ps(static_cast<float>(pal.Segments()));
+    const __m512i last = _mm512_set1_epi32(pal.Segments() - 1);
+    const __m512i step = _mm512_set1_epi32(1);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m512d lo = _mm512_loadu_pd(p + i);
+        __m512d hi = _mm512_loadu_pd(p + i + 8);
+        if (!identity) {
+            lo = ShapeAvx512(lo, shaping);
+            hi = ShapeAvx512(hi, shaping);
+        }
+        __m512 f = _mm512_castpd_ps(
+            _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(_mm512_cvtpd_ps(lo))),
+                _mm256_castps_pd(_mm512_cvtpd_ps(hi)), 1));
+        f = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(f, one, _CMP_GT_OQ), f, one);
+        f = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(f, _mm512_setzero_ps(), _CMP_GE_OQ), f);
+        __m512i k = _mm512_min_epi32(_mm512_cvttps_epi32(_mm512_mul_ps(f, segments)), last);
+        const __mmask16 down = _mm512_cmp_ps_mask(f, Pick(bounds, k), _CMP_LE_OQ)
+            & _mm512_cmpgt_epi32_mask(k, _mm512_setzero_si512());
+        const __mmask16 up =
+            _mm512_cmp_ps_mask(f, Pick(bounds, _mm512_add_epi32(k, step)), _CMP_GT_OQ);
+        k = _mm512_mask_sub_epi32(k, down, k, step);
+        k = _mm512_mask_add_epi32(k, up, k, step);
+
+        const __m512 t = _mm512_div_ps(_mm512_sub_ps(f, Pick(bounds, k)), Pick(widths, k));
+        const __m512i r = _mm512_cvttps_epi32(_mm512_mul_ps(Pick(red, k), t));
+        const __m512i g = _mm512_cvttps_epi32(_mm512_mul_ps(Pick(green, k), t));
+        const __m512i b = _mm512_cvttps_epi32(_mm512_mul_ps(Pick(blue, k), t));
+        const __m512i color =
+            _mm512_add_epi32(_mm512_add_epi32(_mm512_castps_si512(Pick(starts, k)), r),
+                _mm512_add_epi32(_mm512_slli_epi32(g, 8), _mm512_slli_epi32(b, 16)));
+        _mm512_storeu_si512(out + i, color);
+    }
+    ShadeRowBaseline(out + i, p + i, n - i, shaping, pal);
+}
+
+#pragma GCC diagnostic pop
+
 #endif // ORVANTA_X86_64
 
 } // namespace
 
+void FillRow(TColor* out, int n, TColor value)
+{
+#ifdef ORVANTA_X86_64
+    if (ActiveSimdLevel() == SimdLevel::Avx512)
+        return FillRowAvx512(out, n, value);
+#endif
+    std::fill_n(out, n, value);
+}
+
 void RadialRow(double* out, const double* dx2, double dy2, double halfDiag, int n)
 {
 #ifdef ORVANTA_X86_64
-    if (ActiveSimdLevel() == SimdLevel::Avx2)
+    switch (ActiveSimdLevel()) {
+    case SimdLevel::Avx512:
+        return RadialRowAvx512(out, dx2, dy2, halfDiag, n);
+    case SimdLevel::Avx2:
         return RadialRowAvx2(out, dx2, dy2, halfDiag, n);
+    case SimdLevel::Baseline:
+        break;
+    }
 #endif
     RadialRowBaseline(out, dx2, dy2, halfDiag, n);
 }
@@ -359,8 +529,14 @@ void RadialRow(double* out, const double* dx2, double dy2, double halfDiag, int 
 void DiagonalRow(double* out, const double* m2X, double Y, const DiagonalFrame& frame, int n)
 {
 #ifdef ORVANTA_X86_64
-    if (ActiveSimdLevel() == SimdLevel::Avx2)
+    switch (ActiveSimdLevel()) {
+    case SimdLevel::Avx512:
+        return DiagonalRowAvx512(out, m2X, Y, frame, n);
+    case SimdLevel::Avx2:
         return DiagonalRowAvx2(out, m2X, Y, frame, n);
+    case SimdLevel::Baseline:
+        break;
+    }
 #endif
     DiagonalRowBaseline(out, m2X, Y, frame, n);
 }
@@ -368,8 +544,14 @@ void DiagonalRow(double* out, const double* m2X, double Y, const DiagonalFrame& 
 void MeanRow(double* out, double a, const double* b, int n)
 {
 #ifdef ORVANTA_X86_64
-    if (ActiveSimdLevel() == SimdLevel::Avx2)
+    switch (ActiveSimdLevel()) {
+    case SimdLevel::Avx512:
+        return MeanRowAvx512(out, a, b, n);
+    case SimdLevel::Avx2:
         return MeanRowAvx2(out, a, b, n);
+    case SimdLevel::Baseline:
+        break;
+    }
 #endif
     MeanRowBaseline(out, a, b, n);
 }
@@ -377,14 +559,22 @@ void MeanRow(double* out, double a, const double* b, int n)
 void ShadeRow(TColor* out, const double* p, int n, const Shaping& shaping, const Palette& palette)
 {
 #ifdef ORVANTA_X86_64
-    if (palette.HasTables() && ActiveSimdLevel() == SimdLevel::Avx2) {
-        // bounds has Segments() + 1 entries.
-        const int entries = palette.Segments() + 1;
-        if (entries <= 8)
-            return ShadeRowAvx2<1>(out, p, n, shaping, palette);
-        if (entries <= 16)
-            return ShadeRowAvx2<2>(out, p, n, shaping, palette);
-        return ShadeRowAvx2<3>(out, p, n, shaping, palette);
+    if (palette.HasTables()) {
+        switch (ActiveSimdLevel()) {
+        case SimdLevel::Avx512:
+            return ShadeRowAvx512(out, p, n, shaping, palette);
+        case SimdLevel::Avx2: {
+            // bounds has Segments() + 1 entries.
+            const int entries = palette.Segments() + 1;
+            if (entries <= 8)
+                return ShadeRowAvx2<1>(out, p, n, shaping, palette);
+            if (entries <= 16)
+                return ShadeRowAvx2<2>(out, p, n, shaping, palette);
+            return ShadeRowAvx2<3>(out, p, n, shaping, palette);
+        }
+        case SimdLevel::Baseline:
+            break;
+        }
     }
 #endif
     ShadeRowBaseline(out, p, n, shaping, palette);

@@ -51,12 +51,12 @@ public:
     bool HasTables() const { return segments_ > 0; }
     int Segments() const { return segments_; }
 
-    // Tables for the vector kernels, padded to whole vectors of eight.
-    static constexpr int kTableSize = 24;
-    alignas(32) std::array<float, kTableSize> bounds {}; // bounds[i] = i / segments, i <= segments
-    alignas(32) std::array<float, kTableSize> widths {}; // bounds[i + 1] - bounds[i]
-    alignas(32) std::array<std::uint32_t, kTableSize> starts {};
-    alignas(32) std::array<float, kTableSize> red {}, green {}, blue {}; // end - start, signed
+    // Tables for the vector kernels, padded to two vectors of sixteen.
+    static constexpr int kTableSize = 32;
+    alignas(64) std::array<float, kTableSize> bounds {}; // bounds[i] = i / segments, i <= segments
+    alignas(64) std::array<float, kTableSize> widths {}; // bounds[i + 1] - bounds[i]
+    alignas(64) std::array<std::uint32_t, kTableSize> starts {};
+    alignas(64) std::array<float, kTableSize> red {}, green {}, blue {}; // end - start, signed
 
 private:
     const TColor* colors_;
@@ -66,7 +66,7 @@ private:
     TColor solidColor_ = 0;
 };
 
-enum class SimdLevel { Baseline, Avx2 };
+enum class SimdLevel { Baseline, Avx2, Avx512 };
 
 // The widest level this processor runs.
 SimdLevel SupportedSimdLevel();
@@ -84,6 +84,8 @@ struct DiagonalFrame
     double m1, m2, slopeGap, diag; // slopeGap = m2 - m1
 };
 
+// out[i] = value
+void FillRow(TColor* out, int n, TColor value);
 // out[i] = sqrt(dx2[i] + dy2) / halfDiag
 void RadialRow(double* out, const double* dx2, double dy2, double halfDiag, int n);
 // out[i] = frame.Position(Y - m2X[i])

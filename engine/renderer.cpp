@@ -81,7 +81,7 @@ void Raster::Rows(bool bend)
         double p = shaping_.Apply(static_cast<double>(y) / H);
         if (bend)
             p = Bend(p);
-        std::fill_n(Row(y), W, ColorOf(p));
+        detail::FillRow(Row(y), W, ColorOf(p));
     }
 }
 
@@ -184,21 +184,19 @@ bool Raster::DiagonalByIntercept(const DiagonalFrame& frame, bool downLeft)
         return false;
     const int step = static_cast<int>(k);
     const int n = static_cast<int>(count);
+    // Down-left reads n2 = Y + k * (W - x), falling along the row: the table is stored from the
+    // highest n2 down so that every row reads it forwards.
     std::vector<double> p(n);
     for (int v = 0; v < n; ++v)
-        p[v] = frame.Position(v);
+        p[v] = frame.Position(downLeft ? n - 1 - v : v);
     std::vector<TColor> colors(n);
     detail::ShadeRow(colors.data(), p.data(), n, shaping_, palette_);
     for (int y = 0; y < H; ++y) {
+        const TColor* base = colors.data() + (downLeft ? n - 1 - (y + step * W) : y);
         TColor* row = Row(y);
-        if (downLeft) {
-            const TColor* base = colors.data() + y + step * W;
-            for (int x = 0; x < W; ++x)
-                row[x] = *(base - step * x);
-        } else if (step == 1) {
-            std::memcpy(row, colors.data() + y, sizeof(TColor) * W);
+        if (step == 1) {
+            std::memcpy(row, base, sizeof(TColor) * W);
         } else {
-            const TColor* base = colors.data() + y;
             for (int x = 0; x < W; ++x)
                 row[x] = base[step * x];
         }

@@ -118,7 +118,7 @@ std::vector<std::vector<TColor>> RandomSets()
 // ends, the clamped values, and a random spread.
 std::vector<float> TrickyPositions()
 {
-    std::vector<float> positions = { 0.0f, -0.0f, 1.0f, kNaN, kInf, -kInf, -1e-30f, 1e-30f,
+    std::vector<float> positions = { 0.0f, -0.0f, 1.0f, kNaN, kInf, -kInf, -1e-30f, 1e-30f, 1e-42f,
         std::nextafter(1.0f, 2.0f), 2.0f, -3.5f, 1e30f };
     for (int n = 1; n < kMaxColors + 3; ++n) {
         for (int i = 0; i <= n; ++i) {
@@ -154,7 +154,12 @@ TEST(Palette, LooksUpExactlyLikeGetColorAt)
 class ShadeRow : public testing::TestWithParam<detail::SimdLevel>
 {
 protected:
-    void TearDown() override { detail::ForceSimdLevel(detail::SimdLevel::Avx2); }
+    void SetUp() override
+    {
+        if (GetParam() > detail::SupportedSimdLevel())
+            GTEST_SKIP() << "this processor lacks the instructions";
+    }
+    void TearDown() override { detail::ForceSimdLevel(detail::SimdLevel::Avx512); }
 };
 
 // Row shading (shaping, narrowing, lookup) on the given instruction level equals the per-pixel
@@ -200,11 +205,23 @@ TEST_P(ShadeRow, EqualsShapingAndGetColorAt)
     }
 }
 
+std::string LevelName(const testing::TestParamInfo<detail::SimdLevel>& row)
+{
+    switch (row.param) {
+    case detail::SimdLevel::Baseline:
+        return "Baseline";
+    case detail::SimdLevel::Avx2:
+        return "Avx2";
+    case detail::SimdLevel::Avx512:
+        return "Avx512";
+    }
+    return "Unknown";
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, ShadeRow,
-    testing::Values(detail::SimdLevel::Baseline, detail::SimdLevel::Avx2),
-    [](const testing::TestParamInfo<detail::SimdLevel>& row) {
-        return row.param == detail::SimdLevel::Baseline ? "Baseline" : "Widest";
-    });
+    testing::Values(
+        detail::SimdLevel::Baseline, detail::SimdLevel::Avx2, detail::SimdLevel::Avx512),
+    LevelName);
 
 } // namespace
 } // namespace orvanta

@@ -226,20 +226,31 @@ std::vector<RenderCase> SweepCases()
 class SweepFixture : public testing::Test
 {
 protected:
-    void TearDown() override { detail::ForceSimdLevel(detail::SimdLevel::Avx2); }
+    void TearDown() override { detail::ForceSimdLevel(detail::SimdLevel::Avx512); }
 };
+
+// Every instruction level this processor runs, the baseline first.
+std::vector<std::pair<detail::SimdLevel, const char*>> Levels()
+{
+    std::vector<std::pair<detail::SimdLevel, const char*>> levels = { { detail::SimdLevel::Baseline,
+        "baseline" } };
+    if (detail::SupportedSimdLevel() >= detail::SimdLevel::Avx2)
+        levels.emplace_back(detail::SimdLevel::Avx2, "AVX2");
+    if (detail::SupportedSimdLevel() >= detail::SimdLevel::Avx512)
+        levels.emplace_back(detail::SimdLevel::Avx512, "AVX-512");
+    return levels;
+}
 
 TEST_F(SweepFixture, EqualsThePerPixelRendererOnEveryInstructionLevel)
 {
     for (const RenderCase& c : SweepCases()) {
         const std::vector<TColor> expected =
             Reference(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset);
-        detail::ForceSimdLevel(detail::SimdLevel::Baseline);
-        ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
-            expected, c, "baseline");
-        detail::ForceSimdLevel(detail::SimdLevel::Avx2);
-        ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
-            expected, c, "widest");
+        for (const auto& [level, name] : Levels()) {
+            detail::ForceSimdLevel(level);
+            ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
+                expected, c, name);
+        }
     }
 }
 
