@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -362,6 +363,15 @@ ORVANTA_AVX512 void FillRowAvx512(TColor* out, int n, TColor value)
     _mm512_mask_storeu_epi32(out + i, static_cast<__mmask16>((1u << (n - i)) - 1), v);
 }
 
+ORVANTA_AVX512 void CopyRowAvx512(TColor* out, const TColor* in, int n)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        _mm512_storeu_si512(out + i, _mm512_loadu_si512(in + i));
+    const auto lanes = static_cast<__mmask16>((1u << (n - i)) - 1);
+    _mm512_mask_storeu_epi32(out + i, lanes, _mm512_maskz_loadu_epi32(lanes, in + i));
+}
+
 ORVANTA_AVX512 void RadialRowAvx512(
     double* out, const double* dx2, double dy2, double halfDiag, int n)
 {
@@ -463,10 +473,12 @@ ORVANTA_AVX512 void ShadeRowAvx512(
     const __m512 segments = _mm512_set1_ps(static_cast<float>(pal.Segments()));
     const __m512i last = _mm512_set1_epi32(pal.Segments() - 1);
     const __m512i step = _mm512_set1_epi32(1);
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        __m512d lo = _mm512_loadu_pd(p + i);
-        __m512d hi = _mm512_loadu_pd(p + i + 8);
+    // The last, partial vector runs masked: its missing lanes compute a harmless 0.
+    for (int i = 0; i < n; i += 16) {
+        const int left = n - i;
+        const auto lanes = static_cast<__mmask16>(left >= 16 ? 0xFFFF : (1u << left) - 1);
+        __m512d lo = _mm512_maskz_loadu_pd(static_cast<__mmask8>(lanes), p + i);
+        __m512d hi = _mm512_maskz_loadu_pd(static_cast<__mmask8>(lanes >> 8), p + i + 8);
         if (!identity) {
             lo = ShapeAvx512(lo, shaping);
             hi = ShapeAvx512(hi, shaping);
@@ -491,9 +503,8 @@ ORVANTA_AVX512 void ShadeRowAvx512(
         const __m512i color =
             _mm512_add_epi32(_mm512_add_epi32(_mm512_castps_si512(Pick(starts, k)), r),
                 _mm512_add_epi32(_mm512_slli_epi32(g, 8), _mm512_slli_epi32(b, 16)));
-        _mm512_storeu_si512(out + i, color);
+        _mm512_mask_storeu_epi32(out + i, lanes, color);
     }
-    ShadeRowBaseline(out + i, p + i, n - i, shaping, pal);
 }
 
 #pragma GCC diagnostic pop
@@ -509,6 +520,15 @@ void FillRow(TColor* out, int n, TColor value)
         return FillRowAvx512(out, n, value);
 #endif
     std::fill_n(out, n, value);
+}
+
+void CopyRow(TColor* out, const TColor* in, int n)
+{
+#ifdef ORVANTA_X86_64
+    if (ActiveSimdLevel() == SimdLevel::Avx512)
+        return CopyRowAvx512(out, in, n);
+#endif
+    std::memcpy(out, in, sizeof(TColor) * static_cast<std::size_t>(n));
 }
 
 void RadialRow(double* out, const double* dx2, double dy2, double halfDiag, int n)

@@ -86,6 +86,8 @@ struct DiagonalFrame
 
 // out[i] = value
 void FillRow(TColor* out, int n, TColor value);
+// out[i] = in[i]; the two rows do not overlap
+void CopyRow(TColor* out, const TColor* in, int n);
 // out[i] = sqrt(dx2[i] + dy2) / halfDiag
 void RadialRow(double* out, const double* dx2, double dy2, double halfDiag, int n);
 // out[i] = frame.Position(Y - m2X[i])

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <vector>
 
 namespace orvanta {
@@ -32,7 +31,7 @@ public:
 
 private:
     TColor* Row(int y) const { return pixels_ + static_cast<std::size_t>(y) * W; }
-    void CopyRow(int from, int to) const { std::memcpy(Row(to), Row(from), sizeof(TColor) * W); }
+    void CopyRow(int from, int to) const { detail::CopyRow(Row(to), Row(from), W); }
     TColor ColorOf(double p) const { return palette_.At(static_cast<float>(p)); }
 
     void Rows(bool bend);
@@ -195,7 +194,7 @@ bool Raster::DiagonalByIntercept(const DiagonalFrame& frame, bool downLeft)
         const TColor* base = colors.data() + (downLeft ? n - 1 - (y + step * W) : y);
         TColor* row = Row(y);
         if (step == 1) {
-            std::memcpy(row, base, sizeof(TColor) * W);
+            detail::CopyRow(row, base, W);
         } else {
             for (int x = 0; x < W; ++x)
                 row[x] = base[step * x];
