@@ -130,7 +130,7 @@ public:
     {
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                ms[run.benchmark_name()] = run.GetAdjustedRealTime(); // milliseconds
+                ms[run.run_name.function_name] = run.GetAdjustedRealTime(); // milliseconds
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> ms;
