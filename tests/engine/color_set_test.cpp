@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 
 namespace orvanta {
@@ -47,6 +48,12 @@ struct EditCase
     std::function<void(ColorSet&)> edit;
     ColorSet expected;
 };
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const EditCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class ColorSetEdit : public testing::TestWithParam<EditCase>
 {
