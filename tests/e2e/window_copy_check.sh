@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# The window program end to end, as a user drives it, on a private virtual X server:
+#
+#   1. start Orvanta from a copy of its folder holding a color setting file of our own;
+#   2. turn the direction list one step with the mouse wheel ("縦" -> "横");
+#   3. click "ｺﾋﾟｰ" and, while the copy message is up (the clipboard lives in the program: there
+#      is no clipboard manager), read the clipboard's PNG with xclip; it must equal, pixel for
+#      pixel, what orvanta-render renders at 200 x 100 with the same values; dismiss the message;
+#   4. click "終了": the program must end with status 0.
+#
+# usage: window_copy_check.sh ORVANTA ORVANTA_RENDER IMAGE_MATCH ARTIFACT_DIR
+# Exit status 0 when every step passed, 1 on the first failure (its files are then kept in
+# ARTIFACT_DIR), 77 when a tool it needs is missing. Every process it starts is stopped on every
+# way out, and the whole run is held under a time limit.
+set -uo pipefail
+
+if [ $# -ne 4 ]; then
+    echo "usage: $0 ORVANTA ORVANTA_RENDER IMAGE_MATCH ARTIFACT_DIR" >&2
+    exit 2
+fi
+readonly orvanta=$1 render=$2 match=$3 artifacts=$4
+
+for tool in Xvfb xauth xdotool xclip; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool is not installed (apt-get install xvfb xauth xdotool xclip)"
+        exit 77
+    fi
+done
+
+# ---- Time ----
+# Milliseconds since the epoch ($EPOCHREALTIME carries the locale's decimal point).
+now_ms() {
+    local us=${EPOCHREALTIME//[!0-9]/}
+    echo $((us / 1000))
+}
+readonly total_limit_ms=30000
+readonly started_ms=$(now_ms)
+
+# ---- Processes and clean-up ----
+xvfb_pid="" app_pid="" work=""
+# While set, poll() fails the run as soon as the program has ended.
+watch_app=1
+
+# Stops one process of ours: TERM, up to 3 s to end, then KILL.
+stop() {
+    local pid=$1
+    [ -n "$pid" ] || return 0
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -TERM "$pid" 2>/dev/null
+        for _ in $(seq 30); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+cleanup() {
+    local status=$?
+    trap - EXIT INT TERM HUP
+    stop "$app_pid"
+    stop "$xvfb_pid"
+    [ -n "$work" ] && rm -rf "$work"
+    echo "finished in $(($(now_ms) - started_ms)) ms"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'echo "interrupted" >&2; exit 1' INT TERM HUP
+
+# Keeps what the failed run saw, says where, and ends the run (the EXIT trap cleans up).
+fail() {
+    echo "FAILED: $*" >&2
+    rm -rf "$artifacts" && mkdir -p "$artifacts"
+    if [ -n "${DISPLAY:-}" ] && command -v xwd >/dev/null; then
+        timeout 5 xwd -root -silent >"$artifacts/screen.xwd" 2>/dev/null
+    fi
+    for file in "$work"/*.log "$work"/*.png "$work"/*.raw "$work"/app/colorset.dat; do
+        [ -f "$file" ] && cp "$file" "$artifacts/"
+    done
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "---- $(basename "$log")"; tail -n 20 "$log"; } >&2
+    done
+    echo "files of the failed run: $artifacts" >&2
+    exit 1
+}
+
+alive() {
+    [ -n "$1" ] && kill -0 "$1" 2>/dev/null
+}
+
+# poll SECONDS WHAT COMMAND...: runs COMMAND (in this shell) every 0.1 s until it succeeds.
+# Fails the run, naming WHAT, when SECONDS or the run's time limit have passed, or when the
+# X server or the program has ended meanwhile.
+poll() {
+    local seconds=$1 what=$2
+    shift 2
+    local end_ms=$(($(now_ms) + seconds * 1000))
+    ((end_ms > started_ms + total_limit_ms)) && end_ms=$((started_ms + total_limit_ms))
+    while :; do
+        "$@" && return 0
+        alive "$xvfb_pid" || fail "the X server ended while waiting for $what"
+        if ((watch_app)) && [ -n "$app_pid" ] && ! alive "$app_pid"; then
+            fail "Orvanta ended while waiting for $what"
+        fi
+        (($(now_ms) < end_ms)) || fail "timed out waiting for $what"
+        sleep 0.1
+    done
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-e2e.XXXXXX") || fail "cannot make a temporary folder"
+
+# ---- The virtual X server: a free display of its own, local connections with a cookie ----
+# The server takes the cookie of every entry in its file; the clients' entry needs the display
+# number, which is known once the server runs.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+touch "$work/server.auth" "$work/client.auth"
+xauth -q -f "$work/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" || fail "xauth failed"
+Xvfb -displayfd 3 -nolisten tcp -noreset -auth "$work/server.auth" -screen 0 1024x768x24 \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+# Xvfb writes the number and a newline when it accepts connections; read fails until then.
+display_ready() {
+    read -r display_number <"$work/display"
+}
+display_number=""
+poll 10 "the X server to start" display_ready
+xauth -q -f "$work/client.auth" add ":$display_number" MIT-MAGIC-COOKIE-1 "$cookie" \
+    || fail "xauth failed"
+export DISPLAY=":$display_number" XAUTHORITY="$work/client.auth"
+
+# ---- The program, in a folder of its own ----
+# A color setting file that differs from the start-up rainbow: the window must render from it.
+mkdir -p "$work/app" "$work/runtime" && chmod 700 "$work/runtime"
+cp "$orvanta" "$work/app/Orvanta" || fail "cannot copy $orvanta"
+{
+    printf 'ColorCount: 5\r\n'
+    colors=(255 65535 16776960 16711935 4227200)
+    for i in $(seq 20); do
+        printf 'Color%02d: %d\r\n' "$i" "${colors[i - 1]:-0}"
+    done
+} >"$work/app/colorset.dat"
+
+# One device pixel per layout pixel, whatever the caller's environment asks of Qt.
+(
+    unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
+    export QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 XDG_RUNTIME_DIR="$work/runtime"
+    exec "$work/app/Orvanta"
+) >"$work/orvanta.log" 2>&1 &
+app_pid=$!
+
+find_visible() { # VARIABLE TITLE-PATTERN: the one visible window so named
+    local ids
+    ids=$(xdotool search --onlyvisible --name "$2" 2>/dev/null) || return 1
+    [ "$(wc -l <<<"$ids")" -eq 1 ] || return 1
+    printf -v "$1" '%s' "$ids"
+}
+no_visible() { # TITLE-PATTERN
+    ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+}
+main_title='^Orvanta Ver\.0\.03$'
+# Message boxes carry the application's title.
+box_title='^Orvanta$'
+
+main_window=""
+poll 20 "the main window" find_visible main_window "$main_title"
+xdotool getwindowgeometry "$main_window" >"$work/main-geometry.log"
+
+# Positions within the main window's client area: the bottom panel starts 103 px down.
+click_main() { # X Y
+    xdotool mousemove --window "$main_window" --sync "$1" "$2" click 1 \
+        || fail "xdotool could not click at $1,$2"
+}
+
+# ---- Direction "横" (Horizontal): one wheel step down on the direction list ----
+direction=Horizontal
+xdotool mousemove --window "$main_window" --sync 84 121 click 5 \
+    || fail "xdotool could not turn the wheel"
+
+# ---- Copy, and the clipboard while the message is up ----
+# copy_and_check NAME WIDTH HEIGHT
+copy_and_check() {
+    local name=$1 width=$2 height=$3 box=""
+    click_main 102 193 # "ｺﾋﾟｰ"
+    poll 10 "the copy message" find_visible box "$box_title"
+    read_clipboard() {
+        timeout 5 xclip -selection clipboard -t image/png -o >"$work/$name.png" 2>>"$work/xclip.log" \
+            && [ -s "$work/$name.png" ]
+    }
+    poll 10 "a PNG on the clipboard" read_clipboard
+    "$render" --width "$width" --height "$height" --direction "$direction" \
+        --colors-file "$work/app/colorset.dat" --format raw -o "$work/$name.raw" \
+        2>>"$work/orvanta-render.log" || fail "orvanta-render failed"
+    local verdict
+    verdict=$("$match" "$work/$name.png" "$work/$name.raw" "$width" "$height" 2>&1) \
+        || fail "the clipboard after \"ｺﾋﾟｰ\" ($name): $verdict"
+    echo "the clipboard holds the ${width} x ${height} gradation ($name)"
+
+    xdotool windowfocus --sync "$box" && xdotool key Return || fail "xdotool could not press Return"
+    poll 10 "the copy message to close" no_visible "$box_title"
+}
+copy_and_check start 200 100
+
+# ---- 終了 ends the program with status 0 ----
+click_main 172 193 # "終了"
+watch_app=0
+ended() {
+    ! alive "$app_pid"
+}
+poll 10 "Orvanta to end after \"終了\"" ended
+wait "$app_pid"
+status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "Orvanta ended with status $status after \"終了\""
+echo "PASSED"
