@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <random>
@@ -30,6 +32,11 @@ struct ColorAtCase
     float position;
     TColor expected;
 };
+
+void PrintTo(const ColorAtCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class ColorAt : public testing::TestWithParam<ColorAtCase>
 {
@@ -78,6 +85,11 @@ struct BlendCase
     float position, lower, upper;
     TColor expected;
 };
+
+void PrintTo(const BlendCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 class Blend : public testing::TestWithParam<BlendCase>
 {

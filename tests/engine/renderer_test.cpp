@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -35,6 +37,11 @@ struct PositionCase
     double expected;
     double tolerance; // 0: exactly this value
 };
+
+void PrintTo(const PositionCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 constexpr double kExact = 0.0;
 constexpr double kRounded = 0.0005; // values given to three decimals
@@ -355,6 +362,12 @@ struct PinnedCase
     float offset;
     std::uint64_t checksum;
 };
+
+void PrintTo(const PinnedCase& row, std::ostream* os)
+{
+    *os << "direction " << row.direction << ", cycle " << row.cycle << ", reverse " << row.reverse
+        << ", offset " << row.offset;
+}
 
 class PinnedRaster : public testing::TestWithParam<PinnedCase>
 {
