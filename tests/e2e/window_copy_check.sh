@@ -152,12 +152,13 @@ app_pid=$!
 
 find_visible() { # VARIABLE TITLE-PATTERN: the one visible window so named
     local ids
-    ids=$(xdotool search --onlyvisible --name "$2" 2>/dev/null) || return 1
+    ids=$(timeout 5 xdotool search --onlyvisible --name "$2" 2>/dev/null) || return 1
     [ "$(wc -l <<<"$ids")" -eq 1 ] || return 1
     printf -v "$1" '%s' "$ids"
 }
-no_visible() { # TITLE-PATTERN
-    ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+no_visible() { # TITLE-PATTERN: xdotool search says 1 when it finds none
+    timeout 5 xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+    [ $? -eq 1 ]
 }
 main_title='^Orvanta Ver\.0\.03$'
 # Message boxes carry the application's title.
@@ -165,17 +166,17 @@ box_title='^Orvanta$'
 
 main_window=""
 poll 20 "the main window" find_visible main_window "$main_title"
-xdotool getwindowgeometry "$main_window" >"$work/main-geometry.log"
+timeout 5 xdotool getwindowgeometry "$main_window" >"$work/main-geometry.log"
 
 # Positions within the main window's client area: the bottom panel starts 103 px down.
 click_main() { # X Y
-    xdotool mousemove --window "$main_window" --sync "$1" "$2" click 1 \
+    timeout 5 xdotool mousemove --window "$main_window" --sync "$1" "$2" click 1 \
         || fail "xdotool could not click at $1,$2"
 }
 
 # ---- Direction "横" (Horizontal): one wheel step down on the direction list ----
 direction=Horizontal
-xdotool mousemove --window "$main_window" --sync 84 121 click 5 \
+timeout 5 xdotool mousemove --window "$main_window" --sync 84 121 click 5 \
     || fail "xdotool could not turn the wheel"
 
 # ---- Copy, and the clipboard while the message is up ----
@@ -197,7 +198,8 @@ copy_and_check() {
         || fail "the clipboard after \"ｺﾋﾟｰ\" ($name): $verdict"
     echo "the clipboard holds the ${width} x ${height} gradation ($name)"
 
-    xdotool windowfocus --sync "$box" && xdotool key Return || fail "xdotool could not press Return"
+    timeout 5 xdotool windowfocus --sync "$box" && timeout 5 xdotool key Return \
+        || fail "xdotool could not press Return"
     poll 10 "the copy message to close" no_visible "$box_title"
 }
 copy_and_check start 200 100
