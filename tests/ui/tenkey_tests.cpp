@@ -1,0 +1,614 @@
+// The keypad dialog, headless: its routing of physical keys, its layouts per kind, the on-screen
+// and physical keys on the real dialog run modally through EditValue, its messages and the
+// keyboard's Caps and Shift latches.
+#include "tests/ui/support/ui_test_support.h"
+
+#include "ui/Input.h"
+#include "ui/key_route.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <string>
+
+namespace orvanta::test {
+namespace {
+
+// ---- The routing decision ----
+
+TEST(KeyRoute, EachKeyGoesTheWayItsRouteSays)
+{
+    using K = PhysicalKey;
+    using A = KeyAction;
+    struct Mods
+    {
+        bool pad = false, shift = false, ctrl = false, alt = false;
+    };
+    const Mods none, pad { true }, shift { false, true }, ctrl { false, false, true },
+        alt { false, false, false, true }, padShift { true, true }, padCtrl { true, false, true },
+        padAlt { true, false, false, true };
+    const struct
+    {
+        const char* name;
+        K key;
+        char character;
+        Mods mods;
+        bool dotEnabled;
+        bool minusEnabled;
+        RoutedKey expected;
+    } cases[] = {
+        { "main-row digit", K::Digit, '5', none, false, false, { A::Digit, '5' } },
+        { "main-row digit with Shift", K::Digit, '5', shift, true, true, {} },
+        { "main-row digit with Ctrl", K::Digit, '5', ctrl, true, true, {} },
+        { "main-row digit with Alt", K::Digit, '5', alt, true, true, {} },
+        { "pad digit", K::Digit, '7', pad, false, false, { A::Digit, '7' } },
+        { "pad digit with Shift", K::Digit, '0', padShift, false, false, { A::Digit, '0' } },
+        { "pad digit with Ctrl", K::Digit, '9', padCtrl, false, false, { A::Digit, '9' } },
+        { "pad digit with Alt", K::Digit, '1', padAlt, false, false, { A::Digit, '1' } },
+        { "letter A", K::Letter, 'A', none, false, false, { A::Letter, 'A' } },
+        { "letter F", K::Letter, 'F', none, false, false, { A::Letter, 'F' } },
+        { "letter G", K::Letter, 'G', none, true, true, {} },
+        { "letter C with Shift", K::Letter, 'C', shift, true, true, {} },
+        { "period, on-screen dot disabled", K::Period, 0, none, false, false, { A::Dot } },
+        { "period with Shift", K::Period, 0, shift, true, true, {} },
+        { "pad decimal, dot disabled", K::Period, 0, pad, false, true, {} },
+        { "pad decimal, dot enabled", K::Period, 0, pad, true, false, { A::Dot } },
+        { "pad decimal with Ctrl, dot enabled", K::Period, 0, padCtrl, true, false, { A::Dot } },
+        { "pad decimal comma, dot enabled", K::Comma, 0, pad, true, false, { A::Dot } },
+        { "pad decimal comma, dot disabled", K::Comma, 0, pad, false, true, {} },
+        { "main-row comma", K::Comma, 0, none, true, true, {} },
+        { "minus, on-screen minus disabled", K::Minus, 0, none, false, false, { A::Minus } },
+        { "minus with Shift", K::Minus, 0, shift, true, true, {} },
+        { "pad minus, minus disabled", K::Minus, 0, pad, true, false, {} },
+        { "pad minus, minus enabled", K::Minus, 0, pad, false, true, { A::Minus } },
+        { "pad minus with Alt, minus enabled", K::Minus, 0, padAlt, false, true, { A::Minus } },
+        { "Backspace", K::Backspace, 0, none, false, false, { A::Backspace } },
+        { "Delete", K::Delete, 0, none, false, false, { A::Backspace } },
+        { "pad Delete", K::Delete, 0, pad, false, false, { A::Backspace } },
+        { "Delete with Shift", K::Delete, 0, shift, false, false, {} },
+        { "Return", K::Return, 0, none, false, false, { A::Enter } },
+        { "pad Enter", K::Enter, 0, pad, false, false, { A::Enter } },
+        { "Return with Shift", K::Return, 0, shift, false, false, { A::Ignore } },
+        { "pad Enter with Ctrl", K::Enter, 0, padCtrl, false, false, { A::Ignore } },
+        { "Space", K::Space, 0, none, false, false, { A::Space } },
+        { "Space with Ctrl", K::Space, 0, ctrl, false, false, { A::Ignore } },
+        { "Escape", K::Escape, 0, none, true, true, { A::Ignore } },
+        { "Escape with Shift", K::Escape, 0, shift, true, true, { A::Ignore } },
+        { "Tab, arrows and the rest", K::Other, 0, none, true, true, {} },
+    };
+    for (const auto& c : cases) {
+        const KeyPress press { c.key, c.character, c.mods.pad, c.mods.shift, c.mods.ctrl,
+            c.mods.alt };
+        const RoutedKey routed = RouteKey(press, c.dotEnabled, c.minusEnabled);
+        EXPECT_EQ(routed.action, c.expected.action) << c.name;
+        EXPECT_EQ(routed.character, c.expected.character) << c.name;
+    }
+}
+
+// ---- The dialog ----
+
+const TENKEY kWidth { 0, 10.0, 1000.0, 4, 0, "200" };
+const TENKEY kCycle { 1, 0.1, 100.0, 5, 1, "1.0" };
+const TENKEY kOffset { 1, -0.5, 0.5, 5, 2, "0.00" };
+const TENKEY kFreeText { 2, 0.0, 0.0, 8, 0, "" };
+const TENKEY kHex { 3, 0.0, 255.0, 2, 0, "0" };
+
+class TenkeyTest : public UiTest
+{
+public: // the rows of the case tables drive the fixture too
+    // One request through EditValue: `user` acts on the open dialog and must end it.
+    bool Request(const TENKEY& descriptor, const std::function<void()>& user)
+    {
+        bool opened = false;
+        WhenModal<TTenkey>([&](TTenkey* open) {
+            opened = true;
+            EXPECT_EQ(open, &pad);
+            user();
+            if (pad.isVisible()) {
+                ADD_FAILURE() << "the keypad is still open";
+                pad.reject();
+            }
+        });
+        const bool confirmed = pad.EditValue(descriptor);
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(pad.isVisible());
+        return confirmed;
+    }
+
+    // A physical key, delivered where the window system delivers it: to the focused control.
+    void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* focused = pad.focusWidget();
+        QTest::keyClick(focused ? focused : &pad, key, mods);
+    }
+    void PressPad(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Press(key, mods | Qt::KeypadModifier);
+    }
+    void Click(QPushButton* key) { QTest::mouseClick(key, Qt::LeftButton); }
+    QPushButton* Key(const char* name)
+    {
+        auto* key = pad.findChild<QPushButton*>(QString::fromLatin1(name));
+        EXPECT_NE(key, nullptr) << name;
+        return key;
+    }
+    QString Display() const { return pad.MaskEdit1->text(); }
+
+    TTenkey pad { services() };
+    ModalWatchdog watchdog;
+};
+
+TEST_F(TenkeyTest, EachKindOpensInItsLayoutWithItsLabels)
+{
+    const struct
+    {
+        const char* name;
+        TENKEY descriptor;
+        int clientWidth;
+        int displayWidth;
+        bool keyboard;
+        bool hexKeys;
+        bool dot;
+        bool minus;
+        QString digits, min, max;
+    } cases[] = {
+        { "width", kWidth, 210, 193, false, false, false, false, "4", "10", "1000" },
+        { "offset", kOffset, 210, 193, false, false, true, true, "5", "-0.50", "0.50" },
+        { "repeat count", kCycle, 210, 193, false, false, true, false, "5", "0.1", "100.0" },
+        { "free text", kFreeText, 611, 593, true, false, true, true, "8", "------", "------" },
+        { "hexadecimal", kHex, 210, 193, false, true, true, true, "2", "00", "FF" },
+        { "width again", kWidth, 210, 193, false, false, false, false, "4", "10", "1000" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Request(c.descriptor, [&] {
+            EXPECT_EQ(pad.windowTitle(), "Data Input");
+            EXPECT_TRUE(pad.isModal());
+            EXPECT_EQ(pad.size(), QSize(c.clientWidth, TTenkey::ClientHeight));
+            EXPECT_EQ(pad.minimumSize(), pad.maximumSize());
+            EXPECT_EQ(pad.MaskEdit1->geometry(), QRect(8, 8, c.displayWidth, 25));
+            EXPECT_EQ(Display(), QString::fromStdString(c.descriptor.Text));
+            EXPECT_EQ(pad.Lbl_Digit->text(), c.digits);
+            EXPECT_EQ(pad.Lbl_Min->text(), c.min);
+            EXPECT_EQ(pad.Lbl_Max->text(), c.max);
+            EXPECT_EQ(pad.Grp_KeyBoard->isVisible(), c.keyboard);
+            EXPECT_EQ(pad.Btn_7->isVisible(), !c.keyboard);
+            EXPECT_EQ(pad.Btn_Cancel->isVisible(), !c.keyboard);
+            EXPECT_EQ(pad.GroupBox2->isVisible(), !c.keyboard);
+            for (QPushButton* hex :
+                { pad.Btn_A, pad.Btn_B, pad.Btn_C, pad.Btn_D, pad.Btn_E, pad.Btn_F })
+                EXPECT_EQ(hex->isVisible(), c.hexKeys) << hex->objectName().toStdString();
+            EXPECT_TRUE(pad.Btn_0->isEnabled());
+            EXPECT_EQ(pad.Btn_Dot->isEnabled(), c.dot);
+            EXPECT_EQ(pad.Btn_Minus->isEnabled(), c.minus);
+            // The display takes neither focus nor input.
+            EXPECT_FALSE(pad.MaskEdit1->isEnabled());
+            EXPECT_EQ(pad.MaskEdit1->focusPolicy(), Qt::NoFocus);
+            // No button of the dialog reacts to Enter as a default button does.
+            for (const QPushButton* b : pad.findChildren<QPushButton*>())
+                EXPECT_FALSE(b->autoDefault() || b->isDefault()) << b->objectName().toStdString();
+            Click(c.keyboard ? pad.Btn_Cancel2 : pad.Btn_Cancel);
+        }));
+    }
+    const Qt::WindowFlags flags = pad.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(TenkeyTest, NumericPadDotAndMinusNeedTheirOnScreenKeysTheMainKeysDoNot)
+{
+    const struct
+    {
+        const char* name;
+        TENKEY descriptor;
+        std::function<void(TenkeyTest&)> keys;
+        QString display;
+    } cases[] = {
+        { "pad '.' on the width", kWidth, [](TenkeyTest& t) { t.PressPad(Qt::Key_Period); },
+            "200" },
+        { "pad '-' on the width", kWidth, [](TenkeyTest& t) { t.PressPad(Qt::Key_Minus); }, "200" },
+        { "pad '-' on the repeat count", kCycle, [](TenkeyTest& t) { t.PressPad(Qt::Key_Minus); },
+            "1.0" },
+        { "main '.' on the width", kWidth, [](TenkeyTest& t) { t.Press(Qt::Key_Period); }, "." },
+        { "main '-' on the width", kWidth, [](TenkeyTest& t) { t.Press(Qt::Key_Minus); }, "-" },
+        { "main '-' on the repeat count", kCycle, [](TenkeyTest& t) { t.Press(Qt::Key_Minus); },
+            "-" },
+        { "pad '-' then pad '.' on the offset", kOffset,
+            [](TenkeyTest& t) {
+                t.PressPad(Qt::Key_Minus);
+                t.PressPad(Qt::Key_Period);
+            },
+            "-." },
+        { "pad '.' then pad '.' on the repeat count", kCycle,
+            [](TenkeyTest& t) {
+                t.PressPad(Qt::Key_Period);
+                t.PressPad(Qt::Key_Period);
+            },
+            "." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Request(c.descriptor, [&] {
+            c.keys(*this);
+            EXPECT_EQ(Display(), c.display);
+            Click(pad.Btn_Cancel);
+        }));
+    }
+    EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(TenkeyTest, LoneSignOrPointFromTheMainKeysIsRefusedAndTheDialogStaysAsItWas)
+{
+    // '.' converts to 0: out of range. '-' is not a number: the general error display, and
+    // nothing changes, so the next digit is appended.
+    EXPECT_TRUE(Request(kWidth, [&] {
+        Press(Qt::Key_Period);
+        Press(Qt::Key_Return);
+        EXPECT_EQ(services().messages, QStringList { "設定値が範囲外です。" });
+        EXPECT_EQ(Display(), ".");
+        ASSERT_TRUE(pad.isVisible());
+
+        Press(Qt::Key_Minus);
+        EXPECT_EQ(Display(), "-");
+        EXPECT_FALSE(pad.Btn_Minus->isEnabled());
+        Press(Qt::Key_Return);
+        EXPECT_EQ(services().errors, QStringList { "'-' は浮動小数点数ではありません." });
+        ASSERT_TRUE(pad.isVisible());
+        EXPECT_EQ(Display(), "-");
+        EXPECT_FALSE(pad.Btn_Minus->isEnabled());
+        EXPECT_TRUE(pad.Btn_0->isEnabled());
+
+        Press(Qt::Key_2);
+        Press(Qt::Key_0);
+        EXPECT_EQ(Display(), "-20");
+        Click(pad.Btn_Enter); // out of range again: the next key starts a new text
+        Press(Qt::Key_2);
+        Press(Qt::Key_0);
+        Click(pad.Btn_Enter);
+    }));
+    EXPECT_EQ(pad.ValueText(), "20");
+    EXPECT_EQ(
+        services().messages, (QStringList { "設定値が範囲外です。", "設定値が範囲外です。" }));
+    EXPECT_EQ(services().errors.size(), 1);
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(TenkeyTest, ShiftedMainRowDigitsTypeNothingPadDigitsTypeWithAnyModifier)
+{
+    EXPECT_TRUE(Request(kWidth, [&] {
+        for (const Qt::KeyboardModifiers mods :
+            { Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier })
+            Press(Qt::Key_5, mods);
+        EXPECT_EQ(Display(), "200");
+
+        PressPad(Qt::Key_5, Qt::ShiftModifier);
+        PressPad(Qt::Key_6, Qt::ControlModifier);
+        PressPad(Qt::Key_7, Qt::AltModifier);
+        EXPECT_EQ(Display(), "567");
+        Press(Qt::Key_8);
+        EXPECT_EQ(Display(), "5678");
+        // Four characters: the digit buttons are unavailable, and no key adds a fifth.
+        EXPECT_FALSE(pad.Btn_0->isEnabled());
+        EXPECT_FALSE(pad.Btn_9->isEnabled());
+        Click(pad.Btn_9);
+        Press(Qt::Key_9);
+        PressPad(Qt::Key_9);
+        EXPECT_EQ(Display(), "5678");
+
+        Press(Qt::Key_Backspace);
+        EXPECT_EQ(Display(), "567");
+        EXPECT_TRUE(pad.Btn_9->isEnabled());
+        Press(Qt::Key_Delete);
+        Click(pad.Btn_4);
+        EXPECT_EQ(Display(), "564");
+        Press(Qt::Key_Return);
+    }));
+    EXPECT_EQ(pad.ValueText(), "564");
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(TenkeyTest, LettersAToFTypeNothingForTheFourValues)
+{
+    const TENKEY kHeight { 0, 10.0, 1000.0, 4, 0, "100" };
+    for (const TENKEY& descriptor : { kWidth, kHeight, kCycle, kOffset }) {
+        SCOPED_TRACE(descriptor.Text);
+        EXPECT_FALSE(Request(descriptor, [&] {
+            for (const Qt::Key letter :
+                { Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_D, Qt::Key_E, Qt::Key_F })
+                Press(letter);
+            EXPECT_EQ(Display(), QString::fromStdString(descriptor.Text));
+            // The request is untouched: the first digit still replaces the text.
+            Press(Qt::Key_1);
+            EXPECT_EQ(Display(), "1");
+            Click(pad.Btn_Cancel);
+        }));
+    }
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(TenkeyTest, BothEnterKeysConfirmEscapeAndFocusedButtonsDoNothing)
+{
+    EXPECT_TRUE(Request(kWidth, [&] {
+        Press(Qt::Key_3);
+        Press(Qt::Key_Escape);
+        ASSERT_TRUE(pad.isVisible());
+        Press(Qt::Key_0);
+        Press(Qt::Key_0);
+        Press(Qt::Key_Return);
+    }));
+    EXPECT_EQ(pad.ValueText(), "300");
+
+    EXPECT_TRUE(Request(kWidth, [&] {
+        PressPad(Qt::Key_4);
+        PressPad(Qt::Key_5);
+        PressPad(Qt::Key_Enter);
+    }));
+    EXPECT_EQ(pad.ValueText(), "45");
+
+    // Keys sent to a focused button: Space, Escape and Enter never click it.
+    EXPECT_TRUE(Request(kWidth, [&] {
+        QTest::keyClick(pad.Btn_Enter, Qt::Key_Space);
+        QTest::keyClick(pad.Btn_Cancel, Qt::Key_Space);
+        QTest::keyClick(pad.Btn_Cancel, Qt::Key_Escape);
+        QTest::keyClick(pad.Btn_Clear, Qt::Key_Return, Qt::ShiftModifier);
+        ASSERT_TRUE(pad.isVisible());
+        EXPECT_EQ(Display(), "200");
+        QTest::keyClick(pad.Btn_7, Qt::Key_1);
+        QTest::keyClick(pad.Btn_7, Qt::Key_5);
+        QTest::keyClick(pad.Btn_Cancel, Qt::Key_Return); // Enter, not a click on CAN
+    }));
+    EXPECT_EQ(pad.ValueText(), "15");
+    EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(TenkeyTest, TabAndArrowsMoveTheFocusOverTheKeys)
+{
+    EXPECT_FALSE(Request(kWidth, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pad));
+        const QWidget* first = QApplication::focusWidget();
+        ASSERT_NE(first, nullptr);
+        for (const Qt::Key key : { Qt::Key_Tab, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left }) {
+            const QWidget* before = QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), key);
+            const QWidget* after = QApplication::focusWidget();
+            EXPECT_NE(after, before) << key;
+            EXPECT_TRUE(qobject_cast<const QPushButton*>(after)) << key;
+            EXPECT_TRUE(after && after->isEnabled() && after->isVisible()) << key;
+        }
+        EXPECT_EQ(Display(), "200");
+        Click(pad.Btn_Cancel);
+    }));
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(TenkeyTest, CancelAndACloseByTheWindowSystemReturnFalse)
+{
+    const struct
+    {
+        const char* name;
+        TENKEY descriptor;
+        std::function<void(TenkeyTest&)> close;
+    } cases[] = {
+        { "CAN", kWidth, [](TenkeyTest& t) { t.Click(t.pad.Btn_Cancel); } },
+        { "Cancel of the keyboard", kFreeText, [](TenkeyTest& t) { t.Click(t.pad.Btn_Cancel2); } },
+        { "window system", kOffset, [](TenkeyTest& t) { t.pad.close(); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Request(c.descriptor, [&] {
+            Click(c.descriptor.Kind == 2 ? Key("Btn_Key1") : pad.Btn_1);
+            c.close(*this);
+        }));
+    }
+    // The next request starts from its descriptor's text, not from what was typed.
+    EXPECT_FALSE(Request(kWidth, [&] {
+        EXPECT_EQ(Display(), "200");
+        Click(pad.Btn_Cancel);
+    }));
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(TenkeyTest, RefusalsShowThePlainMessageWhileTheDialogStaysOpen)
+{
+    bool openDuringMessages = true;
+    services().onMessage = [&](const QString&) { openDuringMessages &= pad.isVisible(); };
+    EXPECT_TRUE(Request(kWidth, [&] {
+        for (QPushButton* key : { pad.Btn_5, pad.Btn_0, pad.Btn_0, pad.Btn_0 })
+            Click(key);
+        Click(pad.Btn_Enter);
+        EXPECT_EQ(Display(), "5000");
+        EXPECT_TRUE(pad.Btn_0->isEnabled());
+        Click(pad.Btn_3);
+        EXPECT_EQ(Display(), "3");
+        Click(pad.Btn_Clear);
+        EXPECT_EQ(Display(), "");
+        Press(Qt::Key_Return);
+        Click(pad.Btn_1);
+        Click(pad.Btn_0);
+        Click(pad.Btn_Enter);
+    }));
+    EXPECT_EQ(
+        services().messages, (QStringList { "設定値が範囲外です。", "ﾃﾞｰﾀを入力して下さい。" }));
+    EXPECT_TRUE(openDuringMessages);
+    EXPECT_EQ(pad.ValueText(), "10");
+
+    services().reset();
+    TENKEY tooLong = kOffset;
+    tooLong.Text = "-0.125";
+    EXPECT_FALSE(Request(tooLong, [&] {
+        Click(pad.Btn_Enter);
+        Click(pad.Btn_Cancel);
+    }));
+    EXPECT_EQ(services().messages, QStringList { "桁数ｵｰﾊﾞｰです。5桁以内で入力して下さい。" });
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(TenkeyTest, OnScreenKeysFollowTheEditorsAvailability)
+{
+    EXPECT_TRUE(Request(kOffset, [&] {
+        Click(pad.Btn_Minus);
+        EXPECT_FALSE(pad.Btn_Minus->isEnabled());
+        Click(pad.Btn_0);
+        Click(pad.Btn_Dot);
+        EXPECT_FALSE(pad.Btn_Dot->isEnabled());
+        Click(pad.Btn_Dot); // disabled: cannot be pressed
+        Click(pad.Btn_Minus);
+        Click(pad.Btn_5);
+        EXPECT_EQ(Display(), "-0.5");
+        Press(Qt::Key_Backspace);
+        Press(Qt::Key_Backspace);
+        EXPECT_EQ(Display(), "-0");
+        EXPECT_TRUE(pad.Btn_Dot->isEnabled());
+        Press(Qt::Key_Period);
+        Press(Qt::Key_4);
+        Press(Qt::Key_Return);
+    }));
+    EXPECT_EQ(pad.ValueText(), "-0.40");
+
+    EXPECT_TRUE(Request(kHex, [&] {
+        Click(pad.Btn_F);
+        Press(Qt::Key_C);
+        EXPECT_EQ(Display(), "FC");
+        EXPECT_FALSE(pad.Btn_A->isEnabled());
+        EXPECT_FALSE(pad.Btn_1->isEnabled());
+        Press(Qt::Key_Backspace);
+        EXPECT_TRUE(pad.Btn_A->isEnabled());
+        Click(pad.Btn_A);
+        Click(pad.Btn_Enter);
+    }));
+    EXPECT_EQ(pad.ValueText(), "FA");
+    EXPECT_FALSE(watchdog.fired());
+}
+
+// ---- The keyboard (kind 2) ----
+
+TEST_F(TenkeyTest, KeyboardKeysTypeWhatTheyShowInEveryLatchState)
+{
+    const struct
+    {
+        const char* key;
+        bool caps;
+        bool shift;
+        QString caption;
+        std::string types;
+    } cases[] = {
+        { "Btn_Key1", false, false, "1", "1" },
+        { "Btn_Key1", false, true, "!", "!" },
+        { "Btn_Key2", false, true, "\"", "\"" },
+        { "Btn_Key6", false, false, "6", "6" },
+        { "Btn_Key6", false, true, "&&", "&" },
+        { "Btn_Key0", true, true, "0", "0" },
+        { "Btn_Equal", false, true, "=", "=" },
+        { "Button13", false, false, "^", "^" },
+        { "Btn_Yen", false, false, "\\", "\\" },
+        { "Btn_Yen", true, true, "|", "|" },
+        { "Btn_Add", false, true, "`", "`" },
+        { "Button39", false, true, "}", "}" },
+        { "Btn_Dot2", false, false, ".", "." },
+        { "Button50", false, true, "_", "_" },
+        { "Btn_Q", false, false, "q", "q" },
+        { "Btn_Q", false, true, "q", "q" },
+        { "Btn_A2", true, false, "A", "A" },
+        { "Btn_M", true, true, "M", "M" },
+        { "Button37", true, false, ";", ";" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.caps ? " caps" : "") + (c.shift ? " shift" : ""));
+        EXPECT_TRUE(Request(kFreeText, [&] {
+            if (pad.CapsOn != c.caps)
+                Click(pad.Btn_Caps);
+            if (pad.ShiftOn != c.shift)
+                Click(pad.Btn_Shift);
+            QPushButton* key = Key(c.key);
+            ASSERT_NE(key, nullptr);
+            EXPECT_EQ(key->text(), c.caption);
+            Click(key);
+            Click(pad.Btn_Ret);
+        }));
+        EXPECT_EQ(pad.ValueText(), c.types);
+    }
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(TenkeyTest, CapsAndShiftLatchesRelabelAndLastAcrossRequests)
+{
+    const QColor red(255, 0, 0), white(255, 255, 255);
+    auto fill = [](const QFrame* shape) { return shape->palette().color(QPalette::Window); };
+
+    EXPECT_TRUE(Request(kFreeText, [&] {
+        EXPECT_EQ(fill(pad.Shp_Caps), white);
+        EXPECT_EQ(fill(pad.Shp_Shift), white);
+        EXPECT_EQ(Key("Btn_Key1")->text(), "1");
+        EXPECT_EQ(Key("Btn_A2")->text(), "a");
+        Click(Key("Btn_A2"));
+        Click(pad.Btn_Caps);
+        EXPECT_EQ(fill(pad.Shp_Caps), red);
+        EXPECT_EQ(Key("Btn_A2")->text(), "A");
+        EXPECT_EQ(Key("Btn_Key1")->text(), "1");
+        Click(pad.Btn_Shift);
+        EXPECT_EQ(fill(pad.Shp_Shift), red);
+        EXPECT_EQ(Key("Btn_Key1")->text(), "!");
+        EXPECT_EQ(Key("Btn_A2")->text(), "A");
+        Click(Key("Btn_A2")); // a latch is not released by typing
+        Click(Key("Btn_Key1"));
+        Click(pad.Btn_Space);
+        Click(Key("Btn_Key6"));
+        EXPECT_EQ(Display(), "aA! &");
+        Click(pad.Btn_BS2);
+        Click(pad.Btn_Ret);
+    }));
+    EXPECT_EQ(pad.ValueText(), "aA! ");
+
+    // Opened again: the latches, their colors and the captions are as they were left.
+    EXPECT_TRUE(Request(kFreeText, [&] {
+        EXPECT_TRUE(pad.CapsOn);
+        EXPECT_TRUE(pad.ShiftOn);
+        EXPECT_EQ(pad.KeyboardState, 3);
+        EXPECT_EQ(fill(pad.Shp_Caps), red);
+        EXPECT_EQ(fill(pad.Shp_Shift), red);
+        EXPECT_EQ(Key("Btn_Key1")->text(), "!");
+        EXPECT_EQ(Key("Btn_Z")->text(), "Z");
+        Click(pad.Btn_Caps);
+        EXPECT_EQ(fill(pad.Shp_Caps), white);
+        EXPECT_EQ(pad.KeyboardState, 1);
+        EXPECT_EQ(Key("Btn_Z")->text(), "z");
+        EXPECT_EQ(Key("Btn_Key1")->text(), "!");
+        Click(Key("Btn_Z"));
+        Click(pad.Btn_Clear2);
+        EXPECT_EQ(Display(), "");
+        Click(Key("Btn_Z"));
+        Click(pad.Btn_Ret);
+    }));
+    EXPECT_EQ(pad.ValueText(), "z");
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(TenkeyTest, PhysicalLettersAToFTypeCapitalsOnTheKeyboardAndNoOtherLetterTypes)
+{
+    EXPECT_TRUE(Request(kFreeText, [&] {
+        ASSERT_FALSE(pad.CapsOn);
+        for (const Qt::Key key : { Qt::Key_A, Qt::Key_G, Qt::Key_F, Qt::Key_Z, Qt::Key_C })
+            Press(key);
+        Press(Qt::Key_B, Qt::ShiftModifier);
+        Press(Qt::Key_Space);
+        Press(Qt::Key_Period);
+        Press(Qt::Key_Minus);
+        Press(Qt::Key_9);
+        EXPECT_EQ(Display(), "AFC .-9");
+        Press(Qt::Key_Return);
+    }));
+    EXPECT_EQ(pad.ValueText(), "AFC .-9");
+    EXPECT_FALSE(watchdog.fired());
+}
+
+} // namespace
+} // namespace orvanta::test
