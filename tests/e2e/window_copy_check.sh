@@ -4,8 +4,9 @@
 #   1. start Orvanta from a copy of its folder holding a color setting file of our own;
 #   2. turn the direction list one step with the mouse wheel ("縦" -> "横");
 #   3. click "ｺﾋﾟｰ" and, while the copy message is up (the clipboard lives in the program: there
-#      is no clipboard manager), read the clipboard's PNG with xclip; it must equal, pixel for
-#      pixel, what orvanta-render renders at 200 x 100 with the same values; dismiss the message;
+#      is no clipboard manager), read the clipboard's PNG with xclip: it must equal, pixel for
+#      pixel, what orvanta-render renders at 200 x 100 with the same values; dismiss the message
+#      with Return;
 #   4. click "終了": the program must end with status 0.
 #
 # usage: window_copy_check.sh ORVANTA ORVANTA_RENDER IMAGE_MATCH ARTIFACT_DIR
@@ -90,10 +91,10 @@ alive() {
     [ -n "$1" ] && kill -0 "$1" 2>/dev/null
 }
 
-# poll SECONDS WHAT COMMAND...: runs COMMAND (in this shell) every 0.1 s until it succeeds.
-# Fails the run, naming WHAT, when SECONDS or the run's time limit have passed, or when the
-# X server or the program has ended meanwhile.
-poll() {
+# wait_for SECONDS WHAT COMMAND...: runs COMMAND (in this shell) every 0.1 s until it succeeds;
+# returns 1 when SECONDS or the run's time limit have passed first. Fails the run, naming WHAT,
+# when the X server or the program has ended meanwhile.
+wait_for() {
     local seconds=$1 what=$2
     shift 2
     local end_ms=$(($(now_ms) + seconds * 1000))
@@ -104,20 +105,26 @@ poll() {
         if ((watch_app)) && [ -n "$app_pid" ] && ! alive "$app_pid"; then
             fail "Orvanta ended while waiting for $what"
         fi
-        (($(now_ms) < end_ms)) || fail "timed out waiting for $what"
+        (($(now_ms) < end_ms)) || return 1
         sleep 0.1
     done
+}
+
+# poll SECONDS WHAT COMMAND...: wait_for, and a timeout fails the run.
+poll() {
+    wait_for "$@" || fail "timed out waiting for $2"
 }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-e2e.XXXXXX") || fail "cannot make a temporary folder"
 
 # ---- The virtual X server: a free display of its own, local connections with a cookie ----
 # The server takes the cookie of every entry in its file; the clients' entry needs the display
-# number, which is known once the server runs.
+# number, which is known once the server runs. No key auto-repeat (-r): a key that a stalled
+# xdotool holds down too long must still type once.
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 touch "$work/server.auth" "$work/client.auth"
 xauth -q -f "$work/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" || fail "xauth failed"
-Xvfb -displayfd 3 -nolisten tcp -noreset -auth "$work/server.auth" -screen 0 1024x768x24 \
+Xvfb -displayfd 3 -nolisten tcp -noreset -r -auth "$work/server.auth" -screen 0 1024x768x24 \
     3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 # Xvfb writes the number and a newline when it accepts connections; read fails until then.
