@@ -3,6 +3,16 @@
 #include "colorfile/color_file.h"
 #include "ui/controls.h"
 
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
 #include <algorithm>
 #include <array>
 #include <type_traits>
@@ -11,13 +21,203 @@ namespace orvanta {
 
 TGradationSet* GradationSet = nullptr;
 
+namespace {
+
+constexpr int kClientWidth = 201;
+constexpr int kClientHeight = 349;
+// The lines between color cells, and the outline of a selected cell.
+constexpr QRgb kColorCellLine = 0xFFC0C0C0;
+// The lines between fixed cells (header and labels).
+constexpr QRgb kFixedCellLine = 0xFF000000;
+
+template<class W, class... A>
+W* Make(QWidget* parent, const char* name, QRect geometry, A&&... args)
+{
+    auto* widget = new W(std::forward<A>(args)..., parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& caption)
+{
+    auto* button = Make<QPushButton>(parent, name, geometry, caption);
+    // A dialog's buttons press on Enter by default; none does here.
+    button->setAutoDefault(false);
+    return button;
+}
+
+// One cell of the grid as the grid itself lays it out: the section `section` holds the cell and,
+// along its right and bottom edges, the grid lines. The dialog paints the cell; the lines take
+// the color of their area.
+void PaintGridCell(
+    TGradationSet& form, QPainter& painter, const QRect& section, int col, int row, bool selected)
+{
+    const bool fixed = col == 0 || row == 0;
+    const QRect cell(section.topLeft(),
+        QSize(section.width() - TGradationSet::GridLineWidth,
+            section.height() - TGradationSet::GridLineWidth));
+    painter.save();
+    painter.setClipRect(cell);
+    form.Stg_ColorSetDrawCell(painter, col, row, cell, fixed, selected && !fixed);
+    painter.restore();
+    const QColor line = QColor::fromRgb(fixed ? kFixedCellLine : kColorCellLine);
+    painter.fillRect(
+        QRect(cell.right() + 1, section.top(), TGradationSet::GridLineWidth, section.height()),
+        line);
+    painter.fillRect(
+        QRect(section.left(), cell.bottom() + 1, section.width(), TGradationSet::GridLineWidth),
+        line);
+}
+
+// Grid rows 1 and up: the label column and the color column.
+class GridCellDelegate final : public QStyledItemDelegate
+{
+public:
+    GridCellDelegate(TGradationSet& form, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , form_(form)
+    { }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+        const QModelIndex& index) const override
+    {
+        PaintGridCell(form_, *painter, option.rect, index.column(), index.row() + 1,
+            option.state.testFlag(QStyle::State_Selected));
+    }
+
+private:
+    TGradationSet& form_;
+};
+
+// Grid row 0, the header: it stays in place while the rows scroll.
+class GridHeader final : public QHeaderView
+{
+public:
+    GridHeader(TGradationSet& form, QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent)
+        , form_(form)
+    { }
+
+    QSize sizeHint() const override
+    {
+        return { QHeaderView::sizeHint().width(),
+            TGradationSet::RowHeight + TGradationSet::GridLineWidth };
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        PaintGridCell(form_, *painter, rect, logicalIndex, 0, false);
+    }
+
+private:
+    TGradationSet& form_;
+};
+
+} // namespace
+
 TGradationSet::TGradationSet(UiServices& services, std::filesystem::path programFolder)
-    : services_(services)
+    : QDialog(nullptr,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
+    , services_(services)
     , messages_(services)
     , programFolder_(std::move(programFolder))
 {
     setObjectName(QStringLiteral("GradationSet"));
     CreateColorSets(Working, Committed);
+
+    setWindowTitle(QStringLiteral("Orvanta設定"));
+    setFont(UiFont(12));
+    setFixedSize(kClientWidth, kClientHeight);
+
+    Bevel2 =
+        Make<Bevel>(this, "Bevel2", { 14, 6, 29, 301 }, Bevel::Shape::Box, Bevel::Style::Raised);
+    Img_ColorBar = Make<ImageControl>(this, "Img_ColorBar", { 16, 8, 25, 297 });
+    Label1 = Make<QLabel>(this, "Label1", { 60, 10, 50, 12 }, QStringLiteral("色設定数:"));
+    Cmb_ColorCount = Make<QComboBox>(this, "Cmb_ColorCount", { 128, 6, 49, 20 });
+    Cmb_ColorCount->setEditable(false);
+
+    Stg_ColorSet = Make<QTableWidget>(this, "Stg_ColorSet", { 56, 32, 137, 191 });
+    Stg_ColorSet->setColumnCount(2);
+    Stg_ColorSet->setHorizontalHeader(new GridHeader(*this, Stg_ColorSet));
+    Stg_ColorSet->setItemDelegate(new GridCellDelegate(*this, Stg_ColorSet));
+    QHeaderView* columns = Stg_ColorSet->horizontalHeader();
+    columns->setMinimumSectionSize(0);
+    columns->setSectionResizeMode(QHeaderView::Fixed);
+    columns->resizeSection(0, LabelColumnWidth + GridLineWidth);
+    columns->resizeSection(1, ColorColumnWidth + GridLineWidth);
+    columns->setSectionsClickable(false);
+    columns->setHighlightSections(false);
+    // Beside the two columns the header row shows the grid's background, as the rows do.
+    columns->viewport()->setBackgroundRole(QPalette::Base);
+    columns->viewport()->setAutoFillBackground(true);
+    QHeaderView* rows = Stg_ColorSet->verticalHeader();
+    rows->setMinimumSectionSize(0);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(RowHeight + GridLineWidth);
+    rows->hide();
+    Stg_ColorSet->setShowGrid(false); // the cells draw their own lines
+    Stg_ColorSet->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Stg_ColorSet->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    Stg_ColorSet->setSelectionBehavior(QAbstractItemView::SelectItems);
+    Stg_ColorSet->setTabKeyNavigation(false); // Tab leaves the grid
+    Stg_ColorSet->setWordWrap(false);
+    Stg_ColorSet->setCornerButtonEnabled(false);
+    Stg_ColorSet->viewport()->installEventFilter(this);
+    columns->viewport()->installEventFilter(this);
+
+    Btn_Colormap = MakeButton(this, "Btn_Colormap", { 56, 228, 65, 21 }, QStringLiteral("虹色"));
+    Btn_Mono = MakeButton(this, "Btn_Mono", { 128, 228, 65, 21 }, QStringLiteral("ﾓﾉｸﾛ"));
+    Btn_Insert = MakeButton(this, "Btn_Insert", { 56, 256, 65, 21 }, QStringLiteral("色挿入"));
+    Btn_Delete = MakeButton(this, "Btn_Delete", { 128, 256, 65, 21 }, QStringLiteral("色削除"));
+    Btn_Save = MakeButton(this, "Btn_Save", { 56, 284, 65, 21 }, QStringLiteral("保存"));
+    Btn_Load = MakeButton(this, "Btn_Load", { 128, 284, 65, 21 }, QStringLiteral("読出"));
+    Bevel1 = Make<Bevel>(
+        this, "Bevel1", { 8, 312, 185, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
+    Btn_OK = MakeButton(this, "Btn_OK", { 8, 320, 57, 21 }, QStringLiteral("OK"));
+    Btn_Cancel = MakeButton(this, "Btn_Cancel", { 136, 320, 57, 21 }, QStringLiteral("ｷｬﾝｾﾙ"));
+
+    Lbl_ColorCount =
+        Make<ValueLabel>(this, "Lbl_ColorCount", { 74, 321, 29, 13 }, QStringLiteral("7"), 0);
+    Lbl_ColorCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = UiFont(13);
+    bold.setBold(true);
+    Lbl_ColorCount->setFont(bold);
+    QPalette blue = Lbl_ColorCount->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    Lbl_ColorCount->setPalette(blue);
+    Lbl_ColorCount->hide();
+
+    setTabOrder(Stg_ColorSet, Btn_OK);
+    setTabOrder(Btn_OK, Btn_Cancel);
+    setTabOrder(Btn_Cancel, Btn_Insert);
+    setTabOrder(Btn_Insert, Btn_Delete);
+    setTabOrder(Btn_Delete, Btn_Colormap);
+    setTabOrder(Btn_Colormap, Btn_Mono);
+    setTabOrder(Btn_Mono, Btn_Save);
+    setTabOrder(Btn_Save, Btn_Load);
+    setTabOrder(Btn_Load, Cmb_ColorCount);
+    Stg_ColorSet->setFocus();
+
+    // activated: the user's pick (mouse, keys or wheel), not a selection set by ShowColorSet.
+    connect(
+        Cmb_ColorCount, &QComboBox::activated, this, guarded([this] { Cmb_ColorCountChange(); }));
+    connect(
+        Stg_ColorSet, &QTableWidget::cellClicked, this, guarded([this] { Stg_ColorSetClick(); }));
+    connect(Btn_Insert, &QPushButton::clicked, this, guarded([this] { Btn_InsertClick(); }));
+    connect(Btn_Delete, &QPushButton::clicked, this, guarded([this] { Btn_DeleteClick(); }));
+    connect(Btn_Colormap, &QPushButton::clicked, this, guarded([this] { Btn_ColormapClick(); }));
+    connect(Btn_Mono, &QPushButton::clicked, this, guarded([this] { Btn_MonoClick(); }));
+    connect(Btn_Save, &QPushButton::clicked, this, guarded([this] { Btn_SaveClick(); }));
+    connect(Btn_Load, &QPushButton::clicked, this, guarded([this] { Btn_LoadClick(); }));
+    connect(Btn_OK, &QPushButton::clicked, this, guarded([this] { Btn_OKClick(); }));
+    connect(Btn_Cancel, &QPushButton::clicked, this, guarded([this] { Btn_CancelClick(); }));
+    connect(
+        Lbl_ColorCount, &ValueLabel::doubleClicked, this, guarded([this] { Lbl_DataDblClick(); }));
+
+    FormCreate();
 }
 
 bool TGradationSet::Execute()
@@ -29,7 +229,46 @@ bool TGradationSet::Execute()
 
 void TGradationSet::ShowColorSet()
 {
-    // The dialog's grid, count list and preview bar follow the working copy here.
+    const int count = Working.count;
+    const int current = Stg_ColorSet->currentRow();
+    Stg_ColorSet->setRowCount(count);
+    WriteGridTexts();
+    // The current cell stays where it is; when its row went away the last row takes its place.
+    if (current < 0 || current >= count)
+        Stg_ColorSet->setCurrentCell(count - 1, 1);
+    // No item for a count of 1: the list then shows an empty text.
+    Cmb_ColorCount->setCurrentIndex(Cmb_ColorCount->findText(QString::number(count)));
+    DrawWorkingGradation(*Img_ColorBar);
+    Stg_ColorSet->viewport()->update();
+}
+
+int TGradationSet::CurrentRow() const
+{
+    return Stg_ColorSet->currentRow() + 1;
+}
+
+void TGradationSet::WriteGridTexts()
+{
+    Stg_ColorSet->setHorizontalHeaderLabels({ QStringLiteral("色No"), QStringLiteral("設定色") });
+    for (int i = 0; i < Stg_ColorSet->rowCount(); ++i) {
+        if (!Stg_ColorSet->item(i, 0)) {
+            auto* label = new QTableWidgetItem();
+            // A label cell never becomes the current cell: a click on it, or Left, stays put.
+            label->setFlags(Qt::NoItemFlags);
+            Stg_ColorSet->setItem(i, 0, label);
+            auto* color = new QTableWidgetItem();
+            color->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            Stg_ColorSet->setItem(i, 1, color);
+        }
+        Stg_ColorSet->item(i, 0)->setText(QStringLiteral("No.") + QString::number(i + 1));
+    }
+}
+
+int TGradationSet::ListedCount() const
+{
+    bool ok = false;
+    const int n = Cmb_ColorCount->currentText().toInt(&ok);
+    return ok ? n : 2;
 }
 
 int TGradationSet::SaveColorSetting(
@@ -79,6 +318,189 @@ void TGradationSet::DrawCommittedGradation(
 void TGradationSet::DrawWorkingGradation(ImageControl& image)
 {
     DrawGradation(image, Working.colors.data(), Working.count, Vertical, 1.0f, false, 0.0f);
+}
+
+// ---- Handlers ----
+
+void TGradationSet::FormCreate()
+{
+    Cmb_ColorCount->clear();
+    for (int n = 2; n <= kMaxColors; ++n)
+        Cmb_ColorCount->addItem(QString::number(n));
+    Cmb_ColorCount->setCurrentIndex(Cmb_ColorCount->findText(QString::number(Committed.count)));
+    Stg_ColorSet->setRowCount(Working.count);
+    WriteGridTexts();
+    Stg_ColorSet->setCurrentCell(0, 1);
+    SetColorCount(Working, ListedCount());
+    DrawWorkingGradation(*Img_ColorBar);
+}
+
+void TGradationSet::Stg_ColorSetDrawCell(
+    QPainter& canvas, int col, int row, const QRect& rect, bool fixed, bool selected)
+{
+    const QPalette& colors = Stg_ColorSet->palette();
+    canvas.fillRect(
+        rect, fixed ? colors.color(QPalette::Button) : ToQColor(Working.colors[row - 1]));
+    if (fixed) {
+        canvas.setPen(colors.color(QPalette::Light));
+        canvas.drawLine(rect.topLeft(), rect.topRight());
+        canvas.drawLine(rect.topLeft(), rect.bottomLeft());
+        canvas.setPen(colors.color(QPalette::Dark));
+        canvas.drawLine(rect.bottomLeft(), rect.bottomRight());
+        canvas.drawLine(rect.topRight(), rect.bottomRight());
+    }
+    if (selected) {
+        // A 2-pixel pen centred on the path from the cell's second pixel to its last one: the
+        // outline covers the second and third pixel at the top and left and the last pixel (and
+        // the grid line beyond it, of the same color) at the bottom and right.
+        QPen outline(QColor::fromRgb(kColorCellLine), 2);
+        outline.setJoinStyle(Qt::MiterJoin);
+        canvas.setPen(outline);
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(QRectF(rect).adjusted(1.5, 1.5, -0.5, -0.5));
+    }
+    const QString text = row == 0 ? Stg_ColorSet->horizontalHeaderItem(col)->text()
+                                  : Stg_ColorSet->item(row - 1, col)->text();
+    canvas.setPen(Qt::black);
+    canvas.setFont(font());
+    canvas.drawText(rect.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+void TGradationSet::Stg_ColorSetDblClick()
+{
+    // The current cell, not the one under the pointer.
+    const int col = Stg_ColorSet->currentColumn();
+    const int row = CurrentRow();
+    if (col < 1 || row < 1)
+        return;
+    const std::optional<TColor> picked = services_.pickColor(Working.colors[row - 1]);
+    if (!picked)
+        return;
+    Working.colors[row - 1] = *picked;
+    Stg_ColorSet->viewport()->update();
+    DrawWorkingGradation(*Img_ColorBar);
+}
+
+void TGradationSet::Stg_ColorSetClick() { }
+
+void TGradationSet::Cmb_ColorCountChange()
+{
+    SetColorCount(Working, ListedCount());
+    ShowColorSet();
+}
+
+void TGradationSet::Btn_InsertClick()
+{
+    InsertColor(Working, CurrentRow() - 1);
+    ShowColorSet();
+}
+
+void TGradationSet::Btn_DeleteClick()
+{
+    if (Working.count < 2)
+        return;
+    DeleteColor(Working, CurrentRow() - 1);
+    ShowColorSet();
+}
+
+void TGradationSet::Btn_ColormapClick()
+{
+    ApplyColorPreset(Working, ColorPreset::Rainbow);
+    ShowColorSet();
+}
+
+void TGradationSet::Btn_MonoClick()
+{
+    ApplyColorPreset(Working, ColorPreset::Mono);
+    ShowColorSet();
+}
+
+void TGradationSet::Btn_SaveClick()
+{
+    // The list's count first: a count of 1 (no item shown) is saved as 2.
+    const int listed = ListedCount();
+    if (listed != Working.count) {
+        SetColorCount(Working, listed);
+        ShowColorSet();
+    }
+    const std::optional<std::filesystem::path> path = services_.saveColorFile();
+    if (!path)
+        return;
+    if (SaveColorSetting(*path, Working.colors.data(), Working.count) == 1)
+        services_.showMessage(QStringLiteral("色設定をﾌｧｲﾙに保存しました。"));
+}
+
+void TGradationSet::Btn_LoadClick()
+{
+    const std::optional<std::filesystem::path> path = services_.openColorFile();
+    if (!path)
+        return;
+    const int result = LoadColorSetting(*path);
+    if (result > 0) {
+        SetColorCount(Working, result);
+        ShowColorSet();
+        CopyColorSet(Working, Committed);
+        return;
+    }
+    // After a read error the working copy holds the rainbow preset the reader applied.
+    ShowColorSet();
+}
+
+void TGradationSet::Btn_OKClick()
+{
+    OkFlag = true;
+    CopyColorSet(Working, Committed);
+    accept();
+}
+
+void TGradationSet::Btn_CancelClick()
+{
+    OkFlag = false;
+    CopyColorSet(Committed, Working);
+    ShowColorSet();
+    reject();
+}
+
+void TGradationSet::Lbl_DataDblClick() { }
+
+void TGradationSet::keyPressEvent(QKeyEvent* event)
+{
+    // No default and no cancel button: Enter and Esc are bound to nothing.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+bool TGradationSet::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool cells = watched == Stg_ColorSet->viewport();
+    const bool header = watched == Stg_ColorSet->horizontalHeader()->viewport();
+    if (!cells && !header)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        // Anywhere in the grid, header and labels included: the handler takes the current cell.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            guarded([this] { Stg_ColorSetDblClick(); })();
+        return true;
+    case QEvent::MouseButtonPress: {
+        // Only a left press on a color cell moves the current cell and starts a selection; a
+        // press on a label, below the rows or with another button leaves both alone.
+        if (!cells)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = Stg_ColorSet->indexAt(mouse->position().toPoint());
+        return mouse->button() != Qt::LeftButton || !index.isValid() || index.column() != 1;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace orvanta

@@ -9,8 +9,23 @@
 // entries: DrawGradation computes a raster with the engine and hands it to an image control in
 // one go; DrawCommittedGradation serves the main window, DrawWorkingGradation the preview bar.
 //
+// The face: the grid Stg_ColorSet lists the working copy (row 0 the header, row r entry r - 1,
+// every cell painted by Stg_ColorSetDrawCell), Cmb_ColorCount sets the count, the buttons edit,
+// save and load, Img_ColorBar previews the working copy from top to bottom. Every change of the
+// working copy ends in ShowColorSet (or, for one color, a repaint and a new preview).
+//
+//   double click in the grid  Stg_ColorSetDblClick: the color picker on the current color cell
+//   count list                Cmb_ColorCountChange: SetColorCount, ShowColorSet
+//   色挿入 / 色削除            InsertColor / DeleteColor at the current row, ShowColorSet
+//   虹色 / ﾓﾉｸﾛ               the preset into the working copy, ShowColorSet
+//   保存 / 読出                the working copy to a file / a file into the working copy (a
+//                             successful load commits at once)
+//   OK / ｷｬﾝｾﾙ                commit / revert, then close; the title bar's close button only
+//                             closes
+//
 // The object is created hidden right after the main window and lives until the program ends;
-// Execute shows it modally and returns the OK flag.
+// Execute shows it modally and returns the OK flag. Closing hides it: everything stays for the
+// next opening. Enter and Esc are bound to nothing.
 #pragma once
 
 #include "engine/engine.h"
@@ -20,9 +35,17 @@
 
 #include <filesystem>
 
+class QComboBox;
+class QLabel;
+class QPainter;
+class QPushButton;
+class QTableWidget;
+
 namespace orvanta {
 
+class Bevel;
 class ImageControl;
+class ValueLabel;
 
 class TGradationSet : public QDialog
 {
@@ -30,6 +53,32 @@ class TGradationSet : public QDialog
 public:
     // `programFolder` is where colorset.dat lives (the program file's folder in the program).
     TGradationSet(UiServices& services, std::filesystem::path programFolder);
+
+    // ---- Controls, under their design names ----
+    Bevel* Bevel2;
+    ImageControl* Img_ColorBar;
+    QLabel* Label1;
+    QComboBox* Cmb_ColorCount;
+    // Row 0 of the grid is the horizontal header; grid row r >= 1 is the widget's row r - 1.
+    QTableWidget* Stg_ColorSet;
+    QPushButton* Btn_Colormap;
+    QPushButton* Btn_Mono;
+    QPushButton* Btn_Insert;
+    QPushButton* Btn_Delete;
+    QPushButton* Btn_Save;
+    QPushButton* Btn_Load;
+    Bevel* Bevel1;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+    ValueLabel* Lbl_ColorCount; // never shown
+
+    // ---- Grid geometry ----
+    // A cell is 16 pixels high, its column 64 or 49 pixels wide; a one-pixel grid line follows
+    // it to the right and below, so rows repeat every 17 pixels.
+    static constexpr int RowHeight = 16;
+    static constexpr int LabelColumnWidth = 64;
+    static constexpr int ColorColumnWidth = 49;
+    static constexpr int GridLineWidth = 1;
 
     // ---- The color sets ----
     ColorSet Working;
@@ -39,8 +88,11 @@ public:
 
     // Shows the dialog modally, centred on the screen; the OK flag once it has closed.
     bool Execute();
-    // Brings the display in line with the working copy.
+    // Brings the display in line with the working copy: the grid's rows and texts, the count
+    // list, the preview bar.
     void ShowColorSet();
+    // The grid's current row (1 .. count; row 0 is the header).
+    int CurrentRow() const;
 
     // ---- Files: each reports its failures in a message box itself ----
     // 1 when written, -1 when not.
@@ -62,7 +114,35 @@ public:
     // The working copy from top to bottom: Vertical, cycle 1.0, no reverse, offset 0.0.
     void DrawWorkingGradation(ImageControl& image);
 
+    // ---- Handlers ----
+    void FormCreate();
+    // Paints the cell at column `col`, grid row `row` into `rect` (the cell without its grid
+    // lines). `fixed`: a header or label cell; `selected`: the current cell or one selected by
+    // dragging.
+    void Stg_ColorSetDrawCell(
+        QPainter& canvas, int col, int row, const QRect& rect, bool fixed, bool selected);
+    void Stg_ColorSetDblClick();
+    void Stg_ColorSetClick();
+    void Cmb_ColorCountChange();
+    void Btn_InsertClick();
+    void Btn_DeleteClick();
+    void Btn_ColormapClick();
+    void Btn_MonoClick();
+    void Btn_SaveClick();
+    void Btn_LoadClick();
+    void Btn_OKClick();
+    void Btn_CancelClick();
+    void Lbl_DataDblClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void WriteGridTexts();
+    // The number in the count list's text, or 2 when it shows none.
+    int ListedCount() const;
+
     UiServices& services_;
     ServicesMessageSink messages_;
     std::filesystem::path programFolder_;
