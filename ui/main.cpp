@@ -2,6 +2,7 @@
 
 #include "entry/number_text.h"
 #include "ui/GradationSet.h"
+#include "ui/Input.h"
 #include "ui/controls.h"
 
 #include <QCheckBox>
@@ -119,6 +120,7 @@ TForm1::TForm1(UiServices& services)
 
 void TForm1::FormCreate()
 {
+    InitEntryTable();
     setWindowTitle(windowTitle() + QStringLiteral("Ver.0.03"));
     Cmb_Direction->setCurrentIndex(0);
     WidthMargin = width() - Img_ColorBar->width();
@@ -181,9 +183,34 @@ void TForm1::Cmb_DirectionChange()
     RenderImage(*Img_ColorBar);
 }
 
-void TForm1::Lbl_DataDblClick(ValueLabel&)
+void TForm1::InitEntryTable()
 {
-    // The value's edit on the keypad comes here, with the table of keypad descriptors.
+    EntryTable.fill({ static_cast<std::int32_t>(EntryKind::Integer), 0.0, 100.0, 3, 0, "0" });
+    EntryTable[0] = { static_cast<std::int32_t>(EntryKind::Integer), 10.0, 1000.0, 4, 0, "200" };
+    EntryTable[1] = { static_cast<std::int32_t>(EntryKind::Integer), 10.0, 1000.0, 4, 0, "100" };
+    EntryTable[2] = { static_cast<std::int32_t>(EntryKind::Real), 0.1, 100.0, 5, 1, "1.0" };
+    EntryTable[3] = { static_cast<std::int32_t>(EntryKind::Real), -0.5, 0.5, 5, 2, "0.00" };
+}
+
+void TForm1::ApplyImageSize(ImageControl& image)
+{
+    ReadParams();
+    setFixedSize(QSize(Params.width + WidthMargin, Params.height + HeightMargin)
+                     .expandedTo(QSize(MinClientWidth, MinClientHeight)));
+    image.resize(Params.width, Params.height);
+}
+
+void TForm1::Lbl_DataDblClick(ValueLabel& sender)
+{
+    TENKEY& entry = EntryTable.at(static_cast<std::size_t>(sender.Tag));
+    // The keypad always opens on the value shown.
+    entry.Text = sender.text().toStdString();
+    if (!Tenkey->EditValue(entry))
+        return;
+    sender.setText(QString::fromStdString(Tenkey->ValueText()));
+    if (sender.Tag <= 1)
+        ApplyImageSize(*Img_ColorBar);
+    RenderImage(*Img_ColorBar);
 }
 
 void TForm1::Btn_ColorSettingClick()

@@ -5,7 +5,8 @@
 // has the color settings dialog object draw its committed color set into Img_ColorBar at the
 // image control's size (RenderImage -> GradationSet->DrawCommittedGradation).
 //
-//   creation   FormCreate: title, direction "縦", the margins between window and image
+//   creation   FormCreate: the keypad descriptors, title, direction "縦", the margins between
+//              window and image
 //   first show FormShow: GradationSet->LoadDefaultColorSetting(), then RenderImage
 //   resize     FormResize: ReadParams, RenderImage
 //   direction, reverse              RenderImage at the same size
@@ -13,14 +14,20 @@
 //   終了       close: the event loop ends and the program returns 0
 //   色設定     GradationSet->Execute(); RenderImage when it was left with OK
 //   double click on a value label   Lbl_DataDblClick: the value's edit on the keypad
+//              (Tenkey->EditValue with a copy of the label's descriptor, opened on the label's
+//              text); a confirmed text becomes the label's, a new width or height resizes
+//              window and image (ApplyImageSize), then RenderImage
 //
 // Every handler runs inside guarded(): what it throws goes to the general error display.
 #pragma once
 
 #include "engine/engine.h"
+#include "entry/entry_editor.h"
 #include "ui/platform.h"
 
 #include <QWidget>
+
+#include <array>
 
 class QCheckBox;
 class QComboBox;
@@ -78,6 +85,11 @@ public:
     // The render parameters as the last ReadParams found them.
     GradationParams Params {};
 
+    // The keypad descriptors, indexed by the Tag of the value label each serves: 0 width,
+    // 1 height, 2 repeat count, 3 offset; the others hold defaults and serve nothing. Only the
+    // texts change, refreshed from the label before each edit.
+    std::array<TENKEY, 50> EntryTable {};
+
     // ---- Operations ----
     // Reads the parameters from the controls; throws ConversionError (the platform's message)
     // for a value label that does not convert, before anything else has changed.
@@ -86,6 +98,12 @@ public:
     void RenderImage(ImageControl& image);
     // Puts the picture of `image`, exactly image's width x height, on the clipboard.
     void CopyToClipboard(ImageControl& image);
+    // Fills EntryTable.
+    void InitEntryTable();
+    // The size rule: the window becomes the width and height labels plus the margins (held at
+    // least at the minimum), keeping its top-left corner; `image` becomes exactly width x height
+    // at its place.
+    void ApplyImageSize(ImageControl& image);
 
     // ---- Handlers ----
     void FormCreate();
