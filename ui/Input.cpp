@@ -157,8 +157,8 @@ constexpr PadKey kHexKeys[] = {
 };
 
 // The keyboard's character keys (positions within Grp_KeyBoard) and their captions: Shift off
-// and on, or Caps off and on for the letters. "&&" is one shown ampersand. The backslash key is
-// drawn as a backslash, the character it types.
+// and on, or Caps off and on for the letters. "&&" is one shown ampersand. The Japanese face of
+// the keys draws the backslash as a yen sign; the key types the backslash.
 struct KeyboardKey
 {
     const char* name;
@@ -240,7 +240,8 @@ TTenkey::TTenkey(UiServices& services)
     MaskEdit1->setEnabled(false);
     MaskEdit1->setFocusPolicy(Qt::NoFocus);
     Label8 = MakeLabel(this, "Label8", { 8, 38, 72, 16 }, "Max Digits:", Arial(12));
-    Lbl_Digit = MakeValueLabel(this, "Lbl_Digit", { 81, 38, 14, 16 }, 13);
+    // Wider than designed (14): the sans-serif faces here draw two digits wider than Arial.
+    Lbl_Digit = MakeValueLabel(this, "Lbl_Digit", { 81, 38, 20, 16 }, 13);
 
     buildNumericPart();
     buildKeyboard();
@@ -320,9 +321,10 @@ void TTenkey::buildKeyboard()
     Btn_Cancel2 = MakeKey(g, "Btn_Cancel2", 360, 174, "Cancel", wordFont, { 73, 33 });
 
     Shp_Caps = Make<QFrame>(g, "Shp_Caps", { 8, 176, 14, 14 });
-    Label1 = MakeLabel(g, "Label1", { 26, 176, 32, 15 }, "CAPS", Arial(12, true));
+    // The two indicator labels are wider than designed (32) for the same reason.
+    Label1 = MakeLabel(g, "Label1", { 26, 176, 44, 15 }, "CAPS", Arial(12, true));
     Shp_Shift = Make<QFrame>(g, "Shp_Shift", { 8, 194, 14, 14 });
-    Label2 = MakeLabel(g, "Label2", { 26, 194, 32, 15 }, "SHIFT", Arial(12, true));
+    Label2 = MakeLabel(g, "Label2", { 26, 194, 44, 15 }, "SHIFT", Arial(12, true));
     for (QFrame* shape : { Shp_Caps, Shp_Shift }) {
         shape->setFrameStyle(QFrame::Box | QFrame::Plain);
         shape->setAutoFillBackground(true);
