@@ -7,7 +7,10 @@
 #      is no clipboard manager), read the clipboard's PNG with xclip: it must equal, pixel for
 #      pixel, what orvanta-render renders at 200 x 100 with the same values; dismiss the message
 #      with Return;
-#   4. click "終了": the program must end with status 0.
+#   4. double-click the width "200", type 3 0 0 and Return on the keyboard: the keypad closes
+#      and the window grows to 304 x 214;
+#   5. step 3 again, at 300 x 100;
+#   6. click "終了": the program must end with status 0.
 #
 # usage: window_copy_check.sh ORVANTA ORVANTA_RENDER IMAGE_MATCH ARTIFACT_DIR
 # Exit status 0 when every step passed, 1 on the first failure (its files are then kept in
@@ -35,11 +38,16 @@ now_ms() {
     echo $((us / 1000))
 }
 readonly total_limit_ms=30000
-readonly started_ms=$(now_ms)
+started_ms=$(now_ms)
+readonly started_ms
+# A line of progress, with the time since the start.
+note() {
+    echo "[$(($(now_ms) - started_ms)) ms] $*"
+}
 
 # ---- Processes and clean-up ----
 xvfb_pid="" app_pid="" work=""
-# While set, poll() fails the run as soon as the program has ended.
+# While set, waits fail the run as soon as the program has ended.
 watch_app=1
 
 # Stops one process of ours: TERM, up to 3 s to end, then KILL.
@@ -64,7 +72,7 @@ cleanup() {
     stop "$app_pid"
     stop "$xvfb_pid"
     [ -n "$work" ] && rm -rf "$work"
-    echo "finished in $(($(now_ms) - started_ms)) ms"
+    note "finished"
     exit "$status"
 }
 trap cleanup EXIT
@@ -122,7 +130,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-e2e.XXXXXX") || fail "cannot make a te
 # number, which is known once the server runs. No key auto-repeat (-r): a key that a stalled
 # xdotool holds down too long must still type once.
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-touch "$work/server.auth" "$work/client.auth"
+touch "$work/server.auth" "$work/client.auth" "$work/display"
 xauth -q -f "$work/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" || fail "xauth failed"
 Xvfb -displayfd 3 -nolisten tcp -noreset -r -auth "$work/server.auth" -screen 0 1024x768x24 \
     3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -163,6 +171,9 @@ find_visible() { # VARIABLE TITLE-PATTERN: the one visible window so named
     [ "$(wc -l <<<"$ids")" -eq 1 ] || return 1
     printf -v "$1" '%s' "$ids"
 }
+visible() { # TITLE-PATTERN: some visible window is so named
+    timeout 5 xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
+}
 no_visible() { # TITLE-PATTERN: xdotool search says 1 when it finds none
     timeout 5 xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
     [ $? -eq 1 ]
@@ -173,17 +184,18 @@ box_title='^Orvanta$'
 
 main_window=""
 poll 20 "the main window" find_visible main_window "$main_title"
+note "the main window is up"
 timeout 5 xdotool getwindowgeometry "$main_window" >"$work/main-geometry.log"
 
 # Positions within the main window's client area: the bottom panel starts 103 px down.
 click_main() { # X Y
-    timeout 5 xdotool mousemove --window "$main_window" --sync "$1" "$2" click 1 \
+    timeout 5 xdotool mousemove --window "$main_window" "$1" "$2" click 1 \
         || fail "xdotool could not click at $1,$2"
 }
 
 # ---- Direction "横" (Horizontal): one wheel step down on the direction list ----
 direction=Horizontal
-timeout 5 xdotool mousemove --window "$main_window" --sync 84 121 click 5 \
+timeout 5 xdotool mousemove --window "$main_window" 84 121 click 5 \
     || fail "xdotool could not turn the wheel"
 
 # ---- Copy, and the clipboard while the message is up ----
@@ -193,8 +205,8 @@ copy_and_check() {
     click_main 102 193 # "ｺﾋﾟｰ"
     poll 10 "the copy message" find_visible box "$box_title"
     read_clipboard() {
-        timeout 5 xclip -selection clipboard -t image/png -o >"$work/$name.png" 2>>"$work/xclip.log" \
-            && [ -s "$work/$name.png" ]
+        timeout 5 xclip -selection clipboard -t image/png -o \
+            >"$work/$name.png" 2>>"$work/xclip.log" && [ -s "$work/$name.png" ]
     }
     poll 10 "a PNG on the clipboard" read_clipboard
     "$render" --width "$width" --height "$height" --direction "$direction" \
@@ -203,13 +215,48 @@ copy_and_check() {
     local verdict
     verdict=$("$match" "$work/$name.png" "$work/$name.raw" "$width" "$height" 2>&1) \
         || fail "the clipboard after \"ｺﾋﾟｰ\" ($name): $verdict"
-    echo "the clipboard holds the ${width} x ${height} gradation ($name)"
+    note "the clipboard holds the ${width} x ${height} gradation ($name)"
 
-    timeout 5 xdotool windowfocus --sync "$box" && timeout 5 xdotool key Return \
+    { timeout 5 xdotool windowfocus --sync "$box" && timeout 5 xdotool key Return; } \
         || fail "xdotool could not press Return"
     poll 10 "the copy message to close" no_visible "$box_title"
 }
 copy_and_check start 200 100
+
+# ---- Width 300 on the keypad: double-click "200", keys 3 0 0 and Return ----
+keypad_title='^Data Input$'
+double_click_width() {
+    timeout 5 xdotool mousemove --window "$main_window" 56 145 click --repeat 2 --delay 80 1 \
+        || fail "xdotool could not double-click the width"
+}
+keypad=""
+double_click_width
+if ! wait_for 4 "the keypad" find_visible keypad "$keypad_title"; then
+    # A double click is two clicks within Qt's interval: a stalled xdotool can split them. The
+    # keypad, once open, would cover the label, so try again only when it has not come.
+    note "no keypad 4 s after the double click on the width: double-clicking again"
+    double_click_width
+    poll 10 "the keypad after a double click on the width" find_visible keypad "$keypad_title"
+fi
+{
+    timeout 5 xdotool windowfocus --sync "$keypad" \
+        && timeout 5 xdotool key --delay 50 3 0 0 Return
+} || fail "xdotool could not type on the keypad"
+keypad_closed() {
+    if visible "$box_title"; then
+        fail "the keypad answered 3 0 0 Return with a message instead of closing"
+    fi
+    no_visible "$keypad_title"
+}
+poll 10 "the keypad to close" keypad_closed
+main_size_is() { # WIDTH HEIGHT (the client area)
+    local geometry
+    geometry=$(timeout 5 xdotool getwindowgeometry --shell "$main_window") || return 1
+    [[ $geometry == *$'\n'"WIDTH=$1"$'\n'"HEIGHT=$2"$'\n'* ]]
+}
+poll 10 "the main window to grow to 304 x 214" main_size_is 304 214
+note "the width is 300 and the window 304 x 214"
+copy_and_check edited 300 100
 
 # ---- 終了 ends the program with status 0 ----
 click_main 172 193 # "終了"
@@ -222,4 +269,4 @@ wait "$app_pid"
 status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "Orvanta ended with status $status after \"終了\""
-echo "PASSED"
+note "PASSED"
