@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -239,6 +240,11 @@ TTenkey::TTenkey(UiServices& services)
     MaskEdit1->setReadOnly(true);
     MaskEdit1->setEnabled(false);
     MaskEdit1->setFocusPolicy(Qt::NoFocus);
+    // The display is disabled so it takes no focus or input, but it is what the user reads: its
+    // disabled text gets the classic gray of disabled text instead of the style's near-invisible one.
+    QPalette display = MaskEdit1->palette();
+    display.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6D, 0x6D, 0x6D));
+    MaskEdit1->setPalette(display);
     Label8 = MakeLabel(this, "Label8", { 8, 38, 72, 16 }, "Max Digits:", Arial(12));
     // Wider than designed (14): the sans-serif faces here draw two digits wider than Arial.
     Lbl_Digit = MakeValueLabel(this, "Lbl_Digit", { 81, 38, 20, 16 }, 13);
