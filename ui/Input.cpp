@@ -241,7 +241,7 @@ TTenkey::TTenkey(UiServices& services)
     MaskEdit1->setEnabled(false);
     MaskEdit1->setFocusPolicy(Qt::NoFocus);
     // The display is disabled so it takes no focus or input, but it is what the user reads: its
-    // disabled text gets the classic gray of disabled text instead of the style's near-invisible one.
+    // disabled text gets the classic gray instead of the style's much paler one.
     QPalette display = MaskEdit1->palette();
     display.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6D, 0x6D, 0x6D));
     MaskEdit1->setPalette(display);
