@@ -106,6 +106,18 @@ public:
     }
 
 protected:
+    // Beside the two columns the header row shows the grid's background, as the rows do (the
+    // style would draw an empty header there).
+    void paintEvent(QPaintEvent* event) override
+    {
+        QHeaderView::paintEvent(event);
+        const int last = count() - 1;
+        const int end = last < 0 ? 0 : sectionViewportPosition(last) + sectionSize(last);
+        QPainter(viewport())
+            .fillRect(QRect(end, 0, viewport()->width() - end, viewport()->height()),
+                palette().color(QPalette::Base));
+    }
+
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
     {
         PaintGridCell(form_, *painter, rect, logicalIndex, 0, false);
@@ -150,9 +162,6 @@ TGradationSet::TGradationSet(UiServices& services, std::filesystem::path program
     columns->resizeSection(1, ColorColumnWidth + GridLineWidth);
     columns->setSectionsClickable(false);
     columns->setHighlightSections(false);
-    // Beside the two columns the header row shows the grid's background, as the rows do.
-    columns->viewport()->setBackgroundRole(QPalette::Base);
-    columns->viewport()->setAutoFillBackground(true);
     QHeaderView* rows = Stg_ColorSet->verticalHeader();
     rows->setMinimumSectionSize(0);
     rows->setSectionResizeMode(QHeaderView::Fixed);
@@ -465,16 +474,13 @@ void TGradationSet::Lbl_DataDblClick() { }
 
 void TGradationSet::keyPressEvent(QKeyEvent* event)
 {
-    // No default and no cancel button: Enter and Esc are bound to nothing.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
+    // No cancel button: Esc does not close the dialog. (No button presses on Enter either: none
+    // is a default button, see MakeButton.)
+    if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
-    default:
-        QDialog::keyPressEvent(event);
     }
+    QDialog::keyPressEvent(event);
 }
 
 bool TGradationSet::eventFilter(QObject* watched, QEvent* event)

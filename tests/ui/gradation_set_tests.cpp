@@ -452,6 +452,8 @@ TEST_F(GradationSetTest, EditsChangeTheWorkingCopyAndTheDisplayFollows)
         c.act();
         EXPECT_EQ(InUse(dialog->Working), c.colors);
         EXPECT_EQ(dialog->CurrentRow(), c.currentRow);
+        EXPECT_EQ(
+            grid->selectedItems(), QList<QTableWidgetItem*> { grid->item(c.currentRow - 1, 1) });
         ExpectShowsWorkingCopy(QString::fromUtf8(c.listText));
         EXPECT_EQ(dialog->Committed.count, committed.count);
         EXPECT_EQ(dialog->Committed.colors, committed.colors);
