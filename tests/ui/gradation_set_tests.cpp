@@ -309,7 +309,10 @@ TEST_F(GradationSetTest, GridDrawsSwatchesTilesLinesAndTheSelectionOutline)
         EXPECT_EQ(Pixel(image, label.topRight() + QPoint(1, 0)), kBlack);
     }
 
-    // Scrolled to the end, the header row stays on top and the last rows come into view.
+    // Twenty rows scroll up and down only; scrolled to the end, the header row stays on top and
+    // the last rows come into view.
+    EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
     grid->scrollToBottom();
     const QImage scrolled = grid->grab().toImage();
     for (int col : { 0, 1 }) {
@@ -576,7 +579,7 @@ TEST_F(GradationSetTest, LoadCommitsAtOnceAndFailedLoadsCommitNothing)
     Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Arrange(ColorSet { 5, mono5.colors }, 3);
+        Arrange(mono5, 3);
         dialog->Committed = rainbow;
         services().messages.clear();
         services().openAnswers = { folder.file(c.file) };
