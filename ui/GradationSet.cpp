@@ -30,15 +30,6 @@ constexpr QRgb kColorCellLine = 0xFFC0C0C0;
 // The lines between fixed cells (header and labels).
 constexpr QRgb kFixedCellLine = 0xFF000000;
 
-template<class W, class... A>
-W* Make(QWidget* parent, const char* name, QRect geometry, A&&... args)
-{
-    auto* widget = new W(std::forward<A>(args)..., parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& caption)
 {
     auto* button = Make<QPushButton>(parent, name, geometry, caption);

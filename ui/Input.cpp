@@ -29,15 +29,6 @@ QFont Arial(int pixelSize, bool bold = false)
     return font;
 }
 
-template<class W, class... A>
-W* Make(QWidget* parent, const char* name, QRect geometry, A&&... args)
-{
-    auto* widget = new W(std::forward<A>(args)..., parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
 QLabel* MakeLabel(
     QWidget* parent, const char* name, QRect geometry, const char* caption, const QFont& font)
 {

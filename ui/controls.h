@@ -8,8 +8,20 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 namespace orvanta {
+
+// Creates a control of a layout: a child of `parent` under its design name, at its design
+// position and size. `args` go to the control's constructor before the parent.
+template<class W, class... A>
+W* Make(QWidget* parent, const char* name, QRect geometry, A&&... args)
+{
+    auto* widget = new W(std::forward<A>(args)..., parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
 
 // An image control: shows its picture at its top-left corner, unscaled. The picture is the
 // bitmap the last render left, exactly as large as the control was then (null before the first

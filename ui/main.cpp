@@ -22,15 +22,6 @@ namespace {
 
 constexpr int kBottomPanelHeight = 111;
 
-template<class W, class... A>
-W* Make(QWidget* parent, const char* name, QRect geometry, A&&... args)
-{
-    auto* widget = new W(std::forward<A>(args)..., parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& caption)
 {
     return Make<QLabel>(parent, name, geometry, caption);
