@@ -181,13 +181,9 @@ TGradationSet::TGradationSet(UiServices& services, std::filesystem::path program
 
     Lbl_ColorCount =
         Make<ValueLabel>(this, "Lbl_ColorCount", { 74, 321, 29, 13 }, QStringLiteral("7"), 0);
-    Lbl_ColorCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont bold = UiFont(13);
-    bold.setBold(true);
-    Lbl_ColorCount->setFont(bold);
-    QPalette blue = Lbl_ColorCount->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    Lbl_ColorCount->setPalette(blue);
+    QFont larger = Lbl_ColorCount->font();
+    larger.setPixelSize(13);
+    Lbl_ColorCount->setFont(larger);
     Lbl_ColorCount->hide();
 
     setTabOrder(Stg_ColorSet, Btn_OK);

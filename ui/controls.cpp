@@ -37,7 +37,15 @@ void ImageControl::paintEvent(QPaintEvent*)
 ValueLabel::ValueLabel(const QString& text, int tag, QWidget* parent)
     : QLabel(text, parent)
     , Tag(tag)
-{ }
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    QPalette blue = palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    setPalette(blue);
+}
 
 void ValueLabel::mouseDoubleClickEvent(QMouseEvent* event)
 {

@@ -47,7 +47,8 @@ private:
     QImage picture_;
 };
 
-// A label that shows a value: carries the index of its value in `Tag` and reports double clicks.
+// A label that shows a value, right-aligned in bold blue in its parent's face: carries the index
+// of its value in `Tag` and reports double clicks.
 class ValueLabel : public QLabel
 {
     Q_OBJECT

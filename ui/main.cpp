@@ -27,20 +27,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
     return Make<QLabel>(parent, name, geometry, caption);
 }
 
-ValueLabel* MakeValueLabel(
-    QWidget* parent, const char* name, QRect geometry, const QString& caption, int tag)
-{
-    auto* label = Make<ValueLabel>(parent, name, geometry, caption, tag);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    QPalette blue = label->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    label->setPalette(blue);
-    return label;
-}
-
 std::string Text(const QLabel* label)
 {
     return label->text().toStdString();
@@ -75,13 +61,13 @@ TForm1::TForm1(UiServices& services)
         QStringLiteral("sin(X)"), QStringLiteral("sin(Y)"), QStringLiteral("sin(X+Y)") });
     Chk_Reverse = Make<QCheckBox>(p, "Chk_Reverse", { 136, 8, 49, 17 }, QStringLiteral("逆転"));
     Label11 = MakeLabel(p, "Label11", { 8, 36, 14, 12 }, QStringLiteral("幅:"));
-    Lbl_Width = MakeValueLabel(p, "Lbl_Width", { 40, 36, 33, 12 }, QStringLiteral("200"), 0);
+    Lbl_Width = Make<ValueLabel>(p, "Lbl_Width", { 40, 36, 33, 12 }, QStringLiteral("200"), 0);
     Label15 = MakeLabel(p, "Label15", { 88, 36, 23, 12 }, QStringLiteral("高さ:"));
-    Lbl_Height = MakeValueLabel(p, "Lbl_Height", { 128, 36, 33, 12 }, QStringLiteral("100"), 1);
+    Lbl_Height = Make<ValueLabel>(p, "Lbl_Height", { 128, 36, 33, 12 }, QStringLiteral("100"), 1);
     Label10 = MakeLabel(p, "Label10", { 8, 52, 26, 12 }, QStringLiteral("回数:"));
-    Lbl_Cycle = MakeValueLabel(p, "Lbl_Cycle", { 40, 52, 33, 12 }, QStringLiteral("1.0"), 2);
+    Lbl_Cycle = Make<ValueLabel>(p, "Lbl_Cycle", { 40, 52, 33, 12 }, QStringLiteral("1.0"), 2);
     Label13 = MakeLabel(p, "Label13", { 88, 52, 37, 12 }, QStringLiteral("ｵﾌｾｯﾄ:"));
-    Lbl_Offset = MakeValueLabel(p, "Lbl_Offset", { 128, 52, 33, 12 }, QStringLiteral("0.00"), 3);
+    Lbl_Offset = Make<ValueLabel>(p, "Lbl_Offset", { 128, 52, 33, 12 }, QStringLiteral("0.00"), 3);
     Bevel2 =
         Make<Bevel>(p, "Bevel2", { 4, 72, 193, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
     Btn_ColorSetting =
