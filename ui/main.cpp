@@ -22,11 +22,6 @@ namespace {
 
 constexpr int kBottomPanelHeight = 111;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& caption)
-{
-    return Make<QLabel>(parent, name, geometry, caption);
-}
-
 std::string Text(const QLabel* label)
 {
     return label->text().toStdString();
@@ -54,19 +49,19 @@ TForm1::TForm1(UiServices& services)
         Make<QWidget>(this, "Pnl_Bottom", { 0, h - kBottomPanelHeight, w, kBottomPanelHeight });
     QWidget* p = Pnl_Bottom;
     Bevel1 = Make<Bevel>(p, "Bevel1", { 0, 0, w, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
-    Label1 = MakeLabel(p, "Label1", { 8, 11, 26, 12 }, QStringLiteral("方向:"));
+    Label1 = Make<QLabel>(p, "Label1", { 8, 11, 26, 12 }, QStringLiteral("方向:"));
     Cmb_Direction = Make<QComboBox>(p, "Cmb_Direction", { 40, 8, 89, 20 });
     Cmb_Direction->addItems({ QStringLiteral("縦"), QStringLiteral("横"),
         QStringLiteral("斜め(右下)"), QStringLiteral("斜め(左下)"), QStringLiteral("放射状"),
         QStringLiteral("sin(X)"), QStringLiteral("sin(Y)"), QStringLiteral("sin(X+Y)") });
     Chk_Reverse = Make<QCheckBox>(p, "Chk_Reverse", { 136, 8, 49, 17 }, QStringLiteral("逆転"));
-    Label11 = MakeLabel(p, "Label11", { 8, 36, 14, 12 }, QStringLiteral("幅:"));
+    Label11 = Make<QLabel>(p, "Label11", { 8, 36, 14, 12 }, QStringLiteral("幅:"));
     Lbl_Width = Make<ValueLabel>(p, "Lbl_Width", { 40, 36, 33, 12 }, QStringLiteral("200"), 0);
-    Label15 = MakeLabel(p, "Label15", { 88, 36, 23, 12 }, QStringLiteral("高さ:"));
+    Label15 = Make<QLabel>(p, "Label15", { 88, 36, 23, 12 }, QStringLiteral("高さ:"));
     Lbl_Height = Make<ValueLabel>(p, "Lbl_Height", { 128, 36, 33, 12 }, QStringLiteral("100"), 1);
-    Label10 = MakeLabel(p, "Label10", { 8, 52, 26, 12 }, QStringLiteral("回数:"));
+    Label10 = Make<QLabel>(p, "Label10", { 8, 52, 26, 12 }, QStringLiteral("回数:"));
     Lbl_Cycle = Make<ValueLabel>(p, "Lbl_Cycle", { 40, 52, 33, 12 }, QStringLiteral("1.0"), 2);
-    Label13 = MakeLabel(p, "Label13", { 88, 52, 37, 12 }, QStringLiteral("ｵﾌｾｯﾄ:"));
+    Label13 = Make<QLabel>(p, "Label13", { 88, 52, 37, 12 }, QStringLiteral("ｵﾌｾｯﾄ:"));
     Lbl_Offset = Make<ValueLabel>(p, "Lbl_Offset", { 128, 52, 33, 12 }, QStringLiteral("0.00"), 3);
     Bevel2 =
         Make<Bevel>(p, "Bevel2", { 4, 72, 193, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
