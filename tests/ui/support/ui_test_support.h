@@ -1,5 +1,6 @@
 // Support for the window tests: one runner main() with the program's application object, the
-// scripted modal faces, a temporary program folder, the started program and raster helpers.
+// scripted modal faces, a temporary program folder, the started program and the rasters to
+// compare pictures with.
 //
 // Every window test executable links orvanta_ui_test_support (which brings main()) and derives
 // its fixtures from UiTest:
