@@ -107,6 +107,17 @@ void CheckAnyLoad(int result, const ColorSet& working, const RecordingSink& sink
     ASSERT_EQ(working.colors[0], 0x0000FFu);
 }
 
+// Loads `content` through a file of its own. A fresh file each round: rewriting one in place
+// makes some file systems flush it.
+int LoadFromFreshFile(
+    const ScratchFolder& folder, const std::string& content, ColorSet& working, MessageSink& sink)
+{
+    WriteBytes(folder / "in.dat", content);
+    const int result = LoadColorSetting(folder / "in.dat", working, sink);
+    std::filesystem::remove(folder / "in.dat");
+    return result;
+}
+
 TEST(ColorFileFuzz, RandomBytesAndDamagedFiles)
 {
     ScratchFolder folder;
@@ -114,12 +125,9 @@ TEST(ColorFileFuzz, RandomBytesAndDamagedFiles)
     Fuzz fuzz(20240611);
     for (int round = 0; round < kRounds; ++round) {
         const std::string content = round % 2 == 0 ? fuzz.noise(400) : fuzz.mutate(original);
-        WriteBytes(folder / "in.dat", content);
         ColorSet working = Prior();
         RecordingSink sink;
-        const int result = LoadColorSetting(folder / "in.dat", working, sink);
-        // A fresh file each round: rewriting one in place makes some file systems flush it.
-        std::filesystem::remove(folder / "in.dat");
+        const int result = LoadFromFreshFile(folder, content, working, sink);
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NO_FATAL_FAILURE(CheckAnyLoad(result, working, sink));
     }
@@ -143,12 +151,9 @@ TEST(ColorFileFuzz, RecordFilesReadAsTheirRecordsSay)
         if (fuzz.below(2) == 0)
             content += fuzz.blanks() + fuzz.word(); // a last word without a number
 
-        WriteBytes(folder / "in.dat", content);
         ColorSet working = Prior();
         RecordingSink sink;
-        const int result = LoadColorSetting(folder / "in.dat", working, sink);
-        // A fresh file each round: rewriting one in place makes some file systems flush it.
-        std::filesystem::remove(folder / "in.dat");
+        const int result = LoadFromFreshFile(folder, content, working, sink);
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NO_FATAL_FAILURE(CheckAnyLoad(result, working, sink));
 
