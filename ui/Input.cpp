@@ -49,19 +49,14 @@ QLabel* MakeValueLabel(QWidget* parent, const char* name, QRect geometry, int pi
 }
 
 // A key never clicks on Enter or Space: the keys of the physical keyboard are the dialog's.
-QPushButton* MakeKey(
-    QWidget* parent, const char* name, QRect geometry, const char* caption, const QFont& font)
-{
-    auto* key = Make<QPushButton>(parent, name, geometry, QString::fromUtf8(caption));
-    key->setFont(font);
-    key->setAutoDefault(false);
-    return key;
-}
-
 QPushButton* MakeKey(QWidget* parent, const char* name, int left, int top, const char* caption,
     const QFont& font, QSize size = { 33, 33 })
 {
-    return MakeKey(parent, name, QRect(QPoint(left, top), size), caption, font);
+    auto* key =
+        Make<QPushButton>(parent, name, QRect(QPoint(left, top), size), QString::fromUtf8(caption));
+    key->setFont(font);
+    key->setAutoDefault(false);
+    return key;
 }
 
 // The key as the keypad sees it; the toolkit's key codes stop here.
