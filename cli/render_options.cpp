@@ -40,6 +40,8 @@ written, 1 when a file could not be read or written, 2 for a bad command line.
 
 namespace {
 
+constexpr int kMaxSide = 16384;
+
 constexpr std::array<std::string_view, 8> kDirectionNames = { "Vertical", "Horizontal",
     "DiagonalDownRight", "DiagonalDownLeft", "Radial", "SineX", "SineY", "SineXY" };
 

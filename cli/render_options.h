@@ -30,8 +30,6 @@ private:
 
 enum class ImageFormat { Png, Ppm, Raw };
 
-constexpr int kMaxSide = 16384;
-
 struct RenderOptions
 {
     bool help = false;
