@@ -2,7 +2,6 @@
 // label with its Tag and double click, and the bevel lines and frames of the layouts.
 #pragma once
 
-#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QWidget>
