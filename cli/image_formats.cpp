@@ -1,6 +1,5 @@
 #include "cli/image_formats.h"
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <png.h>

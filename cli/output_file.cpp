@@ -2,6 +2,7 @@
 
 #include "cli/render_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
