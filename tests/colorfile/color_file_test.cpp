@@ -1,7 +1,10 @@
 #include "color_file_test_support.h"
+#include "tests/support/decimal_comma_locale.h"
 
 #include <array>
+#include <clocale>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,16 +75,15 @@ protected:
     {
         if (std::string(GetParam()) == "C")
             return;
-        const auto name = ProcessLocale::findDecimalComma();
-        if (!name)
-            GTEST_SKIP() << "no decimal-comma locale installed (de_DE.UTF-8 expected)";
-        m_locale.emplace(*name);
+        m_locale.emplace();
+        if (!m_locale->active())
+            GTEST_SKIP() << DecimalCommaLocale::skipReason();
         ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
     }
     void TearDown() override { m_locale.reset(); }
 
 private:
-    std::optional<ProcessLocale> m_locale;
+    std::optional<DecimalCommaLocale> m_locale;
 };
 
 TEST_P(ColorFileLocale, CreationStateWritesTheExampleFileByteForByte)

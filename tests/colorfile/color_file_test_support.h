@@ -1,17 +1,14 @@
 // Shared pieces of the color setting file tests: a sink that records messages, a scratch folder
-// per test, whole-file reads and writes, and the process locale switch.
+// per test, whole-file reads and writes.
 #pragma once
 
 #include "colorfile/color_file.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <locale>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,43 +90,6 @@ public:
 
 private:
     std::filesystem::path m_path;
-};
-
-// Switches the C locale and the global C++ locale, as the windowing toolkit does at start-up,
-// and restores both on destruction.
-class ProcessLocale
-{
-public:
-    // Returns nullopt when no locale of that name is installed.
-    static std::optional<std::string> findDecimalComma()
-    {
-        for (const char* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" }) {
-            const std::string saved = std::setlocale(LC_ALL, nullptr);
-            const bool present = std::setlocale(LC_ALL, name) != nullptr;
-            std::setlocale(LC_ALL, saved.c_str());
-            if (present)
-                return name;
-        }
-        return std::nullopt;
-    }
-
-    explicit ProcessLocale(const std::string& name)
-        : m_savedC(std::setlocale(LC_ALL, nullptr))
-        , m_savedGlobal(std::locale::global(std::locale(name)))
-    {
-        std::setlocale(LC_ALL, name.c_str());
-    }
-    ~ProcessLocale()
-    {
-        std::locale::global(m_savedGlobal);
-        std::setlocale(LC_ALL, m_savedC.c_str());
-    }
-    ProcessLocale(const ProcessLocale&) = delete;
-    ProcessLocale& operator=(const ProcessLocale&) = delete;
-
-private:
-    std::string m_savedC;
-    std::locale m_savedGlobal;
 };
 
 } // namespace orvanta::test

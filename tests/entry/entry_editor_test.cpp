@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "decimal_comma_locale.h"
+#include "tests/support/decimal_comma_locale.h"
 
 namespace orvanta {
 namespace {

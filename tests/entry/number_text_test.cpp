@@ -10,7 +10,7 @@
 #include <locale>
 #include <string>
 
-#include "decimal_comma_locale.h"
+#include "tests/support/decimal_comma_locale.h"
 
 namespace orvanta {
 namespace {
