@@ -99,24 +99,29 @@ Result RenderProcessTest::Run(const std::vector<std::string>& args, const RunSet
     return result;
 }
 
-std::string AsRaw(const std::vector<TColor>& pixels)
+namespace {
+
+// The lowest `count` bytes of every pixel, least significant first.
+std::string LowBytes(const std::vector<TColor>& pixels, int count)
 {
     std::string bytes;
     for (const TColor c : pixels) {
-        for (int shift = 0; shift < 32; shift += 8)
+        for (int shift = 0; shift < 8 * count; shift += 8)
             bytes += static_cast<char>(c >> shift & 0xFF);
     }
     return bytes;
 }
 
+} // namespace
+
+std::string AsRaw(const std::vector<TColor>& pixels)
+{
+    return LowBytes(pixels, 4);
+}
+
 std::string AsRgb(const std::vector<TColor>& pixels)
 {
-    std::string bytes;
-    for (const TColor c : pixels) {
-        for (int shift = 0; shift < 24; shift += 8)
-            bytes += static_cast<char>(c >> shift & 0xFF);
-    }
-    return bytes;
+    return LowBytes(pixels, 3);
 }
 
 // The RGB bytes of a PNG, after checking that it is 8-bit RGB of the given size.
