@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include "ui/clipboard_keeper.h"
+
 namespace orvanta {
 
 ProgramForms::ProgramForms(UiServices& services, const std::filesystem::path& programFolder)
@@ -14,6 +16,7 @@ int RunOrvanta(UiServices& services, const std::filesystem::path& programFolder)
         ProgramForms forms(services, programFolder);
         Form1->show();
         QApplication::exec();
+        KeepClipboardAfterExit();
     } catch (const std::exception& error) {
         ShowException(error);
     }

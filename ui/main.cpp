@@ -1,18 +1,32 @@
 #include "ui/main.h"
 
+#include "common/text.h"
 #include "entry/number_text.h"
 #include "ui/GradationSet.h"
 #include "ui/Input.h"
 #include "ui/controls.h"
+#include "ui/render_command.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <vector>
 
 namespace orvanta {
 
@@ -25,6 +39,24 @@ constexpr int kBottomPanelHeight = 111;
 std::string Text(const QLabel* label)
 {
     return label->text().toStdString();
+}
+
+QString DisplayName(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// The format of a save: the one the typed extension names, else the chosen filter's.
+imagefile::ImageFormat FormatOf(const UiServices::ImageFileChoice& choice)
+{
+    const std::string extension = choice.path.extension().string();
+    for (const auto& [name, format] : { std::pair { ".png", imagefile::ImageFormat::Png },
+             std::pair { ".bmp", imagefile::ImageFormat::Bmp },
+             std::pair { ".ppm", imagefile::ImageFormat::Ppm } }) {
+        if (SameIgnoringCase(extension, name))
+            return format;
+    }
+    return choice.filterFormat;
 }
 
 } // namespace
@@ -76,6 +108,13 @@ TForm1::TForm1(UiServices& services)
     setTabOrder(Btn_Exit, Chk_Reverse);
     Btn_ColorSetting->setFocus();
 
+    Pmn_Image = new QMenu(this);
+    Pmn_Image->setObjectName(QStringLiteral("Pmn_Image"));
+    Mni_SaveImage = Pmn_Image->addAction(QStringLiteral("画像を保存..."));
+    Mni_Copy = Pmn_Image->addAction(QStringLiteral("ｺﾋﾟｰ"));
+    Mni_CopyCommand = Pmn_Image->addAction(QStringLiteral("ｺﾏﾝﾄﾞをｺﾋﾟｰ"));
+    Img_ColorBar->installEventFilter(this);
+
     connect(Btn_Copy, &QPushButton::clicked, this, guarded([this] { Btn_CopyClick(); }));
     connect(Btn_Exit, &QPushButton::clicked, this, guarded([this] { Btn_ExitClick(); }));
     connect(Btn_ColorSetting, &QPushButton::clicked, this,
@@ -83,12 +122,18 @@ TForm1::TForm1(UiServices& services)
     connect(Chk_Reverse, &QCheckBox::clicked, this, guarded([this] { Chk_ReverseClick(); }));
     // activated: the user's choice (mouse, keys or wheel), not a selection set by the program.
     connect(Cmb_Direction, &QComboBox::activated, this, guarded([this] { Cmb_DirectionChange(); }));
+    connect(Mni_SaveImage, &QAction::triggered, this, guarded([this] { Mni_SaveImageClick(); }));
+    connect(Mni_Copy, &QAction::triggered, this, guarded([this] { Btn_CopyClick(); }));
+    connect(
+        Mni_CopyCommand, &QAction::triggered, this, guarded([this] { Mni_CopyCommandClick(); }));
     for (ValueLabel* label : { Lbl_Width, Lbl_Height, Lbl_Cycle, Lbl_Offset })
         connect(label, &ValueLabel::doubleClicked, this,
             guarded([this, label] { Lbl_DataDblClick(*label); }));
 
     FormCreate();
 }
+
+TForm1::~TForm1() = default;
 
 void TForm1::FormCreate()
 {
@@ -128,10 +173,53 @@ void TForm1::RenderImage(ImageControl& image)
         image, Params.direction, Params.cycle, Params.reverse, Params.offset);
 }
 
-void TForm1::CopyToClipboard(ImageControl& image)
+QImage TForm1::Picture(const ImageControl& image)
 {
     // copy() of a rectangle gives exactly that size; parts beyond the picture come out black.
-    SetClipboardImage(image.picture().copy(0, 0, image.width(), image.height()));
+    return image.picture().copy(0, 0, image.width(), image.height());
+}
+
+void TForm1::CopyToClipboard(ImageControl& image)
+{
+    SetClipboardImage(Picture(image));
+}
+
+void TForm1::SaveImage(
+    ImageControl& image, const std::filesystem::path& path, imagefile::ImageFormat format)
+{
+    const QImage picture = Picture(image).convertToFormat(QImage::Format_RGB32);
+    std::vector<TColor> pixels;
+    pixels.reserve(static_cast<std::size_t>(picture.width()) * picture.height());
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            pixels.push_back(ToTColor(QColor::fromRgb(line[x])));
+    }
+    imagefile::WriteImageFile(
+        path.string(), format, pixels.data(), picture.width(), picture.height());
+}
+
+std::string TForm1::RenderCommand()
+{
+    ReadParams();
+    return RenderCommandLine(
+        Params, GradationSet->Committed.colors.data(), GradationSet->Committed.count);
+}
+
+std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
+{
+    if (!dragFolder_) {
+        auto folder = std::make_unique<QTemporaryDir>();
+        if (!folder->isValid())
+            throw imagefile::FileError("cannot make a temporary folder for the dragged picture");
+        dragFolder_ = std::move(folder);
+    }
+    const QString file = dragFolder_->filePath(QStringLiteral("gradation.png"));
+    SaveImage(image, QFile::encodeName(file).toStdString(), imagefile::ImageFormat::Png);
+    auto mime = std::make_unique<QMimeData>();
+    mime->setImageData(Picture(image));
+    mime->setUrls({ QUrl::fromLocalFile(file) });
+    return mime;
 }
 
 void TForm1::Btn_CopyClick()
@@ -189,6 +277,88 @@ void TForm1::Btn_ColorSettingClick()
 {
     if (GradationSet->Execute())
         RenderImage(*Img_ColorBar);
+}
+
+void TForm1::Img_ColorBarContextMenu(const QPoint& globalPos)
+{
+    Pmn_Image->popup(globalPos);
+}
+
+void TForm1::Mni_SaveImageClick()
+{
+    const std::optional<UiServices::ImageFileChoice> choice = services_.saveImageFile();
+    if (!choice)
+        return;
+    try {
+        SaveImage(*Img_ColorBar, choice->path, FormatOf(*choice));
+    } catch (const imagefile::FileError&) {
+        services_.showMessage(
+            QStringLiteral("<SaveImage>\nﾌｧｲﾙを開けません。\n -> ") + DisplayName(choice->path));
+        return;
+    }
+    services_.showMessage(QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。"));
+}
+
+void TForm1::Mni_CopyCommandClick()
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(RenderCommand()));
+}
+
+void TForm1::Img_ColorBarStartDrag()
+{
+    auto* drag = new QDrag(this);
+    drag->setMimeData(ImageMimeData(*Img_ColorBar).release());
+    drag->setPixmap(QPixmap::fromImage(Picture(*Img_ColorBar))
+                        .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    drag->exec(Qt::CopyAction);
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The mouse opens the menu over the image only; the menu key wherever the focus is, with the
+    // menu at the image's top-left corner.
+    const QPoint inImage = Img_ColorBar->mapFrom(this, event->pos());
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        if (!Img_ColorBar->rect().contains(inImage)) {
+            event->ignore();
+            return;
+        }
+        Img_ColorBarContextMenu(event->globalPos());
+    } else {
+        Img_ColorBarContextMenu(Img_ColorBar->mapToGlobal(QPoint(0, 0)));
+    }
+    event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Img_ColorBar)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            pressedAt_ = mouse->position().toPoint();
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (pressedAt_ && (mouse->buttons() & Qt::LeftButton)
+            && (mouse->position().toPoint() - *pressedAt_).manhattanLength()
+                >= QApplication::startDragDistance()) {
+            pressedAt_.reset();
+            guarded([this] { Img_ColorBarStartDrag(); })();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        pressedAt_.reset();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -13,6 +13,14 @@
 //   ｺﾋﾟｰ       CopyToClipboard (the picture at exactly its size), then the copy message
 //   終了       close: the event loop ends and the program returns 0
 //   色設定     GradationSet->Execute(); RenderImage when it was left with OK
+//   context menu on the image (right click, or the menu key anywhere in the window), Pmn_Image:
+//     画像を保存...   Mni_SaveImageClick: the picture to a PNG, BMP or PPM file chosen in the
+//                    save dialog, with the save message (or the file routines' message)
+//     ｺﾋﾟｰ           Btn_CopyClick
+//     ｺﾏﾝﾄﾞをｺﾋﾟｰ    Mni_CopyCommandClick: the orvanta-render command line that makes the
+//                    picture, as text on the clipboard
+//   press and move on the image     Img_ColorBarStartDrag: the picture dragged out as an image
+//              and as a PNG file (ImageMimeData); a plain click does nothing
 //   double click on a value label   Lbl_DataDblClick: the value's edit on the keypad
 //              (Tenkey->EditValue with a copy of the label's descriptor, opened on the label's
 //              text); a confirmed text becomes the label's, a new width or height resizes
@@ -25,15 +33,25 @@
 #include "entry/entry_editor.h"
 #include "ui/platform.h"
 
+#include <QPoint>
 #include <QWidget>
 
 #include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QImage;
 class QLabel;
+class QMenu;
+class QMimeData;
 class QPushButton;
+class QTemporaryDir;
 
 namespace orvanta {
 
@@ -46,6 +64,7 @@ class TForm1 : public QWidget
     Q_OBJECT
 public:
     explicit TForm1(UiServices& services);
+    ~TForm1() override;
 
     // ---- Controls, under their design names ----
     QFrame* Pnl_Image;
@@ -67,6 +86,11 @@ public:
     QPushButton* Btn_ColorSetting;
     QPushButton* Btn_Copy;
     QPushButton* Btn_Exit;
+    // The image's context menu, not part of the designed face: shown only on request.
+    QMenu* Pmn_Image;
+    QAction* Mni_SaveImage;
+    QAction* Mni_Copy;
+    QAction* Mni_CopyCommand;
 
     // ---- Geometry ----
     // The designed client area and image.
@@ -96,8 +120,19 @@ public:
     void ReadParams();
     // ReadParams, then the committed color set into `image` at its current size.
     void RenderImage(ImageControl& image);
+    // The picture of `image`, exactly image's width x height (parts beyond the last render black).
+    static QImage Picture(const ImageControl& image);
     // Puts the picture of `image`, exactly image's width x height, on the clipboard.
     void CopyToClipboard(ImageControl& image);
+    // Writes the picture of `image` to `path` atomically as `format`; throws
+    // imagefile::FileError when it cannot.
+    void SaveImage(
+        ImageControl& image, const std::filesystem::path& path, imagefile::ImageFormat format);
+    // The orvanta-render command line that makes the picture: ReadParams, the committed colors.
+    std::string RenderCommand();
+    // What a drag of `image` carries: the picture itself (image/png and Qt's other image types)
+    // and the address of a PNG of it in a folder of the window's, removed with the window.
+    std::unique_ptr<QMimeData> ImageMimeData(ImageControl& image);
     // Fills EntryTable.
     void InitEntryTable();
     // The size rule: the window becomes the width and height labels plus the margins (held at
@@ -115,10 +150,17 @@ public:
     void Cmb_DirectionChange();
     void Lbl_DataDblClick(ValueLabel& sender);
     void Btn_ColorSettingClick();
+    // Opens Pmn_Image with its top-left corner at `globalPos`.
+    void Img_ColorBarContextMenu(const QPoint& globalPos);
+    void Mni_SaveImageClick();
+    void Mni_CopyCommandClick();
+    void Img_ColorBarStartDrag();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOutPanels();
@@ -127,6 +169,11 @@ private:
     // Set when the window is first shown: resize events act only from then on, so nothing is
     // rendered before all three forms exist and the default color set is loaded.
     bool shown_ = false;
+    // Where a press on the image started, while the left button is held; a move beyond the
+    // drag distance from there starts the drag.
+    std::optional<QPoint> pressedAt_;
+    // Holds the PNG a drag offers as a file; created by the first drag.
+    std::unique_ptr<QTemporaryDir> dragFolder_;
 };
 
 // The one instance of the run, set while the program's forms exist.

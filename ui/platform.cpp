@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QMessageBox>
 
+#include <array>
+
 namespace orvanta {
 
 namespace {
@@ -20,6 +22,11 @@ void ShowBox(QMessageBox::Icon icon, const QString& text)
     box.exec();
 }
 
+std::filesystem::path LocalPath(const QString& fileName)
+{
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
 std::optional<std::filesystem::path> RunFileDialog(QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(QApplication::activeWindow());
@@ -30,8 +37,33 @@ std::optional<std::filesystem::path> RunFileDialog(QFileDialog::AcceptMode mode)
     dialog.setDefaultSuffix(QStringLiteral("dat"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return std::filesystem::path(
-        QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString());
+    return LocalPath(dialog.selectedFiles().constFirst());
+}
+
+struct ImageFilter
+{
+    QString filter;
+    QString suffix;
+    imagefile::ImageFormat format;
+};
+
+const std::array<ImageFilter, 3>& ImageFilters()
+{
+    static const std::array<ImageFilter, 3> filters = { {
+        { QStringLiteral("PNG image (*.png)"), QStringLiteral("png"), imagefile::ImageFormat::Png },
+        { QStringLiteral("BMP image (*.bmp)"), QStringLiteral("bmp"), imagefile::ImageFormat::Bmp },
+        { QStringLiteral("PPM image (*.ppm)"), QStringLiteral("ppm"), imagefile::ImageFormat::Ppm },
+    } };
+    return filters;
+}
+
+const ImageFilter& ImageFilterNamed(const QString& filter)
+{
+    for (const ImageFilter& f : ImageFilters()) {
+        if (f.filter == filter)
+            return f;
+    }
+    return ImageFilters().front();
 }
 
 } // namespace
@@ -62,6 +94,28 @@ std::optional<std::filesystem::path> QtUiServices::openColorFile()
 std::optional<std::filesystem::path> QtUiServices::saveColorFile()
 {
     return RunFileDialog(QFileDialog::AcceptSave);
+}
+
+std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile()
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const ImageFilter& f : ImageFilters())
+        filters.append(f.filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(ImageFilters().front().suffix);
+    dialog.selectFile(QStringLiteral("gradation.png"));
+    // A name typed without an extension takes the one of the filter chosen last.
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            dialog.setDefaultSuffix(ImageFilterNamed(filter).suffix);
+        });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return ImageFileChoice { LocalPath(dialog.selectedFiles().constFirst()),
+        ImageFilterNamed(dialog.selectedNameFilter()).format };
 }
 
 OrvantaApplication::OrvantaApplication(int& argc, char** argv, UiServices& services)

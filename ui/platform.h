@@ -1,8 +1,9 @@
 // The platform layer: what the three windows need of the desktop, on Qt.
 //
 //   UiServices          every modal face the windows open (message box, error box, color picker,
-//                       open and save dialogs), as one small interface. The program runs on
-//                       QtUiServices; tests hand the windows a scripted implementation.
+//                       open and save dialogs, the image save dialog), as one small interface. The
+//                       program runs on QtUiServices; tests hand the windows a scripted
+//                       implementation.
 //   OrvantaApplication  the application object. Its notify() override is the net under every
 //                       event handler: an exception that escapes one reaches ShowException and the
 //                       event loop carries on.
@@ -26,6 +27,7 @@
 
 #include "common/message_sink.h"
 #include "engine/engine.h"
+#include "imagefile/image_writer.h"
 
 #include <QApplication>
 #include <QColor>
@@ -59,6 +61,16 @@ public:
     // dialog asks before it overwrites. The chosen path, or nothing when the user cancelled.
     virtual std::optional<std::filesystem::path> openColorFile() = 0;
     virtual std::optional<std::filesystem::path> saveColorFile() = 0;
+    // The save dialog for a picture: filters "PNG image (*.png)", "BMP image (*.bmp)" and
+    // "PPM image (*.ppm)", PNG first; the chosen filter's extension is added to a name typed
+    // without one; it asks before it overwrites. The chosen path and the chosen filter's format,
+    // or nothing when the user cancelled.
+    struct ImageFileChoice
+    {
+        std::filesystem::path path;
+        imagefile::ImageFormat filterFormat;
+    };
+    virtual std::optional<ImageFileChoice> saveImageFile() = 0;
 };
 
 // The faces on Qt's own dialogs.
@@ -70,6 +82,7 @@ public:
     std::optional<TColor> pickColor(TColor initial) override;
     std::optional<std::filesystem::path> openColorFile() override;
     std::optional<std::filesystem::path> saveColorFile() override;
+    std::optional<ImageFileChoice> saveImageFile() override;
 };
 
 // The application object of a run (program or test runner). `services` must outlive it.

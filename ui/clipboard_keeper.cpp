@@ -1,0 +1,128 @@
+#include "ui/clipboard_keeper.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace orvanta {
+
+namespace {
+
+constexpr const char* kHelperName = "orvanta-clipboard";
+
+// Whether some program owns the CLIPBOARD_MANAGER selection (a clipboard manager runs).
+bool ClipboardManagerRuns()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    const char name[] = "CLIPBOARD_MANAGER";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection,
+            xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr),
+        &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(
+            connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
+        &std::free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+// The helper beside the program (a build folder), else where it is installed.
+std::optional<QString> HelperProgram()
+{
+    for (const QString& folder :
+        { QCoreApplication::applicationDirPath(), QStringLiteral(ORVANTA_LIBEXEC_DIR) }) {
+        const QFileInfo helper(QDir(folder).filePath(QString::fromLatin1(kHelperName)));
+        if (helper.isFile() && helper.isExecutable())
+            return helper.absoluteFilePath();
+    }
+    return std::nullopt;
+}
+
+struct Payload
+{
+    QString kind; // kKeepImageArgument or kKeepTextArgument
+    QByteArray bytes;
+};
+
+std::optional<Payload> ClipboardPayload(const QMimeData* data)
+{
+    if (!data)
+        return std::nullopt;
+    if (data->hasImage()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!qvariant_cast<QImage>(data->imageData()).save(&buffer, "PNG"))
+            return std::nullopt;
+        return Payload { kKeepImageArgument, png };
+    }
+    if (data->hasText())
+        return Payload { kKeepTextArgument, data->text().toUtf8() };
+    return std::nullopt;
+}
+
+} // namespace
+
+void KeepClipboardAfterExit()
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->ownsClipboard() || ClipboardManagerRuns())
+        return;
+    const std::optional<Payload> payload = ClipboardPayload(clipboard->mimeData());
+    const std::optional<QString> helper = HelperProgram();
+    if (!payload || !helper)
+        return;
+
+    // The data travels in a file only we can read; the helper removes it once read.
+    QTemporaryFile file(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("orvanta-clipboard-XXXXXX")));
+    if (!file.open() || file.write(payload->bytes) != payload->bytes.size() || !file.flush())
+        return;
+    QProcess process;
+    process.setProgram(*helper);
+    process.setArguments({ payload->kind, file.fileName() });
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process.setProcessEnvironment(environment);
+    file.setAutoRemove(false);
+    file.close();
+    if (!process.startDetached()) {
+        QFile::remove(file.fileName());
+        return;
+    }
+    // Up to two seconds for the helper to take the clipboard over.
+    const QDeadlineTimer deadline(2000);
+    while (clipboard->ownsClipboard() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+} // namespace orvanta

@@ -1,0 +1,87 @@
+#include "ui/render_command.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+#include <system_error>
+
+namespace orvanta {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kDirectionNames = { "Vertical", "Horizontal",
+    "DiagonalDownRight", "DiagonalDownLeft", "Radial", "SineX", "SineY", "SineXY" };
+
+// The shortest fixed-point text of `value` (no exponent), as a float or as a double.
+template<class T>
+std::string Fixed(T value)
+{
+    std::array<char, 400> buffer {};
+    const auto [end, error] = std::to_chars(
+        buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    return error == std::errc() ? std::string(buffer.data(), end) : std::string();
+}
+
+// A text that orvanta-render reads back as exactly `value`. It reads a double and narrows it, so
+// the float's own shortest text could in rare cases round twice to a neighbour; the double's
+// shortest text then reads back as the float's exact value, which narrows to itself.
+std::string FloatText(float value)
+{
+    const std::string text = Fixed(value);
+    double read = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (error == std::errc() && end == text.data() + text.size()
+        && static_cast<float>(read) == value)
+        return text;
+    return Fixed(static_cast<double>(value));
+}
+
+std::string ColorText(TColor color)
+{
+    if (color >> 24 != 0)
+        return std::to_string(static_cast<std::int32_t>(color));
+    char hex[8];
+    std::snprintf(
+        hex, sizeof hex, "#%02X%02X%02X", color & 0xFFu, color >> 8 & 0xFFu, color >> 16 & 0xFFu);
+    return hex;
+}
+
+bool PlainShellCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || std::string_view("_-+=.,/:@%").find(c) != std::string_view::npos;
+}
+
+} // namespace
+
+std::string ShellWord(const std::string& text)
+{
+    bool plain = !text.empty();
+    for (const char c : text)
+        plain = plain && PlainShellCharacter(c);
+    if (plain)
+        return text;
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string RenderCommandLine(const GradationParams& params, const TColor* colors, int count)
+{
+    std::string colorList;
+    for (int i = 0; i < count; ++i)
+        colorList += (i > 0 ? "," : "") + ColorText(colors[i]);
+    const std::string_view direction =
+        kDirectionNames.at(static_cast<std::size_t>(params.direction));
+
+    std::string command = "orvanta-render --width " + std::to_string(params.width) + " --height "
+        + std::to_string(params.height) + " --direction " + std::string(direction) + " --cycle "
+        + ShellWord(FloatText(params.cycle)) + " --offset " + ShellWord(FloatText(params.offset));
+    if (params.reverse)
+        command += " --reverse";
+    return command + " --colors " + ShellWord(colorList) + " -o gradation.png";
+}
+
+} // namespace orvanta

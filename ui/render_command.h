@@ -1,0 +1,25 @@
+// The orvanta-render command line that makes a given picture of the window, as text a user pastes
+// into a POSIX shell.
+//
+// The command names every value the picture depends on: --width, --height, --direction by its
+// name, --cycle, --offset, --reverse when set, and the colors as #RRGGBB (a color with a non-zero
+// top byte as its signed decimal TColor, so that the byte travels too); it writes gradation.png in
+// the current folder. Numbers use "." and only the plain form (sign, digits, one point); the
+// repeat count and offset are written so that orvanta-render, which reads them as the window reads
+// its labels (a double narrowed to float), gets the very same float. No toolkit here.
+#pragma once
+
+#include "engine/engine.h"
+
+#include <string>
+
+namespace orvanta {
+
+// The command for `params` (direction 0 to 7) and colors[0 .. count-1].
+std::string RenderCommandLine(const GradationParams& params, const TColor* colors, int count);
+
+// `text` as one POSIX shell word: as it is when it holds only characters no shell treats
+// specially, otherwise in single quotes (a quote inside becomes '\'').
+std::string ShellWord(const std::string& text);
+
+} // namespace orvanta
