@@ -114,6 +114,9 @@ TForm1::TForm1(UiServices& services)
     Mni_Copy = Pmn_Image->addAction(QStringLiteral("ｺﾋﾟｰ"));
     Mni_CopyCommand = Pmn_Image->addAction(QStringLiteral("ｺﾏﾝﾄﾞをｺﾋﾟｰ"));
     Img_ColorBar->installEventFilter(this);
+    // The direction list keeps the context menu events it gets (meant for an editable list):
+    // the menu key is caught before it.
+    Cmb_Direction->installEventFilter(this);
 
     connect(Btn_Copy, &QPushButton::clicked, this, guarded([this] { Btn_CopyClick(); }));
     connect(Btn_Exit, &QPushButton::clicked, this, guarded([this] { Btn_ExitClick(); }));
@@ -332,6 +335,11 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Cmb_Direction && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        contextMenuEvent(static_cast<QContextMenuEvent*>(event));
+        return true;
+    }
     if (watched != Img_ColorBar)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

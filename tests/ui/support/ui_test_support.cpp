@@ -55,6 +55,12 @@ std::optional<std::filesystem::path> FakeUiServices::saveColorFile()
     return NextAnswer(saveAnswers);
 }
 
+std::optional<UiServices::ImageFileChoice> FakeUiServices::saveImageFile()
+{
+    ++imageSaveRequests;
+    return NextAnswer(imageSaveAnswers);
+}
+
 FakeUiServices& services()
 {
     static FakeUiServices fake;

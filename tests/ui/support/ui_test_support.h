@@ -54,6 +54,8 @@ public:
     std::deque<std::optional<std::filesystem::path>> saveAnswers;
     int openRequests = 0;
     int saveRequests = 0;
+    std::deque<std::optional<ImageFileChoice>> imageSaveAnswers;
+    int imageSaveRequests = 0;
 
     void reset() { *this = FakeUiServices(); }
 
@@ -62,6 +64,7 @@ public:
     std::optional<TColor> pickColor(TColor initial) override;
     std::optional<std::filesystem::path> openColorFile() override;
     std::optional<std::filesystem::path> saveColorFile() override;
+    std::optional<ImageFileChoice> saveImageFile() override;
 };
 
 // The faces the runner's application object was created with: the error display reports here,

@@ -1,0 +1,395 @@
+// The ways the picture leaves the main window: the image's context menu (save to a file, copy,
+// copy the orvanta-render command), the drag, and the command text itself.
+#include "tests/ui/support/ui_test_support.h"
+
+#include "entry/number_text.h"
+#include "ui/controls.h"
+#include "ui/render_command.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <bit>
+#include <cstdlib>
+#include <regex>
+
+namespace orvanta::test {
+namespace {
+
+using ImageExportTest = UiTest;
+using Format = imagefile::ImageFormat;
+
+const QString kSaved = QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。");
+
+// The window's values set as the user leaves them: labels, direction, reverse; then the size
+// rule and a render, as after an edit on the keypad.
+struct WindowState
+{
+    int direction;
+    const char* width;
+    const char* height;
+    const char* cycle;
+    const char* offset;
+    bool reverse;
+};
+
+void Apply(const WindowState& state)
+{
+    Form1->Lbl_Width->setText(QString::fromLatin1(state.width));
+    Form1->Lbl_Height->setText(QString::fromLatin1(state.height));
+    Form1->Lbl_Cycle->setText(QString::fromLatin1(state.cycle));
+    Form1->Lbl_Offset->setText(QString::fromLatin1(state.offset));
+    Form1->Cmb_Direction->setCurrentIndex(state.direction);
+    Form1->Chk_Reverse->setChecked(state.reverse);
+    Form1->ApplyImageSize(*Form1->Img_ColorBar);
+    Form1->RenderImage(*Form1->Img_ColorBar);
+}
+
+void Commit(const std::vector<TColor>& colors)
+{
+    GradationSet->Committed.count = static_cast<int>(colors.size());
+    std::copy(colors.begin(), colors.end(), GradationSet->Committed.colors.begin());
+    Form1->RenderImage(*Form1->Img_ColorBar);
+}
+
+std::vector<TColor> Shown()
+{
+    return Raster(Form1->Img_ColorBar->picture());
+}
+
+std::vector<TColor> FileRaster(const std::filesystem::path& path)
+{
+    const QImage image(QFile::decodeName(QByteArray::fromStdString(path.string())));
+    EXPECT_FALSE(image.isNull()) << path;
+    return Raster(image);
+}
+
+std::string Head(const TemporaryProgramFolder& folder, const std::string& name)
+{
+    return folder.read(name).substr(0, 4);
+}
+
+std::vector<std::string> Listing(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QStringList MenuTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts.append(action->text());
+    return texts;
+}
+
+const QStringList kMenuTexts = { QStringLiteral("画像を保存..."), QStringLiteral("ｺﾋﾟｰ"),
+    QStringLiteral("ｺﾏﾝﾄﾞをｺﾋﾟｰ") };
+
+// ---- The context menu ----
+
+TEST_F(ImageExportTest, RightClickOnTheImageAndTheMenuKeyOpenTheMenuElsewhereNothing)
+{
+    StartedProgram program(folder.path());
+    EXPECT_FALSE(Form1->Pmn_Image->isVisible());
+    EXPECT_EQ(MenuTexts(Form1->Pmn_Image), kMenuTexts);
+
+    // Clicks through the window, as the window system delivers them: Qt makes the context menu
+    // event from the press.
+    const auto rightClick = [](QWidget* widget, QPoint at) {
+        QTest::mouseClick(Form1->windowHandle(), Qt::RightButton, {}, widget->mapTo(Form1, at));
+    };
+    rightClick(Form1->Lbl_Width, QPoint(5, 5));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    rightClick(Form1->Img_ColorBar, QPoint(50, 40));
+    EXPECT_EQ(QApplication::activePopupWidget(), Form1->Pmn_Image);
+    EXPECT_EQ(Form1->Pmn_Image->pos(), Form1->Img_ColorBar->mapToGlobal(QPoint(50, 40)));
+    Form1->Pmn_Image->close();
+
+    // The menu key: the window system sends a keyboard context menu event to the focused
+    // control, which passes it on; the menu opens at the image's corner.
+    for (QWidget* focused : std::initializer_list<QWidget*> {
+             Form1->Btn_Copy, Form1->Cmb_Direction, Form1->Chk_Reverse }) {
+        SCOPED_TRACE(focused->objectName().toStdString());
+        QContextMenuEvent key(
+            QContextMenuEvent::Keyboard, QPoint(3, 3), focused->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(focused, &key);
+        EXPECT_EQ(QApplication::activePopupWidget(), Form1->Pmn_Image);
+        EXPECT_EQ(Form1->Pmn_Image->pos(), Form1->Img_ColorBar->mapToGlobal(QPoint(0, 0)));
+        Form1->Pmn_Image->close();
+    }
+
+    EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_TRUE(services().errors.isEmpty());
+}
+
+TEST_F(ImageExportTest, CopyItemCopiesLikeTheButton)
+{
+    StartedProgram program(folder.path());
+    Apply({ Radial, "120", "70", "2.5", "-0.25", true });
+    Form1->Mni_Copy->trigger();
+    EXPECT_EQ(Raster(QGuiApplication::clipboard()->image()), Shown());
+    EXPECT_EQ(services().messages,
+        QStringList { QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。") });
+}
+
+// ---- Saving ----
+
+TEST_F(ImageExportTest, SavedFileHoldsTheClipboardsPixelsInTheFormatOfItsExtensionOrFilter)
+{
+    struct Case
+    {
+        const char* name;
+        Format filter;
+        const char* head; // the file's first bytes
+    };
+    const Case cases[] = {
+        { "plain.png", Format::Png, "\x89PNG" },
+        { "bitmap.bmp", Format::Png, "BM" }, // the typed extension wins over the filter
+        { "pixmap.ppm", Format::Bmp, "P6\n" },
+        { "upper.BMP", Format::Ppm, "BM" },
+        { "bare", Format::Bmp, "BM" }, // no extension: the filter's format
+        { "other.jpg", Format::Ppm, "P6\n" },
+    };
+    StartedProgram program(folder.path());
+    Apply({ DiagonalDownLeft, "150", "80", "3.7", "0.07", true });
+    Commit({ 0x0000FF, 0x4080FF, 0x123456, 0x80FF00FF });
+    Form1->Btn_CopyClick();
+    const std::vector<TColor> clipboard = Raster(QGuiApplication::clipboard()->image());
+    ASSERT_EQ(clipboard, Shown());
+    // The engine computes the display's channel layout; the file holds TColor's red, green, blue.
+    std::vector<TColor> engine =
+        EngineRaster(GradationSet->Committed, 150, 80, DiagonalDownLeft, 3.7f, true, 0.07f);
+    for (TColor& c : engine)
+        c &= 0xFFFFFFu;
+    ASSERT_EQ(clipboard, engine);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services().reset();
+        services().imageSaveAnswers.push_back(
+            UiServices::ImageFileChoice { folder.file(c.name), c.filter });
+        Form1->Mni_SaveImage->trigger();
+        EXPECT_EQ(services().imageSaveRequests, 1);
+        EXPECT_EQ(services().messages, QStringList { kSaved });
+        EXPECT_EQ(Head(folder, c.name).substr(0, std::strlen(c.head)), c.head);
+        const QImage file(
+            QFile::decodeName(QByteArray::fromStdString(folder.file(c.name).string())),
+            c.head[0] == 'B'       ? "BMP"
+                : c.head[0] == 'P' ? "PPM"
+                                   : "PNG");
+        EXPECT_EQ(Raster(file), clipboard);
+    }
+    EXPECT_EQ(Listing(folder.path()),
+        (std::vector<std::string> { "bare", "bitmap.bmp", "colorset.dat", "other.jpg", "pixmap.ppm",
+            "plain.png", "upper.BMP" }));
+}
+
+TEST_F(ImageExportTest, CancelledSaveChangesNothing)
+{
+    StartedProgram program(folder.path());
+    const std::vector<TColor> before = Shown();
+    services().imageSaveAnswers.push_back(std::nullopt);
+    Form1->Mni_SaveImage->trigger();
+    EXPECT_EQ(services().imageSaveRequests, 1);
+    EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_EQ(Listing(folder.path()), (std::vector<std::string> { "colorset.dat" }));
+    EXPECT_EQ(Shown(), before);
+}
+
+TEST_F(ImageExportTest, FailedSaveSaysSoWithThePathAndLeavesNothingBehind)
+{
+    StartedProgram program(folder.path());
+    std::filesystem::create_directory(folder.file("taken.png"));
+    const std::vector<TColor> before = Shown();
+    for (const std::filesystem::path& path :
+        { folder.file("missing") / "x.png", folder.file("taken.png") }) {
+        SCOPED_TRACE(path);
+        services().reset();
+        services().imageSaveAnswers.push_back(UiServices::ImageFileChoice { path, Format::Png });
+        Form1->Mni_SaveImage->trigger();
+        EXPECT_EQ(services().messages,
+            QStringList { QStringLiteral("<SaveImage>\nﾌｧｲﾙを開けません。\n -> ")
+                + QString::fromStdString(path.string()) });
+        EXPECT_TRUE(services().errors.isEmpty());
+        EXPECT_EQ(
+            Listing(folder.path()), (std::vector<std::string> { "colorset.dat", "taken.png" }));
+        EXPECT_TRUE(std::filesystem::is_empty(folder.file("taken.png")));
+        EXPECT_EQ(Shown(), before);
+    }
+}
+
+// ---- The command ----
+
+TEST(RenderCommandLineTest, NamesEveryValueAndQuotesWhatAShellWouldRead)
+{
+    ColorSet rainbow = CreationCommittedSet();
+    struct Case
+    {
+        GradationParams params;
+        std::vector<TColor> colors;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { { Vertical, 200, 100, 1.0f, false, 0.0f },
+            { rainbow.colors.begin(), rainbow.colors.begin() + rainbow.count },
+            "orvanta-render --width 200 --height 100 --direction Vertical --cycle 1 --offset 0 "
+            "--colors '#FF0000,#FF8040,#FFFF00,#00FF00,#00FFFF,#0000FF,#8000FF' -o gradation.png" },
+        { { Radial, 1000, 10, 100.0f, true, -0.5f }, { 0x000000, 0xFFFFFF },
+            "orvanta-render --width 1000 --height 10 --direction Radial --cycle 100 --offset -0.5 "
+            "--reverse --colors '#000000,#FFFFFF' -o gradation.png" },
+        { { SineXY, 10, 1000, 0.1f, false, 0.07f }, { 0x80FF0000, 0x01000000, 0x123456 },
+            "orvanta-render --width 10 --height 1000 --direction SineXY --cycle 0.1 --offset 0.07 "
+            "--colors '-2130771968,16777216,#563412' -o gradation.png" },
+        { { DiagonalDownLeft, 33, 44, 2.5f, false, -0.01f }, { 0x7FFFFFFF, 0xFF000000 },
+            "orvanta-render --width 33 --height 44 --direction DiagonalDownLeft --cycle 2.5 "
+            "--offset -0.01 --colors 2147483647,-16777216 -o gradation.png" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RenderCommandLine(c.params, c.colors.data(), static_cast<int>(c.colors.size())),
+            c.expected);
+    }
+
+    std::vector<TColor> twenty(20, 0x0C0B0A);
+    std::string list;
+    for (int i = 0; i < 20; ++i)
+        list += i == 0 ? "#0A0B0C" : ",#0A0B0C";
+    EXPECT_EQ(RenderCommandLine({ SineX, 200, 100, 1.0f, false, 0.0f }, twenty.data(), 20),
+        "orvanta-render --width 200 --height 100 --direction SineX --cycle 1 --offset 0 --colors '"
+            + list + "' -o gradation.png");
+}
+
+TEST(RenderCommandLineTest, ShellWords)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "gradation.png", "gradation.png" },
+        { "-0.25", "-0.25" },
+        { "", "''" },
+        { "a b", "'a b'" },
+        { "#FF0000", "'#FF0000'" },
+        { "it's", "'it'\\''s'" },
+        { "$HOME;`x`*", "'$HOME;`x`*'" },
+    };
+    for (const auto& [text, word] : cases)
+        EXPECT_EQ(ShellWord(text), word) << text;
+}
+
+// The repeat count and offset in the command, read as orvanta-render reads them (a double
+// narrowed to float), are the window's floats bit for bit, in the plain number form only.
+TEST(RenderCommandLineTest, NumbersReadBackAsTheSameFloat)
+{
+    std::vector<float> values;
+    for (int tenths = 1; tenths <= 1000; ++tenths) // every repeat count the keypad allows
+        values.push_back(static_cast<float>(StrToFloat(FloatToStrF(tenths / 10.0, 1, 5))));
+    for (int hundredths = -50; hundredths <= 50; ++hundredths) // every offset
+        values.push_back(static_cast<float>(StrToFloat(FloatToStrF(hundredths / 100.0, 2, 5))));
+    for (const float awkward : { -0.0f, 1e-30f, 1.4e-45f, 3.4028235e38f, 16777217.0f, 0.3f,
+             std::nextafter(0.1f, 1.0f), std::nextafter(100.0f, 0.0f), -1.75f })
+        values.push_back(awkward);
+    const std::regex cycleWord("--cycle (\\S+)");
+    const std::regex plainNumber("-?[0-9]+(\\.[0-9]+)?");
+    const TColor colors[] = { 0, 0xFFFFFF };
+    for (const float value : values) {
+        const std::string command =
+            RenderCommandLine({ Vertical, 10, 10, value, false, 0.0f }, colors, 2);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(command, match, cycleWord)) << command;
+        const std::string text = match[1];
+        EXPECT_TRUE(std::regex_match(text, plainNumber)) << text;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(StrToFloat(text))),
+            std::bit_cast<std::uint32_t>(value))
+            << text;
+    }
+}
+
+TEST_F(ImageExportTest, CommandItemPutsTheCommandOnTheClipboard)
+{
+    StartedProgram program(folder.path());
+    Apply({ SineY, "640", "48", "12.5", "-0.43", true });
+    Commit({ 0x0000FF, 0x80FF0000, 0xFFFFFF });
+    Form1->Mni_CopyCommand->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+        QStringLiteral("orvanta-render --width 640 --height 48 --direction SineY --cycle 12.5 "
+                       "--offset -0.43 --reverse --colors '#FF0000,-2130771968,#FFFFFF' "
+                       "-o gradation.png"));
+    EXPECT_TRUE(services().messages.isEmpty());
+}
+
+// The copied command, pasted into a shell, makes the window's picture, in every mode.
+TEST_F(ImageExportTest, CopiedCommandRunInAShellMakesThePicture)
+{
+    const WindowState sets[] = {
+        { 0, "200", "100", "1.0", "0.00", false },
+        { 0, "37", "211", "0.3", "-0.49", true },
+        { 0, "160", "90", "100.0", "0.33", false },
+    };
+    StartedProgram program(folder.path());
+    Commit({ 0x0000FF, 0x4080FF, 0x00FFFF, 0x80FF0000, 0x563412 });
+    const std::string shellPath = std::string(ORVANTA_RENDER_DIR) + ":" + std::getenv("PATH");
+    for (int direction = 0; direction < 8; ++direction) {
+        for (WindowState state : sets) {
+            state.direction = direction;
+            SCOPED_TRACE(testing::Message()
+                << "direction " << direction << ", " << state.width << " x " << state.height
+                << ", cycle " << state.cycle << ", offset " << state.offset);
+            Apply(state);
+            Form1->Mni_CopyCommand->trigger();
+            const std::string command = QGuiApplication::clipboard()->text().toStdString();
+            std::filesystem::remove(folder.file("gradation.png"));
+            const std::string line = "cd " + ShellWord(folder.path().string())
+                + " && PATH=" + ShellWord(shellPath) + " " + command;
+            ASSERT_EQ(std::system(line.c_str()), 0) << command;
+            EXPECT_EQ(FileRaster(folder.file("gradation.png")), Shown());
+        }
+    }
+}
+
+// ---- The drag ----
+
+TEST_F(ImageExportTest, DragCarriesThePictureAndAPngFileThatGoesWithTheWindow)
+{
+    QString file;
+    {
+        StartedProgram program(folder.path());
+        Apply({ Horizontal, "90", "30", "1.5", "0.10", false });
+        const std::unique_ptr<QMimeData> mime = Form1->ImageMimeData(*Form1->Img_ColorBar);
+        ASSERT_TRUE(mime->hasImage());
+        EXPECT_EQ(Raster(qvariant_cast<QImage>(mime->imageData())), Shown());
+        EXPECT_TRUE(mime->formats().contains(QStringLiteral("text/uri-list")));
+        ASSERT_EQ(mime->urls().size(), 1);
+        file = mime->urls().front().toLocalFile();
+        EXPECT_TRUE(file.endsWith(QStringLiteral("/gradation.png")));
+        EXPECT_EQ(FileRaster(QFile::encodeName(file).toStdString()), Shown());
+    }
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(ImageExportTest, PlainClickOnTheImageDoesNothing)
+{
+    StartedProgram program(folder.path());
+    const std::vector<TColor> before = Shown();
+    QTest::mouseClick(Form1->Img_ColorBar, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseDClick(Form1->Img_ColorBar, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+    EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_EQ(Shown(), before);
+}
+
+} // namespace
+} // namespace orvanta::test
