@@ -7,10 +7,14 @@
 #      is no clipboard manager), read the clipboard's PNG with xclip: it must equal, pixel for
 #      pixel, what orvanta-render renders at 200 x 100 with the same values; dismiss the message
 #      with Return;
-#   4. double-click the width "200", type 3 0 0 and Return on the keyboard: the keypad closes
+#   4. right-click the image, choose "ｺﾏﾝﾄﾞをｺﾋﾟｰ" in its menu with the keyboard, read the text
+#      with xclip and run it in a shell: the gradation.png it makes must hold the same pixels;
+#   5. double-click the width "200", type 3 0 0 and Return on the keyboard: the keypad closes
 #      and the window grows to 304 x 214;
-#   5. step 3 again, at 300 x 100;
-#   6. click "終了": the program must end with status 0.
+#   6. step 3 again, at 300 x 100;
+#   7. click "終了": the program must end with status 0;
+#   8. the copy outlives the program: orvanta-clipboard, started by Orvanta at its end, serves the
+#      same PNG; once another program (xclip) takes the clipboard, the helper ends.
 #
 # usage: window_copy_check.sh ORVANTA ORVANTA_RENDER IMAGE_MATCH ARTIFACT_DIR
 # Exit status 0 when every step passed, 1 on the first failure (its files are then kept in
@@ -46,7 +50,7 @@ note() {
 }
 
 # ---- Processes and clean-up ----
-xvfb_pid="" app_pid="" work=""
+xvfb_pid="" app_pid="" helper_pid="" taker_pid="" work=""
 # While set, waits fail the run as soon as the program has ended.
 watch_app=1
 
@@ -70,6 +74,8 @@ cleanup() {
     local status=$?
     trap - EXIT INT TERM HUP
     stop "$app_pid"
+    stop "$helper_pid"
+    stop "$taker_pid"
     stop "$xvfb_pid"
     [ -n "$work" ] && rm -rf "$work"
     note "finished"
@@ -147,8 +153,11 @@ export DISPLAY=":$display_number" XAUTHORITY="$work/client.auth"
 
 # ---- The program, in a folder of its own ----
 # A color setting file that differs from the start-up rainbow: the window must render from it.
-mkdir -p "$work/app" "$work/runtime" && chmod 700 "$work/runtime"
+mkdir -p "$work/app" "$work/runtime" "$work/command" && chmod 700 "$work/runtime"
 cp "$orvanta" "$work/app/Orvanta" || fail "cannot copy $orvanta"
+# The clipboard helper lives beside the program.
+helper="$work/app/orvanta-clipboard"
+cp "$(dirname "$orvanta")/orvanta-clipboard" "$helper" || fail "no orvanta-clipboard beside $orvanta"
 {
     printf 'ColorCount: 5\r\n'
     colors=(255 65535 16776960 16711935 4227200)
@@ -223,6 +232,30 @@ copy_and_check() {
 }
 copy_and_check start 200 100
 
+# ---- The command that makes the picture: right click, "ｺﾏﾝﾄﾞをｺﾋﾟｰ", run it ----
+menu_open() { # the menu is a second visible window of the program
+    local ids
+    ids=$(timeout 5 xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null) || return 1
+    [ "$(wc -l <<<"$ids")" -ge 2 ]
+}
+timeout 5 xdotool mousemove --window "$main_window" 60 40 click 3 \
+    || fail "xdotool could not right-click the image"
+poll 10 "the image's menu" menu_open
+# Its third item, by the keyboard the menu grabs.
+timeout 5 xdotool key --delay 50 Down Down Down Return || fail "xdotool could not pick the item"
+command_copied() {
+    command_text=$(timeout 5 xclip -selection clipboard -o 2>>"$work/xclip.log") \
+        && [[ $command_text == "orvanta-render "* ]]
+}
+command_text=""
+poll 10 "the command on the clipboard" command_copied
+echo "$command_text" >"$work/command.log"
+(cd "$work/command" && PATH="$(dirname "$render"):$PATH" sh -c "$command_text") \
+    >>"$work/command.log" 2>&1 || fail "the copied command failed: $command_text"
+verdict=$("$match" "$work/command/gradation.png" "$work/start.raw" 200 100 2>&1) \
+    || fail "the copied command's picture: $verdict"
+note "the copied command makes the picture: $command_text"
+
 # ---- Width 300 on the keypad: double-click "200", keys 3 0 0 and Return ----
 keypad_title='^Data Input$'
 double_click_width() {
@@ -269,4 +302,27 @@ wait "$app_pid"
 status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "Orvanta ended with status $status after \"終了\""
+note "Orvanta ended"
+
+# ---- The copy after the end: the helper serves it until another program takes the clipboard ----
+helper_runs() {
+    helper_pid=$(pgrep -f "^$helper " | head -n 1) && [ -n "$helper_pid" ]
+}
+wait_for 5 "the clipboard helper" helper_runs || fail "no orvanta-clipboard runs after the end"
+read_kept() {
+    timeout 5 xclip -selection clipboard -t image/png -o \
+        >"$work/kept.png" 2>>"$work/xclip.log" && [ -s "$work/kept.png" ]
+}
+poll 10 "the PNG on the clipboard after the end" read_kept
+verdict=$("$match" "$work/kept.png" "$work/edited.raw" 300 100 2>&1) \
+    || fail "the clipboard after the end: $verdict"
+note "the 300 x 100 copy is still on the clipboard after Orvanta ended"
+printf 'taken' | xclip -selection clipboard -quiet -i >>"$work/xclip.log" 2>&1 &
+taker_pid=$!
+helper_ended() {
+    ! alive "$helper_pid"
+}
+poll 10 "orvanta-clipboard to end once xclip took the clipboard" helper_ended
+helper_pid=""
+note "the helper ended when another program took the clipboard"
 note "PASSED"
