@@ -106,8 +106,9 @@ std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile()
         filters.append(f.filter);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(ImageFilters().front().suffix);
-    dialog.selectFile(QStringLiteral("gradation.png"));
-    // A name typed without an extension takes the one of the filter chosen last.
+    // Offered without an extension, so that it takes the one of the filter chosen, as does any
+    // name typed without one.
+    dialog.selectFile(QStringLiteral("gradation"));
     QObject::connect(
         &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
             dialog.setDefaultSuffix(ImageFilterNamed(filter).suffix);
