@@ -190,14 +190,8 @@ void TForm1::CopyToClipboard(ImageControl& image)
 void TForm1::SaveImage(
     ImageControl& image, const std::filesystem::path& path, imagefile::ImageFormat format)
 {
-    const QImage picture = Picture(image).convertToFormat(QImage::Format_RGB32);
-    std::vector<TColor> pixels;
-    pixels.reserve(static_cast<std::size_t>(picture.width()) * picture.height());
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            pixels.push_back(ToTColor(QColor::fromRgb(line[x])));
-    }
+    const QImage picture = Picture(image);
+    const std::vector<TColor> pixels = ToTColorRaster(picture);
     imagefile::WriteImageFile(
         path.string(), format, pixels.data(), picture.width(), picture.height());
 }

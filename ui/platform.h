@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QFont;
 class QImage;
@@ -171,5 +172,7 @@ inline TColor ToTColor(const QColor& c)
     return static_cast<TColor>(qRed(rgb)) | static_cast<TColor>(qGreen(rgb)) << 8
         | static_cast<TColor>(qBlue(rgb)) << 16;
 }
+// A picture's pixels as TColor (top byte 0), pixels[y * width + x], top row first.
+std::vector<TColor> ToTColorRaster(const QImage& picture);
 
 } // namespace orvanta

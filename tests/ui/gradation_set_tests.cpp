@@ -152,7 +152,10 @@ protected:
     }
 
     // The preview bar as drawn, and the engine's picture of the working copy for it.
-    std::vector<TColor> Bar() const { return Raster(dialog->Img_ColorBar->grab().toImage()); }
+    std::vector<TColor> Bar() const
+    {
+        return ToTColorRaster(dialog->Img_ColorBar->grab().toImage());
+    }
     std::vector<TColor> WorkingBar() const { return EngineRaster(dialog->Working, 25, 297); }
 
     // The display agrees with the working copy: rows, texts, list, swatches, preview.
@@ -773,7 +776,7 @@ TEST_F(GradationSetTest, ExecuteFromTheMainWindowRendersOnlyAfterOk)
     ColorSet mono = CreationCommittedSet();
     ApplyColorPreset(mono, ColorPreset::Mono);
     const std::vector<TColor> monoPicture = EngineRaster(mono, 200, 100);
-    ASSERT_EQ(Raster(Form1->Img_ColorBar->picture()), rainbow);
+    ASSERT_EQ(ToTColorRaster(Form1->Img_ColorBar->picture()), rainbow);
 
     // Mono and OK: the main window shows it at once.
     WhenModal<TGradationSet>([&](TGradationSet* shown) {
@@ -783,7 +786,7 @@ TEST_F(GradationSetTest, ExecuteFromTheMainWindowRendersOnlyAfterOk)
     });
     QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(Raster(Form1->Img_ColorBar->picture()), monoPicture);
+    EXPECT_EQ(ToTColorRaster(Form1->Img_ColorBar->picture()), monoPicture);
 
     // Load and Cancel: the loaded set is committed, but Execute answers false and the main
     // window shows it only from its next render on.
@@ -798,7 +801,7 @@ TEST_F(GradationSetTest, ExecuteFromTheMainWindowRendersOnlyAfterOk)
     EXPECT_FALSE(dialog->OkFlag); // what Execute answered
     EXPECT_EQ(InUse(dialog->Committed), InUse(Tints(3)));
     EXPECT_EQ(InUse(dialog->Working), InUse(Tints(3)));
-    EXPECT_EQ(Raster(Form1->Img_ColorBar->picture()), monoPicture);
+    EXPECT_EQ(ToTColorRaster(Form1->Img_ColorBar->picture()), monoPicture);
     EXPECT_FALSE(watchdog.fired());
 }
 

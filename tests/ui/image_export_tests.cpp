@@ -63,14 +63,14 @@ void Commit(const std::vector<TColor>& colors)
 
 std::vector<TColor> Shown()
 {
-    return Raster(Form1->Img_ColorBar->picture());
+    return ToTColorRaster(Form1->Img_ColorBar->picture());
 }
 
 std::vector<TColor> FileRaster(const std::filesystem::path& path)
 {
     const QImage image(QFile::decodeName(QByteArray::fromStdString(path.string())));
     EXPECT_FALSE(image.isNull()) << path;
-    return Raster(image);
+    return ToTColorRaster(image);
 }
 
 std::string Head(const TemporaryProgramFolder& folder, const std::string& name)
@@ -141,7 +141,7 @@ TEST_F(ImageExportTest, CopyItemCopiesLikeTheButton)
     StartedProgram program(folder.path());
     Apply({ Radial, "120", "70", "2.5", "-0.25", true });
     Form1->Mni_Copy->trigger();
-    EXPECT_EQ(Raster(QGuiApplication::clipboard()->image()), Shown());
+    EXPECT_EQ(ToTColorRaster(QGuiApplication::clipboard()->image()), Shown());
     EXPECT_EQ(services().messages,
         QStringList { QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。") });
 }
@@ -168,7 +168,7 @@ TEST_F(ImageExportTest, SavedFileHoldsTheClipboardsPixelsInTheFormatOfItsExtensi
     Apply({ DiagonalDownLeft, "150", "80", "3.7", "0.07", true });
     Commit({ 0x0000FF, 0x4080FF, 0x123456, 0x80FF00FF });
     Form1->Btn_CopyClick();
-    const std::vector<TColor> clipboard = Raster(QGuiApplication::clipboard()->image());
+    const std::vector<TColor> clipboard = ToTColorRaster(QGuiApplication::clipboard()->image());
     ASSERT_EQ(clipboard, Shown());
     // The engine computes the display's channel layout; the file holds TColor's red, green, blue.
     std::vector<TColor> engine =
@@ -191,7 +191,7 @@ TEST_F(ImageExportTest, SavedFileHoldsTheClipboardsPixelsInTheFormatOfItsExtensi
             c.head[0] == 'B'       ? "BMP"
                 : c.head[0] == 'P' ? "PPM"
                                    : "PNG");
-        EXPECT_EQ(Raster(file), clipboard);
+        EXPECT_EQ(ToTColorRaster(file), clipboard);
     }
     EXPECT_EQ(Listing(folder.path()),
         (std::vector<std::string> { "bare", "bitmap.bmp", "colorset.dat", "other.jpg", "pixmap.ppm",
@@ -367,7 +367,7 @@ TEST_F(ImageExportTest, DragCarriesThePictureAndAPngFileThatGoesWithTheWindow)
         Apply({ Horizontal, "90", "30", "1.5", "0.10", false });
         const std::unique_ptr<QMimeData> mime = Form1->ImageMimeData(*Form1->Img_ColorBar);
         ASSERT_TRUE(mime->hasImage());
-        EXPECT_EQ(Raster(qvariant_cast<QImage>(mime->imageData())), Shown());
+        EXPECT_EQ(ToTColorRaster(qvariant_cast<QImage>(mime->imageData())), Shown());
         EXPECT_TRUE(mime->formats().contains(QStringLiteral("text/uri-list")));
         ASSERT_EQ(mime->urls().size(), 1);
         file = mime->urls().front().toLocalFile();

@@ -36,7 +36,7 @@ std::string RainbowFile()
 
 std::vector<TColor> Shown()
 {
-    return Raster(Form1->Img_ColorBar->picture());
+    return ToTColorRaster(Form1->Img_ColorBar->picture());
 }
 
 std::vector<TColor> Rendered(
@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, CopyPutsExactlyThePictureOnTheClipboardThenTellsSo)
         EXPECT_EQ(services().messages,
             QStringList { QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。") });
         EXPECT_EQ(copiedBeforeMessage.size(), size);
-        EXPECT_EQ(Raster(copiedBeforeMessage), Shown());
+        EXPECT_EQ(ToTColorRaster(copiedBeforeMessage), Shown());
         EXPECT_FALSE(textStillThere);
     }
 }

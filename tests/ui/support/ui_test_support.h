@@ -121,8 +121,6 @@ void WhenModal(std::function<void(W*)> action)
     });
 }
 
-// A picture's pixels as TColor (0x00BBGGRR), row by row.
-std::vector<TColor> Raster(const QImage& picture);
 // What the engine renders for `set` at width x height.
 std::vector<TColor> EngineRaster(const ColorSet& set, int width, int height,
     GradationDirection direction = Vertical, float cycle = 1.0f, bool reverse = false,
