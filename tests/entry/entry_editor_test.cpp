@@ -241,7 +241,8 @@ TEST(EntryEditor, AvailabilityAtStartAndPerKind)
 {
     RecordingSink sink;
     EntryEditor editor(sink);
-    EXPECT_EQ(keysOf(editor), "D__HS"); // as the keypad is designed
+    // Before any request: digits on, point and minus off, the hexadecimal keys on and shown.
+    EXPECT_EQ(keysOf(editor), "D__HS");
     struct Row
     {
         TENKEY descriptor;
