@@ -1,7 +1,9 @@
 #include "engine/render_kernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -21,8 +23,6 @@ inline double Fraction(double p)
 {
     return p - std::trunc(p);
 }
-
-SimdLevel g_simdLimit = SimdLevel::Avx512;
 
 } // namespace
 
@@ -133,23 +133,16 @@ double DiagonalFrame::Position(double n2) const
 SimdLevel SupportedSimdLevel()
 {
 #ifdef ORVANTA_X86_64
-    static const SimdLevel level = __builtin_cpu_supports("avx512f") ? SimdLevel::Avx512
-        : __builtin_cpu_supports("avx2")                             ? SimdLevel::Avx2
-                                                                     : SimdLevel::Baseline;
+    static const SimdLevel level = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") ? SimdLevel::Avx512
+            : __builtin_cpu_supports("avx2")     ? SimdLevel::Avx2
+                                                 : SimdLevel::Baseline;
+    }();
     return level;
 #else
     return SimdLevel::Baseline;
 #endif
-}
-
-SimdLevel ActiveSimdLevel()
-{
-    return std::min(SupportedSimdLevel(), g_simdLimit);
-}
-
-void ForceSimdLevel(SimdLevel level)
-{
-    g_simdLimit = level;
 }
 
 namespace {
@@ -513,91 +506,68 @@ ORVANTA_AVX512 void ShadeRowAvx512(
 
 } // namespace
 
-void FillRow(TColor* out, int n, TColor value)
+namespace {
+
+void FillRowBaseline(TColor* out, int n, TColor value)
 {
-#ifdef ORVANTA_X86_64
-    if (ActiveSimdLevel() == SimdLevel::Avx512)
-        return FillRowAvx512(out, n, value);
-#endif
     std::fill_n(out, n, value);
 }
 
-void CopyRow(TColor* out, const TColor* in, int n)
+void CopyRowBaseline(TColor* out, const TColor* in, int n)
 {
-#ifdef ORVANTA_X86_64
-    if (ActiveSimdLevel() == SimdLevel::Avx512)
-        return CopyRowAvx512(out, in, n);
-#endif
     std::memcpy(out, in, sizeof(TColor) * static_cast<std::size_t>(n));
 }
 
-void RadialRow(double* out, const double* dx2, double dy2, double halfDiag, int n)
-{
+constexpr Kernels kBaseline = { FillRowBaseline, CopyRowBaseline, RadialRowBaseline,
+    DiagonalRowBaseline, MeanRowBaseline, { ShadeRowBaseline, ShadeRowBaseline, ShadeRowBaseline },
+    ShadeRowBaseline };
+
 #ifdef ORVANTA_X86_64
-    switch (ActiveSimdLevel()) {
-    case SimdLevel::Avx512:
-        return RadialRowAvx512(out, dx2, dy2, halfDiag, n);
-    case SimdLevel::Avx2:
-        return RadialRowAvx2(out, dx2, dy2, halfDiag, n);
-    case SimdLevel::Baseline:
-        break;
-    }
+// AVX2 has no masked stores of its own: plain fills and copies stay with the library's.
+constexpr Kernels kAvx2 = { FillRowBaseline, CopyRowBaseline, RadialRowAvx2, DiagonalRowAvx2,
+    MeanRowAvx2, { ShadeRowAvx2<1>, ShadeRowAvx2<2>, ShadeRowAvx2<3> }, ShadeRowBaseline };
+constexpr Kernels kAvx512 = { FillRowAvx512, CopyRowAvx512, RadialRowAvx512, DiagonalRowAvx512,
+    MeanRowAvx512, { ShadeRowAvx512, ShadeRowAvx512, ShadeRowAvx512 }, ShadeRowBaseline };
 #endif
-    RadialRowBaseline(out, dx2, dy2, halfDiag, n);
+
+const Kernels* KernelsOf(SimdLevel level)
+{
+    [[maybe_unused]] const SimdLevel bound = std::min(level, SupportedSimdLevel());
+#ifdef ORVANTA_X86_64
+    if (bound == SimdLevel::Avx512)
+        return &kAvx512;
+    if (bound == SimdLevel::Avx2)
+        return &kAvx2;
+#endif
+    return &kBaseline;
 }
 
-void DiagonalRow(double* out, const double* m2X, double Y, const DiagonalFrame& frame, int n)
+// Bound at the first use; renders on worker threads only read it.
+std::atomic<const Kernels*>& Bound()
 {
-#ifdef ORVANTA_X86_64
-    switch (ActiveSimdLevel()) {
-    case SimdLevel::Avx512:
-        return DiagonalRowAvx512(out, m2X, Y, frame, n);
-    case SimdLevel::Avx2:
-        return DiagonalRowAvx2(out, m2X, Y, frame, n);
-    case SimdLevel::Baseline:
-        break;
-    }
-#endif
-    DiagonalRowBaseline(out, m2X, Y, frame, n);
+    static std::atomic<const Kernels*> bound { KernelsOf(SupportedSimdLevel()) };
+    return bound;
 }
 
-void MeanRow(double* out, double a, const double* b, int n)
+} // namespace
+
+void ForceSimdLevel(SimdLevel level)
 {
-#ifdef ORVANTA_X86_64
-    switch (ActiveSimdLevel()) {
-    case SimdLevel::Avx512:
-        return MeanRowAvx512(out, a, b, n);
-    case SimdLevel::Avx2:
-        return MeanRowAvx2(out, a, b, n);
-    case SimdLevel::Baseline:
-        break;
-    }
-#endif
-    MeanRowBaseline(out, a, b, n);
+    Bound().store(KernelsOf(level), std::memory_order_relaxed);
 }
 
-void ShadeRow(TColor* out, const double* p, int n, const Shaping& shaping, const Palette& palette)
+const Kernels& ActiveKernels()
 {
-#ifdef ORVANTA_X86_64
-    if (palette.HasTables()) {
-        switch (ActiveSimdLevel()) {
-        case SimdLevel::Avx512:
-            return ShadeRowAvx512(out, p, n, shaping, palette);
-        case SimdLevel::Avx2: {
-            // bounds has Segments() + 1 entries.
-            const int entries = palette.Segments() + 1;
-            if (entries <= 8)
-                return ShadeRowAvx2<1>(out, p, n, shaping, palette);
-            if (entries <= 16)
-                return ShadeRowAvx2<2>(out, p, n, shaping, palette);
-            return ShadeRowAvx2<3>(out, p, n, shaping, palette);
-        }
-        case SimdLevel::Baseline:
-            break;
-        }
-    }
-#endif
-    ShadeRowBaseline(out, p, n, shaping, palette);
+    return *Bound().load(std::memory_order_relaxed);
+}
+
+ShadeRowKernel Kernels::ShadeRowFor(const Palette& palette) const
+{
+    if (!palette.HasTables())
+        return shadeRowScalar;
+    // bounds has Segments() + 1 entries.
+    const int entries = palette.Segments() + 1;
+    return shadeRow[entries <= 8 ? 0 : entries <= 16 ? 1 : 2];
 }
 
 } // namespace orvanta::detail

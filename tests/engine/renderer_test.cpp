@@ -233,7 +233,11 @@ std::vector<RenderCase> SweepCases()
 class SweepFixture : public testing::Test
 {
 protected:
-    void TearDown() override { detail::ForceSimdLevel(detail::SimdLevel::Avx512); }
+    void TearDown() override
+    {
+        detail::ForceSimdLevel(detail::SimdLevel::Avx512);
+        detail::ForceThreadCount(0);
+    }
 };
 
 // Every instruction level this processor runs, the baseline first.
@@ -286,6 +290,13 @@ TEST_F(SweepFixture, EqualsThePerPixelRendererOnEveryInstructionLevel)
                 expected, c, name);
             ExpectSameRaster(RenderInBands(c, bands), expected, c, std::string(name) + " in bands");
         }
+        // Whole rasters split across threads, small ones included.
+        for (int threads : { 1, 2, 3, 8 }) {
+            detail::ForceThreadCount(threads);
+            ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
+                expected, c, std::to_string(threads) + " threads");
+        }
+        detail::ForceThreadCount(0);
     }
 }
 
