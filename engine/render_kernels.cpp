@@ -273,7 +273,9 @@ ORVANTA_AVX2 inline __m256d ShapeAvx2(__m256d p, const Shaping& s)
     return p;
 }
 
-// table[k] for a table of Chunks x 8 entries.
+// table[k] for a table of Chunks x 8 entries. permutevar8x32 reads only the low three bits of each
+// index, so every chunk is read with k itself (k = 13 picks entry 5 of the second chunk) and the
+// blends keep the chunk that k lies in.
 template<int Chunks>
 ORVANTA_AVX2 inline __m256 Table(const float* table, __m256i k)
 {
@@ -333,6 +335,8 @@ ORVANTA_AVX2 void ShadeRowAvx2(
             lo = ShapeAvx2(lo, shaping);
             hi = ShapeAvx2(hi, shaping);
         }
+        // cvtpd_ps rounds by the current rounding mode: it equals static_cast<float> under the
+        // default, round to nearest, which nothing in the program changes.
         const __m256 f = _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), LookupAvx2<Chunks>(f, palette));
     }
@@ -340,9 +344,12 @@ ORVANTA_AVX2 void ShadeRowAvx2(
 }
 
 // GCC 12's AVX-512 intrinsics leave their undefined-value placeholders uninitialised on purpose,
-// which -Wmaybe-uninitialized reports wherever they are inlined.
+// which its -Wmaybe-uninitialized reports wherever they are inlined. clang has no such warning
+// (and rejects the unknown option under -Werror), so the pragma is GCC's alone.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // ---- AVX-512: eight doubles or sixteen floats at a time; a table of up to 32 entries is one
 // two-register permute.
@@ -390,6 +397,8 @@ ORVANTA_AVX512 void DiagonalRowAvx512(
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m512d n2 = _mm512_sub_pd(vY, _mm512_loadu_pd(m2X + i));
+        // The sign flips with an integer xor: _mm512_xor_pd needs AVX512DQ, beyond the AVX512F
+        // this kernel asks for. Flipping the sign bit is exactly -n2.
         const __m512d minusN2 =
             _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(n2), sign));
         const __m512d xc = _mm512_div_pd(minusN2, gap);
@@ -476,6 +485,7 @@ ORVANTA_AVX512 void ShadeRowAvx512(
             lo = ShapeAvx512(lo, shaping);
             hi = ShapeAvx512(hi, shaping);
         }
+        // As in the AVX2 kernel, cvtpd_ps equals static_cast<float> under the default rounding.
         __m512 f = _mm512_castpd_ps(
             _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(_mm512_cvtpd_ps(lo))),
                 _mm256_castps_pd(_mm512_cvtpd_ps(hi)), 1));
@@ -500,7 +510,9 @@ ORVANTA_AVX512 void ShadeRowAvx512(
     }
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #endif // ORVANTA_X86_64
 

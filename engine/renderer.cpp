@@ -174,8 +174,9 @@ void Raster::Distance()
 // perpendicular; through (X, Y) the perpendicular's intercept is n2 = Y - m2 * X, and its foot
 // on the diagonal is Xc = -n2 / (m2 - m1), Yc = m1 * Xc. The position, |(Xc, Yc)| / diag, is
 // (X * W + Y * H) / (W^2 + H^2) in exact arithmetic, but that shortcut rounds differently and
-// moves colors at the wrap points, so every step is computed as written. Only m2 * X, which
-// depends on the column alone, is computed once per column.
+// moves colors at the wrap points, so each pixel takes every step above, in that order, each
+// rounded to double: n2, Xc, Yc, the sum of squares, its root and the division by diag. Only
+// m2 * X, which depends on the column alone, is computed once per column.
 void Raster::Diagonal(bool downLeft)
 {
     const DiagonalFrame frame(W, H);
