@@ -79,6 +79,9 @@ struct Size
 };
 
 constexpr Size kSizes[] = { { 1000, 1000 }, { 1000, 999 } };
+// Odd heights keep the diagonals off their table path: every mode at its full per-pixel cost.
+constexpr Size kSplitSizes[] = { { 100, 99 }, { 200, 199 }, { 300, 299 }, { 400, 399 },
+    { 500, 499 }, { 700, 699 }, { 1000, 999 }, { 2000, 1999 }, { 3000, 2999 } };
 
 // threads: 0 renders as a caller gets it (every core above the threshold), 1 on one thread, n
 // on n threads whatever the size.
@@ -196,8 +199,7 @@ void Register()
             QRadialGradient(size.w / 2, size.h / 2, diag / 2));
     }
     // Odd heights keep the diagonals off their table path: every mode at its full per-pixel cost.
-    for (const Size& size : { Size { 100, 99 }, Size { 200, 199 }, Size { 300, 299 },
-             Size { 400, 399 }, Size { 500, 499 }, Size { 700, 699 } })
+    for (const Size& size : kSplitSizes)
         for (const Mode& m : kModes)
             for (int threads : { 1, kCores })
                 Add(Join({ "Split/", m.name, "/", size.Name(),
@@ -237,16 +239,10 @@ void PrintSummary(const std::map<std::string, double>& ms)
     std::printf("\nSplit: one thread / %d threads (above 1: splitting pays)\n", kCores);
     for (const Mode& m : kModes) {
         std::printf("%-18s", m.name);
-        for (const auto& [name, time] : ms) {
-            const std::string prefix = Join({ "Split/", m.name, "/" });
-            const std::string one = "/threads:1";
-            if (name.starts_with(prefix) && name.ends_with(one)) {
-                const std::string size =
-                    name.substr(prefix.size(), name.size() - prefix.size() - one.size());
-                const double split =
-                    get(Join({ prefix, size, "/threads:", std::to_string(kCores) }));
-                std::printf(" %s %.2f", size.c_str(), time / split);
-            }
+        for (const Size& size : kSplitSizes) {
+            const std::string prefix = Join({ "Split/", m.name, "/", size.Name(), "/threads:" });
+            std::printf(" %s %.2f", size.Name().c_str(),
+                get(Join({ prefix, "1" })) / get(Join({ prefix, std::to_string(kCores) })));
         }
         std::printf("\n");
     }

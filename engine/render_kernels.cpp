@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -354,22 +355,37 @@ ORVANTA_AVX2 void ShadeRowAvx2(
 // ---- AVX-512: eight doubles or sixteen floats at a time; a table of up to 32 entries is one
 // two-register permute.
 
+// Lanes of a row before its first 64-byte boundary: the stores after them are whole cache lines,
+// where one that straddles two lines would cost two.
+inline int LanesToLine(const TColor* row, int n)
+{
+    const auto bytes = static_cast<int>(-reinterpret_cast<std::uintptr_t>(row) & 63);
+    return std::min(n, bytes / static_cast<int>(sizeof(TColor)));
+}
+
+inline __mmask16 FirstLanes(int count)
+{
+    return static_cast<__mmask16>((1u << count) - 1);
+}
+
 ORVANTA_AVX512 void FillRowAvx512(TColor* out, int n, TColor value)
 {
     const __m512i v = _mm512_set1_epi32(static_cast<int>(value));
-    int i = 0;
+    int i = LanesToLine(out, n);
+    _mm512_mask_storeu_epi32(out, FirstLanes(i), v);
     for (; i + 16 <= n; i += 16)
-        _mm512_storeu_si512(out + i, v);
-    _mm512_mask_storeu_epi32(out + i, static_cast<__mmask16>((1u << (n - i)) - 1), v);
+        _mm512_store_si512(out + i, v);
+    _mm512_mask_storeu_epi32(out + i, FirstLanes(n - i), v);
 }
 
 ORVANTA_AVX512 void CopyRowAvx512(TColor* out, const TColor* in, int n)
 {
-    int i = 0;
+    int i = LanesToLine(out, n);
+    _mm512_mask_storeu_epi32(out, FirstLanes(i), _mm512_maskz_loadu_epi32(FirstLanes(i), in));
     for (; i + 16 <= n; i += 16)
-        _mm512_storeu_si512(out + i, _mm512_loadu_si512(in + i));
-    const auto lanes = static_cast<__mmask16>((1u << (n - i)) - 1);
-    _mm512_mask_storeu_epi32(out + i, lanes, _mm512_maskz_loadu_epi32(lanes, in + i));
+        _mm512_store_si512(out + i, _mm512_loadu_si512(in + i));
+    const __mmask16 tail = FirstLanes(n - i);
+    _mm512_mask_storeu_epi32(out + i, tail, _mm512_maskz_loadu_epi32(tail, in + i));
 }
 
 ORVANTA_AVX512 void RadialRowAvx512(

@@ -21,6 +21,18 @@ using detail::DiagonalFrame;
 using detail::Palette;
 using detail::Shaping;
 
+// Entries of the table of colors by intercept n2 = Y + |m2| * X of a diagonal (0 to the largest
+// n2), or 0 when m2 is not a whole number or the table would be longer than a few rows.
+int InterceptTableSize(const DiagonalFrame& frame, int W, int H, bool downLeft)
+{
+    const double k = -frame.m2;
+    const double lastX = downLeft ? W : W - 1;
+    const double count = (H - 1) + k * lastX + 1;
+    if (k != std::trunc(k) || count > 4.0 * (static_cast<double>(W) + H))
+        return 0;
+    return static_cast<int>(count);
+}
+
 // Rows y0 <= y < y1 of a W x H raster, row by row, into a buffer that holds just those rows.
 // Every pixel is computed with the same arithmetic as in a whole-raster render, so a band equals
 // the same rows of the whole raster. Work buffers hold one row, one column or one table of
@@ -194,16 +206,13 @@ void Raster::Diagonal(bool downLeft)
 
 // When m2 is a whole number (a square raster gives m2 = -1), m2 * X and Y - m2 * X are exact
 // integers, so the color is a function of the integer n2 = Y + |m2| * X: one color per n2 value,
-// then every pixel is a table read. Used when the table stays within a few rows' length.
+// then every pixel is a table read.
 bool Raster::DiagonalByIntercept(const DiagonalFrame& frame, bool downLeft)
 {
-    const double k = -frame.m2;
-    const double lastX = downLeft ? W : W - 1;
-    const double count = (H - 1) + k * lastX + 1;
-    if (k != std::trunc(k) || count > 4.0 * (static_cast<double>(W) + H))
+    const int n = InterceptTableSize(frame, W, H, downLeft);
+    if (n == 0)
         return false;
-    const int step = static_cast<int>(k);
-    const int n = static_cast<int>(count);
+    const int step = static_cast<int>(-frame.m2);
     // Down-left reads n2 = Y + k * (W - x), falling along the row: the table is stored from the
     // highest n2 down so that every row reads it forwards.
     std::vector<double> p(n);
@@ -255,17 +264,40 @@ void RenderGradationRows(TColor* pixels, int width, int height, int y0, int y1,
 
 namespace {
 
-// Rasters below this many pixels render on the calling thread: there starting and joining a
-// thread costs more than it saves (see the engine benchmark's thread runs).
-constexpr std::int64_t kParallelPixels = 200'000;
+// Whether a render spends its time on arithmetic for every pixel (a root, divisions or a lookup
+// each) rather than on writing rows that are fills or copies of one computed row.
+bool ComputesEveryPixel(GradationDirection direction, int width, int height)
+{
+    switch (direction) {
+    case Radial:
+    case SineXY:
+        return true;
+    case DiagonalDownRight:
+    case DiagonalDownLeft:
+        return InterceptTableSize(
+                   DiagonalFrame(width, height), width, height, direction == DiagonalDownLeft)
+            == 0;
+    default:
+        return false;
+    }
+}
+
+// Rasters below these many pixels render on the calling thread, where starting and joining
+// threads costs more than they save (the engine benchmark's Split runs). Fills and copies are
+// bound by memory writes, which one core already drives at about the memset floor.
+constexpr std::int64_t kSplitComputedPixels = 200'000;
+constexpr std::int64_t kSplitWrittenPixels = 4'000'000;
 
 std::atomic<int> g_forcedThreads { 0 };
 
-int ThreadCount(int width, int height)
+int ThreadCount(GradationDirection direction, int width, int height)
 {
     int threads = g_forcedThreads.load(std::memory_order_relaxed);
     if (threads <= 0) {
-        if (static_cast<std::int64_t>(width) * height < kParallelPixels)
+        const std::int64_t threshold = ComputesEveryPixel(direction, width, height)
+            ? kSplitComputedPixels
+            : kSplitWrittenPixels;
+        if (static_cast<std::int64_t>(width) * height < threshold)
             return 1;
         threads = static_cast<int>(std::thread::hardware_concurrency());
     }
@@ -288,7 +320,7 @@ void Deal(std::initializer_list<Band> ranges, int parts, std::vector<std::vector
     int y = range == ranges.end() ? 0 : range->y0;
     for (int part = 0; part < parts; ++part) {
         std::vector<Band> bands;
-        int rows = (total * static_cast<std::int64_t>(part + 1)) / parts - dealt;
+        int rows = static_cast<int>(total * static_cast<std::int64_t>(part + 1) / parts) - dealt;
         dealt += rows;
         while (rows > 0) {
             if (y == range->y1) {
@@ -329,8 +361,10 @@ std::vector<std::vector<Band>> Plan(GradationDirection direction, int height, in
 void RenderGradation(TColor* pixels, int width, int height, const TColor* colors, int colorCount,
     GradationDirection direction, float cycle, bool reverse, float offset)
 {
-    const int threads = ThreadCount(width, height);
-    if (pixels == nullptr || width <= 0 || threads <= 1) {
+    if (pixels == nullptr || width <= 0 || height <= 0)
+        return;
+    const int threads = ThreadCount(direction, width, height);
+    if (threads <= 1) {
         RenderGradationRows(pixels, width, height, 0, height, colors, colorCount, direction, cycle,
             reverse, offset);
         return;
