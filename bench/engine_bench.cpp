@@ -198,7 +198,6 @@ void Register()
         Add(Join({ "QtRadial", s }), QtFill<QRadialGradient>, size,
             QRadialGradient(size.w / 2, size.h / 2, diag / 2));
     }
-    // Odd heights keep the diagonals off their table path: every mode at its full per-pixel cost.
     for (const Size& size : kSplitSizes)
         for (const Mode& m : kModes)
             for (int threads : { 1, kCores })
