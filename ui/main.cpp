@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "entry/number_text.h"
+#include "entry/value_entries.h"
 #include "ui/GradationSet.h"
 #include "ui/Input.h"
 #include "ui/controls.h"
@@ -27,6 +28,8 @@
 #include <QUrl>
 
 #include <vector>
+
+#include <algorithm>
 
 namespace orvanta {
 
@@ -242,11 +245,8 @@ void TForm1::Cmb_DirectionChange()
 
 void TForm1::InitEntryTable()
 {
-    EntryTable.fill({ static_cast<std::int32_t>(EntryKind::Integer), 0.0, 100.0, 3, 0, "0" });
-    EntryTable[0] = { static_cast<std::int32_t>(EntryKind::Integer), 10.0, 1000.0, 4, 0, "200" };
-    EntryTable[1] = { static_cast<std::int32_t>(EntryKind::Integer), 10.0, 1000.0, 4, 0, "100" };
-    EntryTable[2] = { static_cast<std::int32_t>(EntryKind::Real), 0.1, 100.0, 5, 1, "1.0" };
-    EntryTable[3] = { static_cast<std::int32_t>(EntryKind::Real), -0.5, 0.5, 5, 2, "0.00" };
+    EntryTable.fill(kOtherValueEntry);
+    std::copy(kMainWindowValueEntries.begin(), kMainWindowValueEntries.end(), EntryTable.begin());
 }
 
 void TForm1::ApplyImageSize(ImageControl& image)
