@@ -71,8 +71,11 @@ std::string ShellWord(const std::string& text)
 std::string RenderCommandLine(const GradationParams& params, const TColor* colors, int count)
 {
     std::string colorList;
-    for (int i = 0; i < count; ++i)
-        colorList += (i > 0 ? "," : "") + ColorText(colors[i]);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            colorList += ',';
+        colorList += ColorText(colors[i]);
+    }
     const std::string_view direction =
         kDirectionNames.at(static_cast<std::size_t>(params.direction));
 
