@@ -30,6 +30,7 @@ public:
     std::optional<TColor> pickColor(TColor) override { return std::nullopt; }
     std::optional<std::filesystem::path> openColorFile() override { return std::nullopt; }
     std::optional<std::filesystem::path> saveColorFile() override { return std::nullopt; }
+    std::optional<ImageFileChoice> saveImageFile() override { return std::nullopt; }
 };
 
 struct Mode
