@@ -80,7 +80,10 @@ Result RenderProcessTest::Run(const std::vector<std::string>& args, const RunSet
                 ::_exit(125);
             ::close(opened);
         };
-        redirect(outTarget, STDOUT_FILENO);
+        if (settings.closedStandardOutput)
+            ::close(STDOUT_FILENO);
+        else
+            redirect(outTarget, STDOUT_FILENO);
         redirect(errTarget, STDERR_FILENO);
         if (settings.fileSizeLimit) {
             ::signal(SIGXFSZ, SIG_IGN); // stays ignored across exec: writes fail instead
@@ -94,7 +97,8 @@ Result RenderProcessTest::Run(const std::vector<std::string>& args, const RunSet
     ::waitpid(child, &wstatus, 0);
     Result result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = settings.standardOutput ? std::string() : ReadAll(outPath);
+    result.out =
+        settings.standardOutput || settings.closedStandardOutput ? std::string() : ReadAll(outPath);
     result.err = ReadAll(errPath);
     return result;
 }

@@ -25,6 +25,7 @@ struct RunSettings
     std::vector<std::pair<std::string, std::string>> environment = {};
     std::optional<rlim_t> fileSizeLimit = {}; // bytes; writes beyond it fail with EFBIG
     std::optional<std::string> standardOutput = {}; // a path instead of the captured output
+    bool closedStandardOutput = false; // the program starts with standard output closed
 };
 
 std::string ReadAll(const std::filesystem::path& path);
