@@ -2,14 +2,12 @@
 // and the named one other file systems get. Nothing but the finished file ever stays in the
 // folder: not after an abandoned write, and not after any signal that ends the program.
 #include "imagefile/output_file.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,6 +17,7 @@
 
 namespace fs = std::filesystem;
 using orvanta::imagefile::OutputFile;
+using namespace orvanta::test;
 using Temporary = OutputFile::Temporary;
 
 namespace orvanta::imagefile {
@@ -31,29 +30,13 @@ void PrintTo(OutputFile::Temporary temporary, std::ostream* out)
 
 namespace {
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), {} };
-}
-
-std::vector<std::string> Listing(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class OutputFileTest : public ::testing::TestWithParam<Temporary>
 {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "orvanta-output-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = NewScratchFolder("orvanta-output");
+        ASSERT_FALSE(folder.empty());
         target = folder / "image.png";
     }
     void TearDown() override { fs::remove_all(folder); }
