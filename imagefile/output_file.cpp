@@ -112,9 +112,38 @@ void Unwatch()
 
 // ---------------------------------------------------------------------------------------------
 
-// The path that a write through `path` reaches: its symbolic links followed one after another as
-// open() follows them, except that the last one need not exist (a dangling link names the file
-// to create). The folders on the way are left to the system.
+std::string FolderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// Whether the system refuses to follow `link` (in `folder`) for this user: with the protection
+// of symbolic links switched on (fs.protected_symlinks), a link in a sticky folder that everyone
+// may write is followed only by its owner, or when the folder's owner owns it too.
+bool ProtectedLink(const struct stat& link, const std::string& folder)
+{
+    if (link.st_uid == ::geteuid())
+        return false;
+    struct stat parent
+    {
+    };
+    if (::stat(folder.c_str(), &parent) != 0 || !(parent.st_mode & S_ISVTX)
+        || !(parent.st_mode & S_IWOTH) || parent.st_uid == link.st_uid)
+        return false;
+    char setting = '0';
+    const int fd = ::open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        if (::read(fd, &setting, 1) != 1)
+            setting = '0';
+        ::close(fd);
+    }
+    return setting != '0';
+}
+
+// The path that a write through `target` reaches: its symbolic links followed one after another
+// as open() follows them, with the same refusals, except that the last one need not exist (a
+// dangling link names the file to create). The folders on the way are left to the system.
 std::string FollowLinks(const std::string& target)
 {
     std::string path = target;
@@ -124,24 +153,20 @@ std::string FollowLinks(const std::string& target)
         };
         if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
             return path;
+        const std::string folder = FolderOf(path);
         if (followed == kMaxLinks)
             throw Failed(target, ELOOP);
-        std::string next(static_cast<std::size_t>(link.st_size) + 1, '\0');
-        const ssize_t length = ::readlink(path.c_str(), next.data(), next.size());
-        if (length < 0)
-            throw Failed(target, errno);
-        next.resize(static_cast<std::size_t>(length));
-        if (next.empty())
+        if (ProtectedLink(link, folder))
+            throw Failed(target, EACCES);
+        char next[4096];
+        const ssize_t length = ::readlink(path.c_str(), next, sizeof next);
+        if (length < 0 || length == static_cast<ssize_t>(sizeof next))
+            throw Failed(target, length < 0 ? errno : ENAMETOOLONG);
+        if (length == 0)
             throw Failed(target, ENOENT);
-        const std::string folder = std::filesystem::path(path).parent_path().string();
-        path = next.front() == '/' || folder.empty() ? next : folder + "/" + next;
+        path = next[0] == '/' ? std::string(next, static_cast<std::size_t>(length))
+                              : folder + "/" + std::string(next, static_cast<std::size_t>(length));
     }
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
 }
 
 // ".<name>.XXXXXX" beside `path`.
@@ -237,9 +262,11 @@ OutputFile::OutputFile(const std::string& target, Temporary temporary)
     }
 
     // The open `>` does, without truncating: a file this user may not write is refused with the
-    // system's reason, whoever owns the folder. It is kept for writing in place.
+    // system's reason, whoever owns the folder, and so is one the system protects from writes
+    // through O_CREAT (fs.protected_regular). It is kept for writing in place.
     final_ = FollowLinks(target);
-    const int original = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int original =
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (original < 0 || ::fstat(original, &existing) != 0) {
         const int error = errno;
         if (original >= 0)

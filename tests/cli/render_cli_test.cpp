@@ -291,6 +291,23 @@ TEST_F(RenderCli, ADanglingLinkCreatesTheFileItNames)
     EXPECT_EQ(Listing(out / "sub"), std::vector<std::string> { "new.raw" });
 }
 
+// Where the system protects links in sticky folders that everyone may write (/tmp), a link that
+// another user planted there is not followed, as > does not follow it.
+TEST_F(RenderCli, AProtectedLinkIsNotFollowed)
+{
+    if (ReadAll("/proc/sys/fs/protected_symlinks").rfind('1', 0) != 0)
+        GTEST_SKIP() << "fs.protected_symlinks is off here, so > follows such links too";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can plant a link owned by another user";
+    fs::create_directory(out / "shared");
+    ASSERT_EQ(::chmod((out / "shared").c_str(), 01777), 0);
+    fs::create_symlink(in / "planted.raw", out / "shared" / "image.raw");
+    ASSERT_EQ(::lchown((out / "shared" / "image.raw").c_str(), 65534, 65534), 0);
+    const Result r = Run(Small(out / "shared" / "image.raw"));
+    ExpectRefusal(r, "image.raw': permission denied");
+    EXPECT_EQ(Listing(in), std::vector<std::string> {});
+}
+
 TEST_F(RenderCli, ALoopOfLinksIsRefused)
 {
     fs::create_symlink("loop2", out / "loop1");
