@@ -1,21 +1,23 @@
 // Where an image file is written, so that it appears only when it is complete.
 //
 // Like the shell's `>`, but atomic: the target is refused where `>` would refuse it (an existing
-// file the user may not write, a folder, a loop of symbolic links), and a symbolic link, dangling
-// or not, leads to the file it names, which is written while the link stays. The image is written
-// to a temporary file in the target's folder and moved over the target by commit(); until then
-// the old file, if any, stays as it was.
+// file the user may not write, a folder, a loop of symbolic links, a link or file the system's
+// fs.protected_* settings guard), and a symbolic link, dangling or not, leads to the file it
+// names, which is written while the link stays. The image is written to a temporary file in the
+// target's folder and moved over the target by commit(); until then the old file, if any, stays
+// as it was.
 //
 //  - The temporary file is unnamed (O_TMPFILE) where the file system allows it, and linked into
 //    place only at the end, so that nothing is left behind even by SIGKILL or a file size limit.
 //    Elsewhere it is a named ".<name>.XXXXXX" file beside the target, removed when the
 //    OutputFile goes away without commit(), when commit() fails, and on every signal whose
 //    default action ends the program (the signal then ends it as before).
-//  - A replaced file's permission bits stay, without setuid and setgid; its owner and group stay
-//    where the user may set them (as root, or a group the user is in).
-//  - An existing file with other hard links is rewritten in place, as `>` does, so that every
-//    name keeps seeing the same file; that one case is not atomic: a run that fails after the
-//    first bytes went out leaves it partly rewritten.
+//  - A replaced file keeps its permission bits, owner and group; setuid and setgid never carry
+//    over.
+//  - An existing file that a new one cannot stand in for is rewritten in place, as `>` does: one
+//    with other hard links (so that every name keeps seeing the same file), one in a folder that
+//    takes no new file, one whose owner or group this user may not give. That case alone is not
+//    atomic: a run that fails after the first bytes went out leaves it partly rewritten.
 //  - Standard output ("-") and targets that are not regular files (/dev/null, a pipe) are
 //    written directly.
 //
