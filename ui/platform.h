@@ -134,7 +134,8 @@ private:
     UiServices& services_;
 };
 
-// The folder that holds the program file.
+// The folder that holds the program file: absolute, its bytes exactly as the file system has
+// them. Throws std::filesystem::filesystem_error when the system cannot tell (no /proc).
 std::filesystem::path ProgramFolder();
 
 // Puts exactly `image` on the clipboard as a bitmap, replacing whatever the clipboard held.

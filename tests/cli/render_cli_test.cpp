@@ -522,7 +522,7 @@ TEST_F(RenderCli, HelpPrintsTheUsage)
 
 // ---------------------------------------------------------------------------------------------
 // Permissions, as an ordinary user (root may write anything). As root, CTest runs these again
-// under another user (tests/cli/as_user.sh).
+// as the user nobody (tests/support/run_as_ordinary_user.sh).
 
 class RenderCliAsUser : public RenderProcessTest
 {
@@ -530,8 +530,8 @@ protected:
     void SetUp() override
     {
         if (::geteuid() == 0)
-            GTEST_SKIP() << "runs as an ordinary user; CTest's entry cli_permissions_as_user runs "
-                            "it so when the tests run as root";
+            GTEST_SKIP() << "permissions are not enforced for root; the test command runs these "
+                            "cases as an ordinary user";
         RenderProcessTest::SetUp();
     }
     void TearDown() override
