@@ -45,8 +45,12 @@ int main(int argc, char** argv)
     try {
         const RenderOptions options = ReadRenderOptions({ argv + 1, argv + argc });
         if (options.help) {
-            std::cout << kUsage << std::flush;
-            return std::cout ? 0 : CliError::Failure;
+            // Through the same writer as an image, so that a closed or full standard output is
+            // reported like any other failed write.
+            OutputFile out("-");
+            out.write(kUsage, std::char_traits<char>::length(kUsage));
+            out.commit();
+            return 0;
         }
         Render(options);
         return 0;
