@@ -3,6 +3,7 @@
 #include "cli/image_formats.h"
 #include "cli/output_file.h"
 #include "cli/render_options.h"
+#include "common/version.h"
 #include "engine/engine.h"
 
 #include <csignal>
@@ -45,6 +46,10 @@ int main(int argc, char** argv)
         const RenderOptions options = ReadRenderOptions({ argv + 1, argv + argc });
         if (options.help) {
             std::cout << kUsage << std::flush;
+            return std::cout ? 0 : CliError::Failure;
+        }
+        if (options.version) {
+            std::cout << "orvanta-render " << kVersion << std::endl;
             return std::cout ? 0 : CliError::Failure;
         }
         Render(options);

@@ -32,6 +32,7 @@ Renders a gradation image exactly as the Orvanta window draws it.
                        values, top row first); default: the output file's extension, else png
   -o FILE              where to write the image; "-o -" writes to standard output
   --help               show this text
+  --version            show the version of orvanta-render
 
 Numbers take "." as the decimal point whatever the locale; cycle and offset may be any finite
 number. The output file appears only when it is complete. Exit status: 0 when the image was
@@ -270,6 +271,10 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
         if (name == "--help" || name == "-h") {
             flag();
             options.help = true;
+            return options;
+        } else if (name == "--version") {
+            flag();
+            options.version = true;
             return options;
         } else if (name == "--width") {
             options.width = ReadSide(name, value());

@@ -33,6 +33,7 @@ enum class ImageFormat { Png, Ppm, Raw };
 struct RenderOptions
 {
     bool help = false;
+    bool version = false;
     int width = 200;
     int height = 100;
     GradationDirection direction = Vertical;

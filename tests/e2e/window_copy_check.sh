@@ -148,7 +148,7 @@ export DISPLAY=":$display_number" XAUTHORITY="$work/client.auth"
 # ---- The program, in a folder of its own ----
 # A color setting file that differs from the start-up rainbow: the window must render from it.
 mkdir -p "$work/app" "$work/runtime" && chmod 700 "$work/runtime"
-cp "$orvanta" "$work/app/Orvanta" || fail "cannot copy $orvanta"
+cp "$orvanta" "$work/app/orvanta" || fail "cannot copy $orvanta"
 {
     printf 'ColorCount: 5\r\n'
     colors=(255 65535 16776960 16711935 4227200)
@@ -161,7 +161,7 @@ cp "$orvanta" "$work/app/Orvanta" || fail "cannot copy $orvanta"
 (
     unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
     export QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 XDG_RUNTIME_DIR="$work/runtime"
-    exec "$work/app/Orvanta"
+    exec "$work/app/orvanta"
 ) >"$work/orvanta.log" 2>&1 &
 app_pid=$!
 
@@ -179,7 +179,7 @@ no_visible() { # TITLE-PATTERN: xdotool search says 1 when it finds none
     [ $? -eq 1 ]
 }
 main_title='^Orvanta Ver\.0\.03$'
-# Message boxes carry the application's title.
+# Message boxes carry the application's name, "Orvanta", set in code: the program file is orvanta.
 box_title='^Orvanta$'
 
 main_window=""
