@@ -11,7 +11,7 @@ _orvanta_render()
                 Radial SineX SineY SineXY 0 1 2 3 4 5 6 7' -- "$cur"))
             return ;;
         --format)
-            COMPREPLY=($(compgen -W 'png ppm raw' -- "$cur"))
+            COMPREPLY=($(compgen -W 'png ppm bmp raw' -- "$cur"))
             return ;;
         --colors-file)
             _filedir dat

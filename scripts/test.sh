@@ -17,3 +17,8 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON -DORVANT
       -DORVANTA_BUILD_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# ---- The Debian package: built by scripts/package.sh, unpacked into a temporary root and checked
+# as installed (files, lintian, validators, manual pages, the installed programs on Xvfb) ----
+package=$(bash scripts/package.sh | tee /dev/stderr | tail -n 1)
+bash tests/install/check_install.sh "$package" build-package/install-failed
