@@ -34,34 +34,9 @@ done
 readonly total_limit_ms=30000
 . "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 
-work=""
-cleanup() {
-    local status=$?
-    trap - EXIT INT TERM HUP
-    stop "$app_pid"
-    stop "$xvfb_pid"
-    [ -n "$work" ] && rm -rf "$work"
-    note "finished"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'echo "interrupted" >&2; exit 1' INT TERM HUP
-
-# Keeps what the failed run saw, says where, and ends the run (the EXIT trap cleans up).
+# Keeps what the failed run saw, says where, and ends the run.
 fail() {
-    echo "FAILED: $*" >&2
-    rm -rf "$artifacts" && mkdir -p "$artifacts"
-    if [ -n "${DISPLAY:-}" ] && command -v xwd >/dev/null; then
-        timeout 5 xwd -root -silent >"$artifacts/screen.xwd" 2>/dev/null
-    fi
-    for file in "$work"/*.log "$work"/*.png "$work"/*.raw "$work"/app/colorset.dat; do
-        [ -f "$file" ] && cp "$file" "$artifacts/"
-    done
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "---- $(basename "$log")"; tail -n 20 "$log"; } >&2
-    done
-    echo "files of the failed run: $artifacts" >&2
-    exit 1
+    fail_keeping "$*" "$work"/*.log "$work"/*.png "$work"/*.raw "$work"/app/colorset.dat
 }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-e2e.XXXXXX") || fail "cannot make a temporary folder"

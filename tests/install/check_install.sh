@@ -45,34 +45,13 @@ share/man/man1/orvanta-render.1.gz
 share/man/man1/orvanta.1.gz
 share/metainfo/$id.metainfo.xml"
 
-work=""
-cleanup() {
-    local status=$?
-    trap - EXIT INT TERM HUP
-    stop "$app_pid"
-    stop "$xvfb_pid"
-    [ -n "$work" ] && rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'echo "interrupted" >&2; exit 1' INT TERM HUP
-
 fail() {
-    echo "FAILED: $*" >&2
-    rm -rf "$artifacts" && mkdir -p "$artifacts"
-    if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
-        timeout 5 import -window root "$artifacts/screen.png" 2>/dev/null
-    fi
-    for file in "$work"/*.log; do
-        [ -f "$file" ] && cp "$file" "$artifacts/"
-        [ -s "$file" ] && { echo "---- $(basename "$file")"; tail -n 20 "$file"; } >&2
-    done
-    echo "files of the failed run: $artifacts" >&2
-    exit 1
+    fail_keeping "$*" "$work"/*.log "${colorset:-}"
 }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-install.XXXXXX") || fail "cannot make a temporary folder"
-readonly root="$work/root" usr="$work/root/usr"
+readonly root="$work/root" usr="$work/root/usr" home="$work/home"
+readonly colorset="$home/.config/Orvanta/colorset.dat"
 
 # ---- 1. The package's files, lintian ----
 dpkg-deb -x "$package" "$root" || fail "dpkg-deb cannot unpack $package"
@@ -125,9 +104,7 @@ for tool in Xvfb xauth xdotool; do
     command -v "$tool" >/dev/null || fail "$tool is missing (apt-get install xvfb xauth xdotool)"
 done
 start_x_server "$work"
-readonly home="$work/home"
 mkdir -p "$home" "$work/runtime" && chmod 700 "$work/runtime"
-readonly colorset="$home/.config/Orvanta/colorset.dat"
 before=$(ls -A "$usr/bin")
 
 start_orvanta() { # LOG

@@ -1,8 +1,9 @@
 # Helpers for the checks that drive a program on a private virtual X server (Xvfb), sourced by
-# them. The caller sets total_limit_ms (how long the whole run may take) before sourcing, defines
-# fail MESSAGE (keeps what it can, reports, exits non-zero) and, in its EXIT trap, stops
-# "$app_pid" and "$xvfb_pid" with stop. It starts the program itself and puts its process id in
-# app_pid; while watch_app is 1, waits fail as soon as that program has ended.
+# them. The caller sets total_limit_ms (how long the whole run may take) and artifacts (where a
+# failed run's files go) before sourcing, makes its temporary folder in work, and defines
+# fail MESSAGE, usually as fail_keeping with the files worth keeping. It starts the program itself
+# and puts its process id in app_pid; while watch_app is 1, waits fail as soon as that program has
+# ended. On every way out the program and the X server are stopped and work is removed.
 
 # ---- Time ----
 # Milliseconds since the epoch ($EPOCHREALTIME carries the locale's decimal point).
@@ -35,6 +36,38 @@ stop() {
     fi
     wait "$pid" 2>/dev/null
     return 0
+}
+
+work=""
+cleanup() {
+    local status=$?
+    trap - EXIT INT TERM HUP
+    stop "$app_pid"
+    stop "$xvfb_pid"
+    [ -n "$work" ] && rm -rf "$work"
+    note "finished"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'echo "interrupted" >&2; exit 1' INT TERM HUP
+
+# fail_keeping MESSAGE FILE...: says what failed, keeps an image of the screen and those FILEs
+# that exist in $artifacts, shows the end of each log, and ends the run with status 1.
+fail_keeping() {
+    echo "FAILED: $1" >&2
+    shift
+    rm -rf "$artifacts" && mkdir -p "$artifacts"
+    if [ -n "${DISPLAY:-}" ] && command -v xwd >/dev/null; then
+        timeout 5 xwd -root -silent >"$artifacts/screen.xwd" 2>/dev/null
+    fi
+    for file in "$@"; do
+        [ -f "$file" ] && cp "$file" "$artifacts/"
+    done
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "---- $(basename "$log")"; tail -n 20 "$log"; } >&2
+    done
+    echo "files of the failed run: $artifacts" >&2
+    exit 1
 }
 
 alive() {
