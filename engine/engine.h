@@ -60,8 +60,17 @@ struct GradationParams
     float offset;
 };
 
-// Fills pixels[y * width + x] for the whole width x height raster, top row first.
+// Fills pixels[y * width + x] for the whole width x height raster, top row first. A large
+// raster is split into bands of rows rendered on the machine's cores at once (std::thread); a
+// small one renders on the calling thread.
 void RenderGradation(TColor* pixels, int width, int height, const TColor* colors, int colorCount,
     GradationDirection direction, float cycle, bool reverse, float offset);
+
+// Fills rows y0 <= y < y1 of the width x height raster into pixels[(y - y0) * width + x]: exactly
+// the pixels RenderGradation gives those rows. Runs on the calling thread. Rows outside 0 <= y <
+// height are left unwritten. Memory beyond the buffer: O(width + height).
+void RenderGradationRows(TColor* pixels, int width, int height, int y0, int y1,
+    const TColor* colors, int colorCount, GradationDirection direction, float cycle, bool reverse,
+    float offset);
 
 } // namespace orvanta

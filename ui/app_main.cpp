@@ -50,10 +50,17 @@ int main(int argc, char** argv)
     orvanta::QtUiServices services;
     orvanta::OrvantaApplication app(argc, argv, services);
     QGuiApplication::setDesktopFileName(QString::fromUtf8(orvanta::kAppId));
+    std::filesystem::path colorSetFolder;
 #ifdef ORVANTA_USER_CONFIG
-    const std::filesystem::path colorSetFolder = orvanta::UserConfigFolder();
+    colorSetFolder = orvanta::UserConfigFolder();
 #else
-    const std::filesystem::path colorSetFolder = orvanta::ProgramFolder();
+    try {
+        colorSetFolder = orvanta::ProgramFolder();
+    } catch (const std::filesystem::filesystem_error& error) {
+        // Without its folder the program would read and write colorset.dat somewhere else.
+        orvanta::ShowException(error);
+        return 1;
+    }
 #endif
     return orvanta::RunOrvanta(services, colorSetFolder);
 }

@@ -16,9 +16,9 @@
 //   ProgramFolder, UserConfigFolder, SetClipboardImage, UiFont, TColor <-> Qt colors: the small
 //                       routines the windows and the entry point call by name.
 //
-// A window receives its UiServices when it is created and shows its messages through them
-// (UiServices::showMessage is the platform's ShowMessage); the application object receives the
-// same services for the error display.
+// A window receives its UiServices when it is created and shows its plain messages through
+// UiServices::showMessage; the application object receives the same services for the error
+// display.
 //
 // Captions of the boxes are QCoreApplication::applicationName(), which the application object sets
 // to "Orvanta" whatever the program file is called (it is installed as `orvanta`).
@@ -134,7 +134,8 @@ private:
     UiServices& services_;
 };
 
-// The folder of the program file (ExeName without its name).
+// The folder that holds the program file: absolute, its bytes exactly as the file system has
+// them. Throws std::filesystem::filesystem_error when the system cannot tell (no /proc).
 std::filesystem::path ProgramFolder();
 
 // The user's configuration folder for Orvanta (QStandardPaths::AppConfigLocation, usually

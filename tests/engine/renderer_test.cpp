@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace orvanta {
@@ -165,19 +164,21 @@ struct RenderCase
     }
 };
 
-// Reports the first differing pixel, not a million.
+// Reports how many pixels differ and the first of them, not a million lines.
 void ExpectSameRaster(const std::vector<TColor>& actual, const std::vector<TColor>& expected,
-    const RenderCase& c, const char* level)
+    const RenderCase& c, const std::string& level)
 {
     ASSERT_EQ(actual.size(), expected.size());
+    std::size_t differing = 0;
+    std::size_t first = 0;
     for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i]) {
-            ADD_FAILURE() << level << ": " << c.Describe() << ": pixel (" << i % c.w << ", "
-                          << i / c.w << ") is " << std::hex << actual[i] << ", expected "
-                          << expected[i];
-            return;
-        }
+        if (actual[i] != expected[i] && differing++ == 0)
+            first = i;
     }
+    if (differing > 0)
+        ADD_FAILURE() << level << ": " << c.Describe() << ": " << differing
+                      << " pixels differ, the first (" << first % c.w << ", " << first / c.w
+                      << ") is " << std::hex << actual[first] << ", expected " << expected[first];
 }
 
 std::vector<TColor> RandomColors(std::mt19937& rng, int count)
@@ -233,7 +234,11 @@ std::vector<RenderCase> SweepCases()
 class SweepFixture : public testing::Test
 {
 protected:
-    void TearDown() override { detail::ForceSimdLevel(detail::SimdLevel::Avx512); }
+    void TearDown() override
+    {
+        detail::ForceSimdLevel(detail::SimdLevel::Avx512);
+        detail::ForceThreadCount(0);
+    }
 };
 
 // Every instruction level this processor runs, the baseline first.
@@ -248,16 +253,51 @@ std::vector<std::pair<detail::SimdLevel, const char*>> Levels()
     return levels;
 }
 
+// The raster rendered band by band with RenderGradationRows, each band between its own guard
+// zones; band heights cycle through the given list, so bands start at odd rows too.
+std::vector<TColor> RenderInBands(const RenderCase& c, const std::vector<int>& heights)
+{
+    std::vector<TColor> pixels;
+    const std::vector<TColor> exact(c.colors);
+    std::size_t next = 0;
+    for (int y0 = 0; y0 < c.h;) {
+        const int y1 = std::min(c.h, y0 + heights[next++ % heights.size()]);
+        const std::size_t size = static_cast<std::size_t>(c.w) * (y1 - y0);
+        std::vector<TColor> buffer(size + 2 * kGuard, kGuardValue);
+        RenderGradationRows(buffer.data() + kGuard, c.w, c.h, y0, y1, exact.data(),
+            static_cast<int>(exact.size()), c.direction, c.cycle, c.reverse, c.offset);
+        for (std::size_t i = 0; i < kGuard; ++i) {
+            EXPECT_EQ(buffer[i], kGuardValue) << "wrote before rows " << y0 << ".." << y1;
+            EXPECT_EQ(buffer[kGuard + size + i], kGuardValue)
+                << "wrote after rows " << y0 << ".." << y1;
+        }
+        pixels.insert(pixels.end(), buffer.begin() + kGuard, buffer.begin() + kGuard + size);
+        y0 = y1;
+    }
+    return pixels;
+}
+
 TEST_F(SweepFixture, EqualsThePerPixelRendererOnEveryInstructionLevel)
 {
+    std::mt19937 rng(7);
     for (const RenderCase& c : SweepCases()) {
         const std::vector<TColor> expected =
             Reference(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset);
+        // Bands of one row, of odd heights and of a random height.
+        const std::vector<int> bands = { 1, 3, 7, 1 + static_cast<int>(rng() % 64), 2 };
         for (const auto& [level, name] : Levels()) {
             detail::ForceSimdLevel(level);
             ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
                 expected, c, name);
+            ExpectSameRaster(RenderInBands(c, bands), expected, c, std::string(name) + " in bands");
         }
+        // Whole rasters split across threads, small ones included.
+        for (int threads : { 1, 2, 3, 8 }) {
+            detail::ForceThreadCount(threads);
+            ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
+                expected, c, std::to_string(threads) + " threads");
+        }
+        detail::ForceThreadCount(0);
     }
 }
 
@@ -304,6 +344,28 @@ TEST(RenderGradation, EmptyRasterWritesNothing)
              std::pair { -5, 10 }, std::pair { 10, -5 } })
         for (GradationDirection d : kAllModes)
             Render(size.first, size.second, kRainbow7, d, 1.0f, false, 0.0f); // guards checked
+}
+
+TEST(RenderGradationRows, RowsOutsideTheRasterStayUnwritten)
+{
+    const std::vector<TColor> whole = Render(9, 5, kRainbow7, Radial, 1.0f, false, 0.0f);
+    // Rows -2..7 of a raster of rows 0..4: two rows before it and two after it stay untouched.
+    std::vector<TColor> band(9 * 9, kGuardValue);
+    RenderGradationRows(band.data(), 9, 5, -2, 7, kRainbow7.data(),
+        static_cast<int>(kRainbow7.size()), Radial, 1.0f, false, 0.0f);
+    std::vector<TColor> expected(9 * 2, kGuardValue);
+    expected.insert(expected.end(), whole.begin(), whole.end());
+    expected.insert(expected.end(), 9 * 2, kGuardValue);
+    EXPECT_EQ(band, expected);
+    // Empty and inverted ranges write nothing.
+    for (const auto& rows :
+        { std::pair { 3, 3 }, std::pair { 4, 2 }, std::pair { 5, 9 }, std::pair { -4, 0 } }) {
+        std::vector<TColor> untouched(9 * 4, kGuardValue);
+        RenderGradationRows(untouched.data(), 9, 5, rows.first, rows.second, kRainbow7.data(),
+            static_cast<int>(kRainbow7.size()), Radial, 1.0f, false, 0.0f);
+        EXPECT_EQ(untouched, std::vector<TColor>(9 * 4, kGuardValue))
+            << "rows " << rows.first << ".." << rows.second;
+    }
 }
 
 TEST(RenderGradation, NoColorsPaintBlack)
@@ -373,12 +435,17 @@ class PinnedRaster : public testing::TestWithParam<PinnedCase>
 {
 };
 
+// The per-pixel renderer's raster keeps its checksum, and the renderer's equals it pixel for pixel.
 TEST_P(PinnedRaster, HasItsChecksum)
 {
-    const PinnedCase& c = GetParam();
-    const auto args = std::tuple(200, 100, kRainbow7, c.direction, c.cycle, c.reverse, c.offset);
-    EXPECT_EQ(Fnv1a(std::apply(Render, args)), c.checksum);
-    EXPECT_EQ(Fnv1a(std::apply(Reference, args)), c.checksum);
+    const PinnedCase& p = GetParam();
+    const RenderCase c { 200, 100, kRainbow7, p.direction, p.cycle, p.reverse, p.offset };
+    const std::vector<TColor> expected =
+        Reference(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset);
+    EXPECT_EQ(Fnv1a(expected), p.checksum)
+        << c.Describe() << ": the per-pixel renderer's raster is no longer the pinned one";
+    ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
+        expected, c, "renderer");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rainbow200x100, PinnedRaster,
