@@ -11,7 +11,7 @@ namespace {
 
 #ifdef ORVANTA_USER_CONFIG
 constexpr const char* kColorSetPlace = "in the user's configuration folder,\n"
-                                       "~/.config/Orvanta/colorset.dat ($XDG_CONFIG_HOME/Orvanta "
+                                       "~/.config/Orvanta/colorset.dat ($XDG_CONFIG_HOME/Orvanta\n"
                                        "when XDG_CONFIG_HOME is set).";
 #else
 constexpr const char* kColorSetPlace = "beside the program file, in the program's own folder.";
