@@ -1,6 +1,7 @@
 // orvanta-render: renders a gradation with the window's engine and color setting files, and
 // writes it as PNG, PPM or raw TColor values to a file or to standard output (see kUsage).
 #include "cli/render_options.h"
+#include "common/version.h"
 #include "engine/engine.h"
 #include "imagefile/image_writer.h"
 #include "imagefile/output_file.h"
@@ -51,6 +52,10 @@ int main(int argc, char** argv)
             out.write(kUsage, std::char_traits<char>::length(kUsage));
             out.commit();
             return 0;
+        }
+        if (options.version) {
+            std::cout << "orvanta-render " << kVersion << std::endl;
+            return std::cout ? 0 : CliError::Failure;
         }
         Render(options);
         return 0;

@@ -35,6 +35,7 @@ Renders a gradation image exactly as the Orvanta window draws it.
                        output file's extension, else png
   -o FILE              where to write the image; "-o -" writes to standard output
   --help               show this text
+  --version            show the version of orvanta-render
 
 Numbers are written with digits, an optional sign, at most one "." as the decimal point
 whatever the locale, and for cycle and offset an optional exponent (2.5e-3); they may be any
@@ -318,6 +319,10 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
         if (name == "--help" || name == "-h") {
             flag();
             options.help = true;
+            return options;
+        } else if (name == "--version") {
+            flag();
+            options.version = true;
             return options;
         } else if (name == "--width") {
             options.width = ReadSide(name, value());

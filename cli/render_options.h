@@ -36,6 +36,7 @@ private:
 struct RenderOptions
 {
     bool help = false;
+    bool version = false;
     int width = 200;
     int height = 100;
     GradationDirection direction = Vertical;

@@ -1,5 +1,6 @@
 // orvanta-render run as a user runs it: a separate process with arguments, judged by its exit
 // status, its standard error, the bytes it writes and the files it leaves in the output folder.
+#include "common/version.h"
 #include "tests/cli/render_process.h"
 
 #include <algorithm>
@@ -518,6 +519,15 @@ TEST_F(RenderCli, HelpPrintsTheUsage)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Usage: orvanta-render", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("--colors-file"), std::string::npos);
+}
+
+TEST_F(RenderCli, VersionPrintsTheReleaseAndEndsTheCommandLine)
+{
+    // What follows --version is not read, as after --help.
+    const Result r = Run({ "--version", "--width", "0" });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, std::string("orvanta-render ") + orvanta::kVersion + "\n");
 }
 
 // ---------------------------------------------------------------------------------------------
