@@ -71,12 +71,10 @@ note "lintian: no errors$(grep -c '^W:' "$work/lintian.log" | sed 's/^0$//; s/^[
 desktop-file-validate "$usr/share/applications/$id.desktop" >"$work/desktop.log" 2>&1 \
     || fail "desktop-file-validate failed"
 [ -s "$work/desktop.log" ] && fail "desktop-file-validate: $(cat "$work/desktop.log")"
-appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml
-libexec/orvanta/orvanta-clipboard" >"$work/appstream.log" 2>&1 \
+appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 \
     || fail "appstreamcli validate failed: $(cat "$work/appstream.log")"
 grep -E '^(E|W): ' "$work/appstream.log" && fail "appstreamcli reports errors or warnings"
-grep -q "<release version=\"$version\"" "$usr/share/metainfo/$id.metainfo.xml
-libexec/orvanta/orvanta-clipboard" \
+grep -q "<release version=\"$version\"" "$usr/share/metainfo/$id.metainfo.xml" \
     || fail "the metadata does not name release $version"
 note "desktop-file-validate and appstreamcli validate: no error or warning"
 
