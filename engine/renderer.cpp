@@ -282,11 +282,11 @@ bool ComputesEveryPixel(GradationDirection direction, int width, int height)
     }
 }
 
-// Rasters below these many pixels render on the calling thread, where starting and joining
-// threads costs more than they save (the engine benchmark's Split runs). Fills and copies are
-// bound by memory writes, which one core already drives at about the memset floor.
-constexpr std::int64_t kSplitComputedPixels = 200'000;
-constexpr std::int64_t kSplitWrittenPixels = 4'000'000;
+// Rasters that compute every pixel split across threads from this many pixels; below it starting
+// and joining threads costs more than they save (the engine benchmark's Split runs). Fills and
+// copies are bound by memory writes, which one core already drives at about the memset floor:
+// they stay on the calling thread at every size.
+constexpr std::int64_t kSplitPixels = 200'000;
 
 std::atomic<int> g_forcedThreads { 0 };
 
@@ -294,10 +294,8 @@ int ThreadCount(GradationDirection direction, int width, int height)
 {
     int threads = g_forcedThreads.load(std::memory_order_relaxed);
     if (threads <= 0) {
-        const std::int64_t threshold = ComputesEveryPixel(direction, width, height)
-            ? kSplitComputedPixels
-            : kSplitWrittenPixels;
-        if (static_cast<std::int64_t>(width) * height < threshold)
+        if (static_cast<std::int64_t>(width) * height < kSplitPixels
+            || !ComputesEveryPixel(direction, width, height))
             return 1;
         threads = static_cast<int>(std::thread::hardware_concurrency());
     }
