@@ -1,9 +1,9 @@
 // orvanta-render: renders a gradation with the window's engine and color setting files, and
 // writes it as PNG, PPM or raw TColor values to a file or to standard output (see kUsage).
-#include "cli/image_formats.h"
-#include "cli/output_file.h"
 #include "cli/render_options.h"
 #include "engine/engine.h"
+#include "imagefile/image_writer.h"
+#include "imagefile/output_file.h"
 
 #include <csignal>
 #include <iostream>
@@ -14,6 +14,7 @@
 
 using namespace orvanta;
 using namespace orvanta::cli;
+using namespace orvanta::imagefile;
 
 namespace {
 
@@ -52,5 +53,8 @@ int main(int argc, char** argv)
     } catch (const CliError& error) {
         std::cerr << "orvanta-render: " << error.what() << std::endl;
         return error.status();
+    } catch (const FileError& error) {
+        std::cerr << "orvanta-render: " << error.what() << std::endl;
+        return CliError::Failure;
     }
 }

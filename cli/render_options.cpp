@@ -2,6 +2,7 @@
 
 #include "colorfile/color_file.h"
 #include "common/message_sink.h"
+#include "common/text.h"
 #include "entry/number_text.h"
 
 #include <algorithm>
@@ -28,8 +29,9 @@ Renders a gradation image exactly as the Orvanta window draws it.
   --colors C1,C2,...   1 to 20 colors, each a decimal TColor (0x00BBGGRR) or #RRGGBB
   --colors-file FILE   a color setting file as the window saves it; its declared count is used
                        (without either: the rainbow preset, 7 colors)
-  --format FORMAT      png (8-bit RGB), ppm (binary P6) or raw (little-endian 32-bit TColor
-                       values, top row first); default: the output file's extension, else png
+  --format FORMAT      png (8-bit RGB), ppm (binary P6), bmp (24-bit Windows bitmap) or raw
+                       (little-endian 32-bit TColor values, top row first); default: the
+                       output file's extension, else png
   -o FILE              where to write the image; "-o -" writes to standard output
   --help               show this text
 
@@ -48,14 +50,6 @@ constexpr std::array<std::string_view, 8> kDirectionNames = { "Vertical", "Horiz
 CliError Bad(const std::string& message)
 {
     return CliError(CliError::Usage, message);
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
 }
 
 // Sizes are whole numbers, read as the window reads its width and height labels.
@@ -104,17 +98,6 @@ GradationDirection ReadDirection(const std::string& text)
     return static_cast<GradationDirection>(*number);
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // One color of --colors: #RRGGBB (red goes to the low byte), or a decimal TColor with an
 // optional sign, the form a color setting file stores (any 32-bit value, stored unchanged).
 std::optional<TColor> ReadColor(std::string_view text)
@@ -124,7 +107,7 @@ std::optional<TColor> ReadColor(std::string_view text)
             return std::nullopt;
         TColor rgb = 0;
         for (std::size_t i = 1; i < 7; ++i) {
-            const int digit = HexDigit(text[i]);
+            const int digit = HexDigitValue(text[i]);
             if (digit < 0)
                 return std::nullopt;
             rgb = rgb << 4 | static_cast<TColor>(digit);
@@ -213,30 +196,14 @@ ImageFormat ReadFormat(const std::string& text)
         return ImageFormat::Png;
     if (SameIgnoringCase(text, "ppm"))
         return ImageFormat::Ppm;
+    if (SameIgnoringCase(text, "bmp"))
+        return ImageFormat::Bmp;
     if (SameIgnoringCase(text, "raw"))
         return ImageFormat::Raw;
-    throw Bad("--format must be png, ppm or raw, not " + Quoted(text));
-}
-
-ImageFormat FormatOfFileName(const std::string& output)
-{
-    const std::string extension = std::filesystem::path(output).extension().string();
-    if (SameIgnoringCase(extension, ".ppm"))
-        return ImageFormat::Ppm;
-    if (SameIgnoringCase(extension, ".raw"))
-        return ImageFormat::Raw;
-    return ImageFormat::Png;
+    throw Bad("--format must be png, ppm, bmp or raw, not " + Quoted(text));
 }
 
 } // namespace
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-    return quoted + "'";
-}
 
 RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
 {
@@ -307,7 +274,7 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
     if (format)
         options.format = ReadFormat(*format);
     else if (options.output != "-")
-        options.format = FormatOfFileName(options.output);
+        options.format = imagefile::FormatOfFileName(options.output);
 
     if (colorList && colorFile)
         throw Bad("give either --colors or --colors-file, not both");

@@ -6,12 +6,15 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "imagefile/image_writer.h"
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace orvanta::cli {
+
+using imagefile::ImageFormat;
 
 // A failure the user must be told about, with the program's exit status for it.
 class CliError : public std::runtime_error
@@ -27,8 +30,6 @@ public:
 private:
     Status status_;
 };
-
-enum class ImageFormat { Png, Ppm, Raw };
 
 struct RenderOptions
 {
@@ -48,8 +49,5 @@ struct RenderOptions
 RenderOptions ReadRenderOptions(const std::vector<std::string>& args);
 
 extern const char* const kUsage;
-
-// A file name or argument as it appears in a message: quoted, control characters shown as '?'.
-std::string Quoted(const std::string& text);
 
 } // namespace orvanta::cli

@@ -178,6 +178,7 @@ TEST_F(RenderCli, EachFormatCarriesTheRaster)
     EXPECT_TRUE(run({ "--format", "raw", "-o", "-" }).out == AsRaw(raster));
     EXPECT_TRUE(run({ "--format", "ppm", "-o", "-" }).out == "P6\n37 23\n255\n" + AsRgb(raster));
     EXPECT_TRUE(DecodePng(run({ "--format", "png", "-o", "-" }).out, 37, 23) == AsRgb(raster));
+    EXPECT_TRUE(DecodeBmp(run({ "--format", "bmp", "-o", "-" }).out, 37, 23) == AsRgb(raster));
 
     // Into files, the format follows the extension unless --format says otherwise.
     run({ "-o", (out / "a.PPM").string() });
@@ -185,13 +186,15 @@ TEST_F(RenderCli, EachFormatCarriesTheRaster)
     run({ "-o", (out / "c.png").string() });
     run({ "-o", (out / "d.image").string() });
     run({ "--format", "ppm", "-o", (out / "e.png").string() });
+    run({ "-o", (out / "f.Bmp").string() });
     EXPECT_TRUE(ReadAll(out / "a.PPM") == "P6\n37 23\n255\n" + AsRgb(raster));
     EXPECT_TRUE(ReadAll(out / "b.raw") == AsRaw(raster));
     EXPECT_TRUE(DecodePng(ReadAll(out / "c.png"), 37, 23) == AsRgb(raster));
     EXPECT_TRUE(DecodePng(ReadAll(out / "d.image"), 37, 23) == AsRgb(raster));
     EXPECT_TRUE(ReadAll(out / "e.png") == "P6\n37 23\n255\n" + AsRgb(raster));
-    EXPECT_EQ(
-        Listing(out), (std::vector<std::string> { "a.PPM", "b.raw", "c.png", "d.image", "e.png" }));
+    EXPECT_TRUE(DecodeBmp(ReadAll(out / "f.Bmp"), 37, 23) == AsRgb(raster));
+    EXPECT_EQ(Listing(out),
+        (std::vector<std::string> { "a.PPM", "b.raw", "c.png", "d.image", "e.png", "f.Bmp" }));
 }
 
 TEST_F(RenderCli, LargestSidesAreAccepted)

@@ -147,4 +147,39 @@ std::string DecodePng(const std::string& png, int width, int height)
     return rgb;
 }
 
+// The RGB bytes of an uncompressed 24-bit BMP, after checking its headers; rows are stored bottom
+// first and padded to 4 bytes.
+std::string DecodeBmp(const std::string& bmp, int width, int height)
+{
+    const auto word = [&](std::size_t i, int bytes) {
+        std::uint32_t value = 0;
+        for (int b = bytes - 1; b >= 0; --b)
+            value = value << 8 | static_cast<unsigned char>(bmp[i + static_cast<std::size_t>(b)]);
+        return value;
+    };
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    if (bmp.size() != 54 + rowBytes * static_cast<std::size_t>(height) || bmp.substr(0, 2) != "BM")
+        return "not a BMP of that size";
+    EXPECT_EQ(word(2, 4), bmp.size());
+    EXPECT_EQ(word(10, 4), 54u) << "pixel offset";
+    EXPECT_EQ(word(14, 4), 40u) << "info header size";
+    EXPECT_EQ(word(18, 4), static_cast<std::uint32_t>(width));
+    EXPECT_EQ(word(22, 4), static_cast<std::uint32_t>(height));
+    EXPECT_EQ(word(28, 2), 24u) << "bits per pixel";
+    EXPECT_EQ(word(30, 4), 0u) << "compression";
+    std::string rgb;
+    for (int y = height - 1; y >= 0; --y) {
+        const std::size_t row = 54 + rowBytes * static_cast<std::size_t>(y);
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = row + static_cast<std::size_t>(x) * 3;
+            rgb += { bmp[at + 2], bmp[at + 1], bmp[at] };
+        }
+        EXPECT_EQ(bmp.substr(row + static_cast<std::size_t>(width) * 3,
+                      rowBytes - static_cast<std::size_t>(width) * 3),
+            std::string(rowBytes - static_cast<std::size_t>(width) * 3, '\0'))
+            << "row padding";
+    }
+    return rgb;
+}
+
 } // namespace orvanta::test

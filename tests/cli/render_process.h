@@ -44,10 +44,12 @@ protected:
     std::filesystem::path root, out, in;
 };
 
-// Pixels as the files hold them: raw is little-endian TColor, PPM and PNG red, green, blue.
+// Pixels as the files hold them: raw is little-endian TColor, PPM, PNG and BMP red, green, blue.
 std::string AsRaw(const std::vector<TColor>& pixels);
 std::string AsRgb(const std::vector<TColor>& pixels);
 // The RGB bytes of a PNG, after checking that it is 8-bit RGB of the given size.
 std::string DecodePng(const std::string& png, int width, int height);
+// The RGB bytes of an uncompressed 24-bit BMP, top row first, after checking its headers.
+std::string DecodeBmp(const std::string& bmp, int width, int height);
 
 } // namespace orvanta::test

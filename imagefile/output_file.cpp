@@ -1,6 +1,6 @@
-#include "cli/output_file.h"
+#include "imagefile/output_file.h"
 
-#include "cli/render_options.h"
+#include "common/text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace orvanta::cli {
+namespace orvanta::imagefile {
 
 namespace {
 
@@ -40,10 +40,10 @@ void WatchTemporary(const std::string& path)
         std::signal(signal, RemoveTemporaryAndDie);
 }
 
-std::string Describe(const std::string& target, int error)
+FileError Failed(const std::string& target, int error)
 {
     const std::string where = target == "-" ? std::string("standard output") : Quoted(target);
-    return "cannot write " + where + ": " + std::strerror(error);
+    return FileError("cannot write " + where + ": " + std::strerror(error), error);
 }
 
 } // namespace
@@ -63,12 +63,12 @@ OutputFile::OutputFile(const std::string& target)
     mode_t mode = 0;
     if (::stat(target.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
-            throw CliError(CliError::Failure, "output " + Quoted(target) + " is a folder");
+            throw FileError("output " + Quoted(target) + " is a folder", EISDIR);
         if (!S_ISREG(existing.st_mode)) {
             // A device or a pipe: renaming over it would replace it, so write straight into it.
             fd_ = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
             if (fd_ < 0)
-                throw CliError(CliError::Failure, Describe(target, errno));
+                throw Failed(target, errno);
             ownsFd_ = true;
             return;
         }
@@ -95,14 +95,14 @@ OutputFile::OutputFile(const std::string& target)
     pattern += "." + final.filename().string().substr(0, 200) + ".XXXXXX";
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0)
-        throw CliError(CliError::Failure, Describe(target, errno));
+        throw Failed(target, errno);
     ownsFd_ = true;
     temporary_ = pattern;
     WatchTemporary(temporary_);
     if (::fchmod(fd_, mode) != 0) {
         const int error = errno;
         discard();
-        throw CliError(CliError::Failure, Describe(target, error));
+        throw Failed(target, error);
     }
 }
 
@@ -145,7 +145,7 @@ void OutputFile::commit()
 {
     const auto fail = [&](int error) {
         discard();
-        return CliError(CliError::Failure, Describe(target_, error));
+        return Failed(target_, error);
     };
     if (!flush())
         throw fail(error_);
@@ -182,4 +182,4 @@ void OutputFile::discard() noexcept
     }
 }
 
-} // namespace orvanta::cli
+} // namespace orvanta::imagefile
