@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <exception>
 #include <initializer_list>
 #include <system_error>
 #include <thread>
@@ -373,17 +373,33 @@ void RenderGradation(TColor* pixels, int width, int height, const TColor* colors
                 b.y0, b.y1, colors, colorCount, direction, cycle, reverse, offset);
     };
     const std::vector<std::vector<Band>> plan = Plan(direction, height, threads);
-    std::vector<std::jthread> workers;
-    for (std::size_t t = 1; t < plan.size(); ++t) {
-        if (plan[t].empty())
-            continue;
-        try {
-            workers.emplace_back(render, std::cref(plan[t]));
-        } catch (const std::system_error&) {
-            render(plan[t]); // no thread to be had: this one renders those rows too
+    // A worker's exception (no memory for its work rows) is carried to this thread and thrown here
+    // once every worker has finished, as a render on one thread would throw it.
+    std::vector<std::exception_ptr> failures(plan.size());
+    {
+        std::vector<std::jthread> workers;
+        workers.reserve(plan.size());
+        for (std::size_t t = 1; t < plan.size(); ++t) {
+            if (plan[t].empty())
+                continue;
+            const auto work = [&render, &failures, &bands = plan[t], t] {
+                try {
+                    render(bands);
+                } catch (...) {
+                    failures[t] = std::current_exception();
+                }
+            };
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error&) {
+                render(plan[t]); // no thread to be had: this one renders those rows too
+            }
         }
+        render(plan[0]);
     }
-    render(plan[0]);
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
 void detail::ForceThreadCount(int count)
