@@ -50,9 +50,6 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 
-constexpr std::array<std::string_view, 8> kDirectionNames = { "Vertical", "Horizontal",
-    "DiagonalDownRight", "DiagonalDownLeft", "Radial", "SineX", "SineY", "SineXY" };
-
 CliError Bad(const std::string& message)
 {
     return CliError(CliError::Usage, message);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace orvanta {
 
@@ -51,6 +52,11 @@ enum GradationDirection : std::int32_t {
     SineY,
     SineXY
 };
+
+// The modes by name, in the order of their numbers: the names orvanta-render reads after
+// --direction and the window writes into the command it copies.
+inline constexpr std::array<std::string_view, 8> kDirectionNames = { "Vertical", "Horizontal",
+    "DiagonalDownRight", "DiagonalDownLeft", "Radial", "SineX", "SineY", "SineXY" };
 
 struct GradationParams
 {

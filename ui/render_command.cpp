@@ -10,9 +10,6 @@ namespace orvanta {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kDirectionNames = { "Vertical", "Horizontal",
-    "DiagonalDownRight", "DiagonalDownLeft", "Radial", "SineX", "SineY", "SineXY" };
-
 // The shortest fixed-point text of `value` (no exponent), as a float or as a double.
 template<class T>
 std::string Fixed(T value)
