@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace orvanta {
@@ -15,14 +16,20 @@ using detail::DiagonalFrame;
 using detail::Palette;
 using detail::Shaping;
 
-// Every pixel of the raster, row by row; work buffers hold one row or one column at most.
+// Rows y0 <= y < y1 of a W x H raster, row by row, into a buffer that holds just those rows.
+// Every pixel is computed with the same arithmetic as in a whole-raster render, so a band equals
+// the same rows of the whole raster. Work buffers hold one row, one column or one table of
+// diagonal colors (a few rows' length) at most.
 class Raster
 {
 public:
-    Raster(TColor* pixels, int width, int height, const Palette& palette, const Shaping& shaping)
+    Raster(TColor* pixels, int width, int height, int y0, int y1, const Palette& palette,
+        const Shaping& shaping)
         : pixels_(pixels)
         , W(width)
         , H(height)
+        , y0_(y0)
+        , y1_(y1)
         , palette_(palette)
         , shaping_(shaping)
     { }
@@ -30,7 +37,7 @@ public:
     void Render(GradationDirection direction);
 
 private:
-    TColor* Row(int y) const { return pixels_ + static_cast<std::size_t>(y) * W; }
+    TColor* Row(int y) const { return pixels_ + static_cast<std::size_t>(y - y0_) * W; }
     void CopyRow(int from, int to) const { detail::CopyRow(Row(to), Row(from), W); }
     TColor ColorOf(double p) const { return palette_.At(static_cast<float>(p)); }
 
@@ -45,6 +52,8 @@ private:
     TColor* pixels_;
     const int W;
     const int H;
+    const int y0_;
+    const int y1_;
     const Palette& palette_;
     const Shaping& shaping_;
 };
@@ -76,7 +85,7 @@ void Raster::Render(GradationDirection direction)
 // Vertical and SineY: one color per row.
 void Raster::Rows(bool bend)
 {
-    for (int y = 0; y < H; ++y) {
+    for (int y = y0_; y < y1_; ++y) {
         double p = shaping_.Apply(static_cast<double>(y) / H);
         if (bend)
             p = Bend(p);
@@ -87,15 +96,15 @@ void Raster::Rows(bool bend)
 // Horizontal and SineX: every row equals the first.
 void Raster::Columns(bool bend)
 {
-    TColor* first = Row(0);
+    TColor* first = Row(y0_);
     for (int x = 0; x < W; ++x) {
         double p = shaping_.Apply(static_cast<double>(x) / W);
         if (bend)
             p = Bend(p);
         first[x] = ColorOf(p);
     }
-    for (int y = 1; y < H; ++y)
-        CopyRow(0, y);
+    for (int y = y0_ + 1; y < y1_; ++y)
+        CopyRow(y0_, y);
 }
 
 // The bent row term a(y) and column term b(x) are computed once each; a pixel only adds them.
@@ -106,7 +115,7 @@ void Raster::SineSum()
         b[x] = Bend(shaping_.Apply(static_cast<double>(x) / W));
     std::vector<double> p(W);
     const Shaping shaped = Shaping::Identity();
-    for (int y = 0; y < H; ++y) {
+    for (int y = y0_; y < y1_; ++y) {
         const double a = Bend(shaping_.Apply(static_cast<double>(y) / H));
         detail::MeanRow(p.data(), a, b.data(), W);
         detail::ShadeRow(Row(y), p.data(), W, shaped, palette_);
@@ -140,10 +149,12 @@ void Raster::Distance()
         for (int x = lone; x < cx; ++x)
             row[x] = row[2 * cx - x];
     };
-    for (int y = cy; y < H; ++y)
+    // Rows from the centre down are computed; a row above the centre copies its mirror when the
+    // band holds it.
+    for (int y = std::max(y0_, cy); y < y1_; ++y)
         computeRow(y);
-    for (int y = 0; y < cy; ++y) {
-        if (2 * cy - y < H)
+    for (int y = y0_; y < std::min(y1_, cy); ++y) {
+        if (2 * cy - y < y1_)
             CopyRow(2 * cy - y, y);
         else
             computeRow(y);
@@ -165,7 +176,7 @@ void Raster::Diagonal(bool downLeft)
     for (int x = 0; x < W; ++x)
         m2X[x] = frame.m2 * (downLeft ? W - x : x);
     std::vector<double> p(W);
-    for (int y = 0; y < H; ++y) {
+    for (int y = y0_; y < y1_; ++y) {
         detail::DiagonalRow(p.data(), m2X.data(), y, frame, W);
         detail::ShadeRow(Row(y), p.data(), W, shaping_, palette_);
     }
@@ -190,7 +201,7 @@ bool Raster::DiagonalByIntercept(const DiagonalFrame& frame, bool downLeft)
         p[v] = frame.Position(downLeft ? n - 1 - v : v);
     std::vector<TColor> colors(n);
     detail::ShadeRow(colors.data(), p.data(), n, shaping_, palette_);
-    for (int y = 0; y < H; ++y) {
+    for (int y = y0_; y < y1_; ++y) {
         const TColor* base = colors.data() + (downLeft ? n - 1 - (y + step * W) : y);
         TColor* row = Row(y);
         if (step == 1) {
@@ -205,23 +216,38 @@ bool Raster::DiagonalByIntercept(const DiagonalFrame& frame, bool downLeft)
 
 void Raster::Uniform(double p)
 {
-    std::fill_n(pixels_, static_cast<std::size_t>(W) * H, ColorOf(shaping_.Apply(p)));
+    std::fill_n(pixels_, static_cast<std::size_t>(W) * (y1_ - y0_), ColorOf(shaping_.Apply(p)));
 }
 
 } // namespace
 
-void RenderGradation(TColor* pixels, int width, int height, const TColor* colors, int colorCount,
-    GradationDirection direction, float cycle, bool reverse, float offset)
+void RenderGradationRows(TColor* pixels, int width, int height, int y0, int y1,
+    const TColor* colors, int colorCount, GradationDirection direction, float cycle, bool reverse,
+    float offset)
 {
-    if (pixels == nullptr || width <= 0 || height <= 0)
+    if (pixels == nullptr || width <= 0)
         return;
+    // Rows outside the raster are left as they are; the others keep their places in the buffer.
+    const int first = std::max(y0, 0);
+    y1 = std::min(y1, height);
+    if (first >= y1)
+        return;
+    pixels += static_cast<std::size_t>(first - static_cast<std::int64_t>(y0)) * width;
+    y0 = first;
     const Palette palette(colors, colorCount);
     if (palette.IsSolid()) {
-        std::fill_n(pixels, static_cast<std::size_t>(width) * height, palette.SolidColor());
+        std::fill_n(pixels, static_cast<std::size_t>(width) * (y1 - y0), palette.SolidColor());
         return;
     }
     const Shaping shaping(cycle, reverse, offset);
-    Raster(pixels, width, height, palette, shaping).Render(direction);
+    Raster(pixels, width, height, y0, y1, palette, shaping).Render(direction);
+}
+
+void RenderGradation(TColor* pixels, int width, int height, const TColor* colors, int colorCount,
+    GradationDirection direction, float cycle, bool reverse, float offset)
+{
+    RenderGradationRows(
+        pixels, width, height, 0, height, colors, colorCount, direction, cycle, reverse, offset);
 }
 
 } // namespace orvanta

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -167,7 +167,7 @@ struct RenderCase
 
 // Reports the first differing pixel, not a million.
 void ExpectSameRaster(const std::vector<TColor>& actual, const std::vector<TColor>& expected,
-    const RenderCase& c, const char* level)
+    const RenderCase& c, const std::string& level)
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i) {
@@ -248,15 +248,43 @@ std::vector<std::pair<detail::SimdLevel, const char*>> Levels()
     return levels;
 }
 
+// The raster rendered band by band with RenderGradationRows, each band between its own guard
+// zones; band heights cycle through the given list, so bands start at odd rows too.
+std::vector<TColor> RenderInBands(const RenderCase& c, const std::vector<int>& heights)
+{
+    std::vector<TColor> pixels;
+    const std::vector<TColor> exact(c.colors);
+    std::size_t next = 0;
+    for (int y0 = 0; y0 < c.h;) {
+        const int y1 = std::min(c.h, y0 + heights[next++ % heights.size()]);
+        const std::size_t size = static_cast<std::size_t>(c.w) * (y1 - y0);
+        std::vector<TColor> buffer(size + 2 * kGuard, kGuardValue);
+        RenderGradationRows(buffer.data() + kGuard, c.w, c.h, y0, y1, exact.data(),
+            static_cast<int>(exact.size()), c.direction, c.cycle, c.reverse, c.offset);
+        for (std::size_t i = 0; i < kGuard; ++i) {
+            EXPECT_EQ(buffer[i], kGuardValue) << "wrote before rows " << y0 << ".." << y1;
+            EXPECT_EQ(buffer[kGuard + size + i], kGuardValue)
+                << "wrote after rows " << y0 << ".." << y1;
+        }
+        pixels.insert(pixels.end(), buffer.begin() + kGuard, buffer.begin() + kGuard + size);
+        y0 = y1;
+    }
+    return pixels;
+}
+
 TEST_F(SweepFixture, EqualsThePerPixelRendererOnEveryInstructionLevel)
 {
+    std::mt19937 rng(7);
     for (const RenderCase& c : SweepCases()) {
         const std::vector<TColor> expected =
             Reference(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset);
+        // Bands of one row, of odd heights and of a random height.
+        const std::vector<int> bands = { 1, 3, 7, 1 + static_cast<int>(rng() % 64), 2 };
         for (const auto& [level, name] : Levels()) {
             detail::ForceSimdLevel(level);
             ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
                 expected, c, name);
+            ExpectSameRaster(RenderInBands(c, bands), expected, c, std::string(name) + " in bands");
         }
     }
 }
@@ -304,6 +332,28 @@ TEST(RenderGradation, EmptyRasterWritesNothing)
              std::pair { -5, 10 }, std::pair { 10, -5 } })
         for (GradationDirection d : kAllModes)
             Render(size.first, size.second, kRainbow7, d, 1.0f, false, 0.0f); // guards checked
+}
+
+TEST(RenderGradationRows, RowsOutsideTheRasterStayUnwritten)
+{
+    const std::vector<TColor> whole = Render(9, 5, kRainbow7, Radial, 1.0f, false, 0.0f);
+    // Rows -2..7 of a raster of rows 0..4: two rows before it and two after it stay untouched.
+    std::vector<TColor> band(9 * 9, kGuardValue);
+    RenderGradationRows(band.data(), 9, 5, -2, 7, kRainbow7.data(),
+        static_cast<int>(kRainbow7.size()), Radial, 1.0f, false, 0.0f);
+    std::vector<TColor> expected(9 * 2, kGuardValue);
+    expected.insert(expected.end(), whole.begin(), whole.end());
+    expected.insert(expected.end(), 9 * 2, kGuardValue);
+    EXPECT_EQ(band, expected);
+    // Empty and inverted ranges write nothing.
+    for (const auto& rows :
+        { std::pair { 3, 3 }, std::pair { 4, 2 }, std::pair { 5, 9 }, std::pair { -4, 0 } }) {
+        std::vector<TColor> untouched(9 * 4, kGuardValue);
+        RenderGradationRows(untouched.data(), 9, 5, rows.first, rows.second, kRainbow7.data(),
+            static_cast<int>(kRainbow7.size()), Radial, 1.0f, false, 0.0f);
+        EXPECT_EQ(untouched, std::vector<TColor>(9 * 4, kGuardValue))
+            << "rows " << rows.first << ".." << rows.second;
+    }
 }
 
 TEST(RenderGradation, NoColorsPaintBlack)
