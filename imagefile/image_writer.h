@@ -23,7 +23,7 @@ enum class ImageFormat { Png, Ppm, Bmp, Raw };
 // The format a file name asks for by its extension (any case): .ppm, .bmp, .raw; png otherwise.
 ImageFormat FormatOfFileName(const std::string& fileName);
 
-// PNG compression levels are zlib's: 0 stores, 1 is fastest, 9 smallest. The default is the
+// PNG compression levels are libdeflate's: 0 stores, 1 is fastest, 9 smallest. The default is the
 // lowest level whose files stay about the size libpng's defaults give, in every direction mode.
 constexpr int kMinPngLevel = 0;
 constexpr int kMaxPngLevel = 9;

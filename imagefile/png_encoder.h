@@ -1,11 +1,11 @@
 // PNG (8-bit RGB, not interlaced) encoded in bands that compress in parallel into one zlib stream.
 //
-// Each band of rows is filtered (per row, Sub or Up, whichever leaves the smaller sum of absolute
-// values; the row above the band serves as "up") and deflated on its own; every band but the last
-// ends with a sync flush, so the pieces joined in order form one deflate stream. PngStreamWriter
-// wraps them into IDAT chunks with the zlib header in front and the Adler-32 of the whole data,
-// combined from the bands' own, at the end. A decoder sees one ordinary image; the bytes do not
-// depend on how many threads compressed the bands.
+// Each band of rows is filtered (per row the cheapest of Sub, Up and Paeth by the sum of absolute
+// values; the row above the band serves as "up") and compressed on its own by libdeflate; every
+// band but the last is then made joinable (see deflate_join.h), so the pieces in order form one
+// deflate stream. PngStreamWriter wraps them into IDAT chunks with the zlib header in front and
+// the Adler-32 of the whole data, combined from the bands' own, at the end. A decoder sees one
+// ordinary image; the bytes do not depend on how many threads compressed the bands.
 #pragma once
 
 #include "imagefile/band_pipeline.h"
@@ -18,8 +18,8 @@
 
 namespace orvanta::imagefile {
 
-// One per worker thread, compressing at a zlib level (0 stores, 1 is fastest, 9 smallest); throws
-// FileError when the compressor cannot be set up.
+// One per worker thread, compressing at a libdeflate level (0 stores, 1 is fastest, 9 smallest);
+// throws FileError when the compressor cannot be set up.
 class PngBandCompressor
 {
 public:
