@@ -1,10 +1,14 @@
 // The image encoders in process: band by band from a row source, with bands small enough that
 // their boundaries fall on odd rows, every PNG level, and failures in the middle of an image.
+#include "imagefile/deflate_join.h"
 #include "imagefile/image_writer.h"
 #include "tests/cli/render_process.h"
 
+#include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
+#include <random>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -131,6 +135,56 @@ TEST_F(ImageEncoder, PlainFormatsAreTheSameInAnyBands)
     EXPECT_TRUE(
         DecodeBmp(Encode(out / "whole", ImageFormat::Bmp, image, { .bandRows = 23 }), 37, 23)
         == AsRgb(image.raster()));
+}
+
+// Streams of every block type (stored for noise, fixed and dynamic codes for text and runs), each
+// made joinable and put one after the other, inflate to the pieces' data in order.
+TEST(DeflateJoin, JoinedStreamsInflateToTheWholeData)
+{
+    std::mt19937 random(7);
+    std::vector<std::string> pieces = { "a", std::string(70000, 'x'), "gradation gradation" };
+    std::string noise(40000, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    pieces.push_back(noise);
+    std::string smooth;
+    for (int i = 0; i < 50000; ++i)
+        smooth += static_cast<char>(i / 97 + (i % 3) * 40);
+    pieces.push_back(smooth);
+
+    for (const int level : { 0, 1, 6, 9 }) {
+        SCOPED_TRACE(level);
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
+        std::string whole;
+        std::vector<unsigned char> joined;
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            const std::string& data = pieces[p];
+            std::vector<unsigned char> stream(
+                libdeflate_deflate_compress_bound(compressor, data.size()));
+            stream.resize(libdeflate_deflate_compress(
+                compressor, data.data(), data.size(), stream.data(), stream.size()));
+            if (p + 1 < pieces.size())
+                MakeJoinable(stream);
+            joined.insert(joined.end(), stream.begin(), stream.end());
+            whole += data;
+        }
+        libdeflate_free_compressor(compressor);
+
+        z_stream z {};
+        ASSERT_EQ(inflateInit2(&z, -15), Z_OK);
+        std::string inflated(whole.size() + 16, '\0');
+        z.next_in = joined.data();
+        z.avail_in = static_cast<uInt>(joined.size());
+        z.next_out = reinterpret_cast<Bytef*>(inflated.data());
+        z.avail_out = static_cast<uInt>(inflated.size());
+        EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+        EXPECT_EQ(z.avail_in, 0u) << "the stream ends with the last piece";
+        inflated.resize(z.total_out);
+        inflateEnd(&z);
+        EXPECT_TRUE(inflated == whole);
+    }
+    std::vector<unsigned char> garbage = { 0xFF, 0xFF, 0xFF };
+    EXPECT_THROW(MakeJoinable(garbage), FileError);
 }
 
 // A row source that fails, or an output that refuses bytes, stops the workers; the temporary
