@@ -1,8 +1,14 @@
 // Render speed of the gradation engine on the largest raster the main window allows, against
-// the floor (filling the same buffer with one value), the straightforward per-pixel renderer and
-// Qt's own gradient fills. Single-threaded. After the runs it prints one line per mode: time and
-// ratios to the floor, to the straightforward renderer and to the nearest Qt fill.
+// the floor (the fastest plain write of the same buffer: a warm memset), the straightforward
+// per-pixel renderer and Qt's own gradient fill of the same kind. Every time is wall clock: Qt
+// hands large fills to its worker threads, so ours run on one thread and on all cores. After the
+// runs it prints one line per mode: times and ratios to the floor, to the straightforward
+// renderer and to the Qt fill.
+//
+// The Split family renders growing square rasters on one thread and on all cores: where the
+// second overtakes the first is the renderer's threshold for splitting a raster.
 #include "engine/engine.h"
+#include "engine/render_kernels.h"
 #include "reference_render.h"
 
 #include <QGuiApplication>
@@ -16,9 +22,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,16 +49,16 @@ struct Mode
 {
     GradationDirection direction;
     const char* name;
-    const char* peer; // the Qt fill of the nearest kind
+    const char* peer; // the Qt fill of its kind
 };
 
 constexpr Mode kModes[] = {
     { Vertical, "Vertical", "QtLinearVertical" },
-    { Horizontal, "Horizontal", "QtLinearVertical" },
+    { Horizontal, "Horizontal", "QtLinearHorizontal" },
     { DiagonalDownRight, "DiagonalDownRight", "QtLinearDiagonal" },
     { DiagonalDownLeft, "DiagonalDownLeft", "QtLinearDiagonal" },
     { Radial, "Radial", "QtRadial" },
-    { SineX, "SineX", "QtLinearVertical" },
+    { SineX, "SineX", "QtLinearHorizontal" },
     { SineY, "SineY", "QtLinearVertical" },
     { SineXY, "SineXY", "QtLinearDiagonal" },
 };
@@ -71,10 +79,16 @@ struct Size
 };
 
 constexpr Size kSizes[] = { { 1000, 1000 }, { 1000, 999 } };
+// Odd heights keep the diagonals off their table path: every mode at its full per-pixel cost.
+constexpr Size kSplitSizes[] = { { 100, 99 }, { 200, 199 }, { 300, 299 }, { 400, 399 },
+    { 500, 499 }, { 700, 699 }, { 1000, 999 }, { 2000, 1999 }, { 3000, 2999 } };
 
+// threads: 0 renders as a caller gets it (every core above the threshold), 1 on one thread, n
+// on n threads whatever the size.
 void Render(benchmark::State& state, Size size, const std::vector<TColor>& colors,
-    GradationDirection d, float cycle, bool reverse, float offset)
+    GradationDirection d, float cycle, bool reverse, float offset, int threads)
 {
+    detail::ForceThreadCount(threads);
     std::vector<TColor> pixels(static_cast<std::size_t>(size.w) * size.h);
     for (auto _ : state) {
         RenderGradation(pixels.data(), size.w, size.h, colors.data(),
@@ -82,6 +96,7 @@ void Render(benchmark::State& state, Size size, const std::vector<TColor>& color
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }
+    detail::ForceThreadCount(0);
 }
 
 void Straightforward(benchmark::State& state, Size size, GradationDirection d)
@@ -95,11 +110,12 @@ void Straightforward(benchmark::State& state, Size size, GradationDirection d)
     }
 }
 
+// The floor: memset of the whole buffer, which the buffer's first fill has made resident.
 void Fill(benchmark::State& state, Size size)
 {
-    std::vector<TColor> pixels(static_cast<std::size_t>(size.w) * size.h);
+    std::vector<TColor> pixels(static_cast<std::size_t>(size.w) * size.h, 0x4080FFu);
     for (auto _ : state) {
-        std::fill(pixels.begin(), pixels.end(), 0x4080FFu);
+        std::memset(pixels.data(), 0x40, pixels.size() * sizeof(TColor));
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }
@@ -122,15 +138,22 @@ void QtFill(benchmark::State& state, Size size, Gradient gradient)
     }
 }
 
-// Keeps every result for the summary while the console shows the usual table.
+// Keeps every result for the summary while the console shows the usual table. With
+// --benchmark_repetitions the summary takes each benchmark's fastest repetition: other work on
+// the machine only ever adds time.
 class Collector : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                ms[run.run_name.function_name] = run.GetAdjustedRealTime(); // milliseconds
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const double time = run.GetAdjustedRealTime(); // milliseconds
+            const auto [it, added] = ms.emplace(run.run_name.function_name, time);
+            if (!added)
+                it->second = std::min(it->second, time);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> ms;
@@ -145,6 +168,8 @@ void Add(const std::string& name, Args&&... args)
         ->UseRealTime();
 }
 
+const int kCores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
 void Register()
 {
     const std::vector<TColor> twenty = TwentyColors();
@@ -153,21 +178,32 @@ void Register()
         Add(Join({ "Fill", s }), Fill, size);
         for (const Mode& m : kModes) {
             const std::string n = std::string(m.name);
+            Add(Join({ "OneThread/", n, s }), Render, size, kRainbow7, m.direction, 1.0f, false,
+                0.0f, 1);
             Add(Join({ "Rainbow7/", n, s }), Render, size, kRainbow7, m.direction, 1.0f, false,
-                0.0f);
-            Add(Join({ "Colors20/", n, s }), Render, size, twenty, m.direction, 1.0f, false, 0.0f);
-            Add(Join({ "Shaped/", n, s }), Render, size, kRainbow7, m.direction, 3.7f, true,
-                -0.25f);
+                0.0f, 0);
+            Add(Join({ "Colors20/", n, s }), Render, size, twenty, m.direction, 1.0f, false, 0.0f,
+                0);
+            Add(Join({ "Shaped/", n, s }), Render, size, kRainbow7, m.direction, 3.7f, true, -0.25f,
+                0);
             Add(Join({ "Straightforward/", n, s }), Straightforward, size, m.direction);
         }
         const double diag = std::sqrt(double(size.w) * size.w + double(size.h) * size.h);
         Add(Join({ "QtLinearVertical", s }), QtFill<QLinearGradient>, size,
             QLinearGradient(0, 0, 0, size.h));
+        Add(Join({ "QtLinearHorizontal", s }), QtFill<QLinearGradient>, size,
+            QLinearGradient(0, 0, size.w, 0));
         Add(Join({ "QtLinearDiagonal", s }), QtFill<QLinearGradient>, size,
             QLinearGradient(0, 0, size.w, size.h));
         Add(Join({ "QtRadial", s }), QtFill<QRadialGradient>, size,
             QRadialGradient(size.w / 2, size.h / 2, diag / 2));
     }
+    for (const Size& size : kSplitSizes)
+        for (const Mode& m : kModes)
+            for (int threads : { 1, kCores })
+                Add(Join({ "Split/", m.name, "/", size.Name(),
+                        "/threads:", std::to_string(threads) }),
+                    Render, size, kRainbow7, m.direction, 1.0f, false, 0.0f, threads);
 }
 
 void PrintSummary(const std::map<std::string, double>& ms)
@@ -176,30 +212,39 @@ void PrintSummary(const std::map<std::string, double>& ms)
         const auto it = ms.find(name);
         return it == ms.end() ? NAN : it->second;
     };
-    std::printf(
-        "\nSummary (ms per render, wall clock; xFloor = time / fill; Speedup = straightforward / "
-        "time; vsQt = peer / time, above 1 is ahead)\n");
-    std::printf("%-10s %-18s %9s %9s %9s %7s %8s %-17s %7s\n", "size", "mode", "rainbow7",
-        "colors20", "shaped", "xFloor", "Speedup", "peer", "vsQt");
+    std::printf("\nSummary (ms per render, wall clock; 1 thread and %d cores: rainbow7; worst: the "
+                "slowest of rainbow7, colors20 and shaped on all cores; xFloor = worst / floor; "
+                "Speedup = straightforward / worst; vsQt = Qt fill / worst, 1 or more meets the "
+                "aim)\n",
+        kCores);
+    std::printf("%-10s %-18s %8s %8s %8s %7s %8s %-19s %8s %6s\n", "size", "mode", "1 thread",
+        "cores", "worst", "xFloor", "Speedup", "Qt fill of its kind", "Qt ms", "vsQt");
     for (const Size& size : kSizes) {
         const std::string s = Join({ "/", size.Name() });
         const double floor = get(Join({ "Fill", s }));
-        std::printf("%-10s %-18s %9.3f\n", size.Name().c_str(), "fill (floor)", floor);
+        std::printf("%-10s %-18s %8.3f\n", size.Name().c_str(), "floor (memset)", floor);
         for (const Mode& m : kModes) {
             const std::string n = m.name;
-            const double own = get(Join({ "Rainbow7/", n, s }));
-            const double worst =
-                std::max({ own, get(Join({ "Colors20/", n, s })), get(Join({ "Shaped/", n, s })) });
+            const double cores = get(Join({ "Rainbow7/", n, s }));
+            const double worst = std::max(
+                { cores, get(Join({ "Colors20/", n, s })), get(Join({ "Shaped/", n, s })) });
             const double peer = get(Join({ m.peer, s }));
-            std::printf("%-10s %-18s %9.3f %9.3f %9.3f %7.2f %8.1f %-17s %7.2f\n",
-                size.Name().c_str(), m.name, own, get(Join({ "Colors20/", n, s })),
-                get(Join({ "Shaped/", n, s })), worst / floor,
-                get(Join({ "Straightforward/", n, s })) / worst, m.peer, peer / worst);
+            std::printf("%-10s %-18s %8.3f %8.3f %8.3f %7.2f %8.1f %-19s %8.3f %6.2f\n",
+                size.Name().c_str(), m.name, get(Join({ "OneThread/", n, s })), cores, worst,
+                worst / floor, get(Join({ "Straightforward/", n, s })) / worst, m.peer, peer,
+                peer / worst);
         }
-        for (const char* peer : { "QtLinearVertical", "QtLinearDiagonal", "QtRadial" })
-            std::printf("%-10s %-18s %9.3f\n", size.Name().c_str(), peer, get(Join({ peer, s })));
     }
-    std::printf("Ratios use the slowest of the three variants of each mode.\n");
+    std::printf("\nSplit: one thread / %d threads (above 1: splitting pays)\n", kCores);
+    for (const Mode& m : kModes) {
+        std::printf("%-18s", m.name);
+        for (const Size& size : kSplitSizes) {
+            const std::string prefix = Join({ "Split/", m.name, "/", size.Name(), "/threads:" });
+            std::printf(" %s %.2f", size.Name().c_str(),
+                get(Join({ prefix, "1" })) / get(Join({ prefix, std::to_string(kCores) })));
+        }
+        std::printf("\n");
+    }
 }
 
 } // namespace

@@ -99,17 +99,6 @@ GradationDirection ReadDirection(const std::string& text)
     return static_cast<GradationDirection>(*number);
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // One color of --colors: #RRGGBB (red goes to the low byte), or a decimal TColor with an
 // optional sign, the form a color setting file stores (any 32-bit value, stored unchanged).
 std::optional<TColor> ReadColor(std::string_view text)
@@ -119,7 +108,7 @@ std::optional<TColor> ReadColor(std::string_view text)
             return std::nullopt;
         TColor rgb = 0;
         for (std::size_t i = 1; i < 7; ++i) {
-            const int digit = HexDigit(text[i]);
+            const int digit = HexDigitValue(text[i]);
             if (digit < 0)
                 return std::nullopt;
             rgb = rgb << 4 | static_cast<TColor>(digit);

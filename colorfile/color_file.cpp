@@ -1,8 +1,14 @@
 #include "colorfile/color_file.h"
 
+#include "colorfile/file_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -54,13 +60,58 @@ std::string FormatColorSetting(const TColor* colors, int count)
     return text;
 }
 
-// Reads the file as records: a word, white space, a signed decimal integer. The word is skipped
-// whatever its length, so nothing limits it and nothing can overrun. White space is what the C
-// locale calls so: blank, tab, line feed, vertical tab, form feed, carriage return.
+// The bytes of an open file, one at a time. A read error ends them as the end of the file does,
+// so the record being read when it happens is the one that cannot be read.
+class FileBytes
+{
+public:
+    static constexpr int kEnd = -1;
+
+    explicit FileBytes(int fd)
+        : m_fd(fd)
+    { }
+    ~FileBytes() { ::close(m_fd); }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    int peek()
+    {
+        if (m_next == m_size && !fill())
+            return kEnd;
+        return static_cast<unsigned char>(m_buffer[m_next]);
+    }
+    void bump() { ++m_next; }
+
+private:
+    bool fill()
+    {
+        ssize_t got;
+        do
+            got = ::read(m_fd, m_buffer, sizeof m_buffer);
+        while (got < 0 && errno == EINTR);
+        m_next = 0;
+        m_size = got > 0 ? static_cast<std::size_t>(got) : 0;
+        return m_size > 0;
+    }
+
+    int m_fd;
+    // A multiple of 8 bytes: some kernel files (/proc/self/pagemap) refuse other read sizes.
+    char m_buffer[4096];
+    std::size_t m_next = 0;
+    std::size_t m_size = 0;
+};
+
+// Reads the file as records: a word, white space, a signed decimal integer. A word or a number
+// longer than kMaxRun characters makes its record unreadable, so that a file without white space
+// (or an endless one such as /dev/zero) ends at once. White space is what the C locale calls so:
+// blank, tab, line feed, vertical tab, form feed, carriage return.
 class RecordReader
 {
 public:
-    explicit RecordReader(std::streambuf& in)
+    // Far beyond the 127 characters of the longest word the format allows and the 11 of a value.
+    static constexpr int kMaxRun = 4096;
+
+    explicit RecordReader(FileBytes& in)
         : m_in(in)
     { }
 
@@ -71,8 +122,11 @@ public:
         skipBlanks();
         if (atEnd())
             return false;
-        while (!atEnd() && !isBlank(peek()))
-            m_in.sbumpc();
+        for (int length = 0; !atEnd() && !isBlank(peek()); ++length) {
+            if (length == kMaxRun)
+                return false;
+            m_in.bump();
+        }
         skipBlanks();
         return readInteger(value);
     }
@@ -84,16 +138,13 @@ private:
     }
     static bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
-    int peek() { return m_in.sgetc(); }
-    bool atEnd()
-    {
-        return std::char_traits<char>::eq_int_type(peek(), std::char_traits<char>::eof());
-    }
+    int peek() { return m_in.peek(); }
+    bool atEnd() { return peek() == FileBytes::kEnd; }
 
     void skipBlanks()
     {
         while (!atEnd() && isBlank(peek()))
-            m_in.sbumpc();
+            m_in.bump();
     }
 
     // A value beyond the 32-bit range makes the record unreadable rather than changing it: the
@@ -103,7 +154,7 @@ private:
         bool negative = false;
         if (!atEnd() && (peek() == '+' || peek() == '-')) {
             negative = peek() == '-';
-            m_in.sbumpc();
+            m_in.bump();
         }
         if (atEnd() || !isDigit(peek()))
             return false;
@@ -111,8 +162,11 @@ private:
             std::int64_t { std::numeric_limits<std::int32_t>::max() } + 1;
         std::int64_t magnitude = 0;
         bool tooLarge = false;
-        while (!atEnd() && isDigit(peek())) {
-            magnitude = magnitude * 10 + (m_in.sbumpc() - '0');
+        for (int length = 0; !atEnd() && isDigit(peek()); ++length) {
+            if (length == kMaxRun)
+                return false;
+            magnitude = magnitude * 10 + (peek() - '0');
+            m_in.bump();
             if (magnitude > kLimit) {
                 tooLarge = true;
                 magnitude = kLimit + 1; // stays small; the digits go on being consumed
@@ -126,7 +180,7 @@ private:
         return true;
     }
 
-    std::streambuf& m_in;
+    FileBytes& m_in;
 };
 
 int ApplyDefaultColors(ColorSet& working, MessageSink& sink)
@@ -151,31 +205,27 @@ bool FileExists(const std::filesystem::path& path)
 int SaveColorSetting(
     const std::filesystem::path& fileName, const TColor* colors, int count, MessageSink& sink)
 {
-    const std::string text = FormatColorSetting(colors, count);
     // A save that did not reach the disk in full (disk full, I/O error) is a failure like a file
     // that cannot be opened: the user must not believe the colors are kept.
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (out.is_open()) {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (out)
-            return 1;
-    }
+    if (WriteWholeFile(fileName, FormatColorSetting(colors, count)))
+        return 1;
     sink.show("<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> " + DisplayName(fileName));
     return -1;
 }
 
 int LoadColorSetting(const std::filesystem::path& fileName, ColorSet& working, MessageSink& sink)
 {
-    std::error_code error;
-    std::filebuf file;
-    if (std::filesystem::is_directory(fileName, error)
-        || !file.open(fileName, std::ios::in | std::ios::binary)) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         sink.show(
             "<LoadColorSetting>\nﾌｧｲﾙが見つからないか、開けません。\n -> " + DisplayName(fileName));
         return -1;
     }
 
+    FileBytes file(fd);
     RecordReader reader(file);
     std::int32_t declared = 0;
     if (!reader.next(declared)) {

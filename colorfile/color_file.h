@@ -5,11 +5,13 @@
 //   ...                    ...
 //   Color20: 0             entry 19: the reserve beyond the count is stored too
 //
-// SaveColorSetting writes that layout. LoadColorSetting reads it as a stream of records, each a
-// word (any run of non-blank characters; labels mean nothing), white space, and a signed 32-bit
-// decimal integer: the first record gives the declared count, the next ones the colors from
-// entry 0 on, at most 20. LoadDefaultColorSetting runs once at start on `colorset.dat` in the
-// program's folder: it loads and commits that file, or writes it when it is missing or unusable.
+// SaveColorSetting writes that layout, replacing the file whole (colorfile/file_writer.h).
+// LoadColorSetting reads it as a stream of records, each a word (any run of non-blank characters;
+// labels mean nothing), white space, and a signed 32-bit decimal integer: the first record gives
+// the declared count, the next ones the colors from entry 0 on, at most 20. A word or number of
+// more than 4096 characters, or an I/O error, makes the record being read unreadable.
+// LoadDefaultColorSetting runs once at start on `colorset.dat` in the program's folder: it loads
+// and commits that file, or writes it when it is missing or unusable.
 //
 // Numbers are written and read by the C locale's rules whatever the process locale is. Every
 // failure is told to the MessageSink (UTF-8 texts); callers look only at the result.

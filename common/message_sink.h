@@ -8,7 +8,8 @@
 
 namespace orvanta {
 
-class MessageSink {
+class MessageSink
+{
 public:
     virtual ~MessageSink() = default;
     virtual void show(const std::string& message) = 0;

@@ -60,7 +60,9 @@ struct GradationParams
     float offset;
 };
 
-// Fills pixels[y * width + x] for the whole width x height raster, top row first.
+// Fills pixels[y * width + x] for the whole width x height raster, top row first. A large
+// raster is split into bands of rows rendered on the machine's cores at once (std::thread); a
+// small one renders on the calling thread.
 void RenderGradation(TColor* pixels, int width, int height, const TColor* colors, int colorCount,
     GradationDirection direction, float cycle, bool reverse, float offset);
 

@@ -1,7 +1,10 @@
 #include "engine/render_kernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -21,8 +24,6 @@ inline double Fraction(double p)
 {
     return p - std::trunc(p);
 }
-
-SimdLevel g_simdLimit = SimdLevel::Avx512;
 
 } // namespace
 
@@ -133,23 +134,16 @@ double DiagonalFrame::Position(double n2) const
 SimdLevel SupportedSimdLevel()
 {
 #ifdef ORVANTA_X86_64
-    static const SimdLevel level = __builtin_cpu_supports("avx512f") ? SimdLevel::Avx512
-        : __builtin_cpu_supports("avx2")                             ? SimdLevel::Avx2
-                                                                     : SimdLevel::Baseline;
+    static const SimdLevel level = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") ? SimdLevel::Avx512
+            : __builtin_cpu_supports("avx2")     ? SimdLevel::Avx2
+                                                 : SimdLevel::Baseline;
+    }();
     return level;
 #else
     return SimdLevel::Baseline;
 #endif
-}
-
-SimdLevel ActiveSimdLevel()
-{
-    return std::min(SupportedSimdLevel(), g_simdLimit);
-}
-
-void ForceSimdLevel(SimdLevel level)
-{
-    g_simdLimit = level;
 }
 
 namespace {
@@ -280,7 +274,9 @@ ORVANTA_AVX2 inline __m256d ShapeAvx2(__m256d p, const Shaping& s)
     return p;
 }
 
-// table[k] for a table of Chunks x 8 entries.
+// table[k] for a table of Chunks x 8 entries. permutevar8x32 reads only the low three bits of each
+// index, so every chunk is read with k itself (k = 13 picks entry 5 of the second chunk) and the
+// blends keep the chunk that k lies in.
 template<int Chunks>
 ORVANTA_AVX2 inline __m256 Table(const float* table, __m256i k)
 {
@@ -340,6 +336,8 @@ ORVANTA_AVX2 void ShadeRowAvx2(
             lo = ShapeAvx2(lo, shaping);
             hi = ShapeAvx2(hi, shaping);
         }
+        // cvtpd_ps rounds by the current rounding mode: it equals static_cast<float> under the
+        // default, round to nearest, which nothing in the program changes.
         const __m256 f = _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), LookupAvx2<Chunks>(f, palette));
     }
@@ -347,29 +345,47 @@ ORVANTA_AVX2 void ShadeRowAvx2(
 }
 
 // GCC 12's AVX-512 intrinsics leave their undefined-value placeholders uninitialised on purpose,
-// which -Wmaybe-uninitialized reports wherever they are inlined.
+// which its -Wmaybe-uninitialized reports wherever they are inlined. clang has no such warning
+// (and rejects the unknown option under -Werror), so the pragma is GCC's alone.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // ---- AVX-512: eight doubles or sixteen floats at a time; a table of up to 32 entries is one
 // two-register permute.
 
+// Lanes of a row before its first 64-byte boundary: the stores after them are whole cache lines,
+// where one that straddles two lines would cost two.
+inline int LanesToLine(const TColor* row, int n)
+{
+    const auto bytes = static_cast<int>(-reinterpret_cast<std::uintptr_t>(row) & 63);
+    return std::min(n, bytes / static_cast<int>(sizeof(TColor)));
+}
+
+inline __mmask16 FirstLanes(int count)
+{
+    return static_cast<__mmask16>((1u << count) - 1);
+}
+
 ORVANTA_AVX512 void FillRowAvx512(TColor* out, int n, TColor value)
 {
     const __m512i v = _mm512_set1_epi32(static_cast<int>(value));
-    int i = 0;
+    int i = LanesToLine(out, n);
+    _mm512_mask_storeu_epi32(out, FirstLanes(i), v);
     for (; i + 16 <= n; i += 16)
-        _mm512_storeu_si512(out + i, v);
-    _mm512_mask_storeu_epi32(out + i, static_cast<__mmask16>((1u << (n - i)) - 1), v);
+        _mm512_store_si512(out + i, v);
+    _mm512_mask_storeu_epi32(out + i, FirstLanes(n - i), v);
 }
 
 ORVANTA_AVX512 void CopyRowAvx512(TColor* out, const TColor* in, int n)
 {
-    int i = 0;
+    int i = LanesToLine(out, n);
+    _mm512_mask_storeu_epi32(out, FirstLanes(i), _mm512_maskz_loadu_epi32(FirstLanes(i), in));
     for (; i + 16 <= n; i += 16)
-        _mm512_storeu_si512(out + i, _mm512_loadu_si512(in + i));
-    const auto lanes = static_cast<__mmask16>((1u << (n - i)) - 1);
-    _mm512_mask_storeu_epi32(out + i, lanes, _mm512_maskz_loadu_epi32(lanes, in + i));
+        _mm512_store_si512(out + i, _mm512_loadu_si512(in + i));
+    const __mmask16 tail = FirstLanes(n - i);
+    _mm512_mask_storeu_epi32(out + i, tail, _mm512_maskz_loadu_epi32(tail, in + i));
 }
 
 ORVANTA_AVX512 void RadialRowAvx512(
@@ -397,6 +413,8 @@ ORVANTA_AVX512 void DiagonalRowAvx512(
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m512d n2 = _mm512_sub_pd(vY, _mm512_loadu_pd(m2X + i));
+        // The sign flips with an integer xor: _mm512_xor_pd needs AVX512DQ, beyond the AVX512F
+        // this kernel asks for. Flipping the sign bit is exactly -n2.
         const __m512d minusN2 =
             _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(n2), sign));
         const __m512d xc = _mm512_div_pd(minusN2, gap);
@@ -483,6 +501,7 @@ ORVANTA_AVX512 void ShadeRowAvx512(
             lo = ShapeAvx512(lo, shaping);
             hi = ShapeAvx512(hi, shaping);
         }
+        // As in the AVX2 kernel, cvtpd_ps equals static_cast<float> under the default rounding.
         __m512 f = _mm512_castpd_ps(
             _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(_mm512_cvtpd_ps(lo))),
                 _mm256_castps_pd(_mm512_cvtpd_ps(hi)), 1));
@@ -507,97 +526,76 @@ ORVANTA_AVX512 void ShadeRowAvx512(
     }
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #endif // ORVANTA_X86_64
 
 } // namespace
 
-void FillRow(TColor* out, int n, TColor value)
+namespace {
+
+void FillRowBaseline(TColor* out, int n, TColor value)
 {
-#ifdef ORVANTA_X86_64
-    if (ActiveSimdLevel() == SimdLevel::Avx512)
-        return FillRowAvx512(out, n, value);
-#endif
     std::fill_n(out, n, value);
 }
 
-void CopyRow(TColor* out, const TColor* in, int n)
+void CopyRowBaseline(TColor* out, const TColor* in, int n)
 {
-#ifdef ORVANTA_X86_64
-    if (ActiveSimdLevel() == SimdLevel::Avx512)
-        return CopyRowAvx512(out, in, n);
-#endif
     std::memcpy(out, in, sizeof(TColor) * static_cast<std::size_t>(n));
 }
 
-void RadialRow(double* out, const double* dx2, double dy2, double halfDiag, int n)
-{
+constexpr Kernels kBaseline = { FillRowBaseline, CopyRowBaseline, RadialRowBaseline,
+    DiagonalRowBaseline, MeanRowBaseline, { ShadeRowBaseline, ShadeRowBaseline, ShadeRowBaseline },
+    ShadeRowBaseline };
+
 #ifdef ORVANTA_X86_64
-    switch (ActiveSimdLevel()) {
-    case SimdLevel::Avx512:
-        return RadialRowAvx512(out, dx2, dy2, halfDiag, n);
-    case SimdLevel::Avx2:
-        return RadialRowAvx2(out, dx2, dy2, halfDiag, n);
-    case SimdLevel::Baseline:
-        break;
-    }
+// AVX2 has no masked stores of its own: plain fills and copies stay with the library's.
+constexpr Kernels kAvx2 = { FillRowBaseline, CopyRowBaseline, RadialRowAvx2, DiagonalRowAvx2,
+    MeanRowAvx2, { ShadeRowAvx2<1>, ShadeRowAvx2<2>, ShadeRowAvx2<3> }, ShadeRowBaseline };
+constexpr Kernels kAvx512 = { FillRowAvx512, CopyRowAvx512, RadialRowAvx512, DiagonalRowAvx512,
+    MeanRowAvx512, { ShadeRowAvx512, ShadeRowAvx512, ShadeRowAvx512 }, ShadeRowBaseline };
 #endif
-    RadialRowBaseline(out, dx2, dy2, halfDiag, n);
+
+const Kernels* KernelsOf(SimdLevel level)
+{
+    [[maybe_unused]] const SimdLevel bound = std::min(level, SupportedSimdLevel());
+#ifdef ORVANTA_X86_64
+    if (bound == SimdLevel::Avx512)
+        return &kAvx512;
+    if (bound == SimdLevel::Avx2)
+        return &kAvx2;
+#endif
+    return &kBaseline;
 }
 
-void DiagonalRow(double* out, const double* m2X, double Y, const DiagonalFrame& frame, int n)
+// Bound at the first use; renders on worker threads only read it.
+std::atomic<const Kernels*>& Bound()
 {
-#ifdef ORVANTA_X86_64
-    switch (ActiveSimdLevel()) {
-    case SimdLevel::Avx512:
-        return DiagonalRowAvx512(out, m2X, Y, frame, n);
-    case SimdLevel::Avx2:
-        return DiagonalRowAvx2(out, m2X, Y, frame, n);
-    case SimdLevel::Baseline:
-        break;
-    }
-#endif
-    DiagonalRowBaseline(out, m2X, Y, frame, n);
+    static std::atomic<const Kernels*> bound { KernelsOf(SupportedSimdLevel()) };
+    return bound;
 }
 
-void MeanRow(double* out, double a, const double* b, int n)
+} // namespace
+
+void ForceSimdLevel(SimdLevel level)
 {
-#ifdef ORVANTA_X86_64
-    switch (ActiveSimdLevel()) {
-    case SimdLevel::Avx512:
-        return MeanRowAvx512(out, a, b, n);
-    case SimdLevel::Avx2:
-        return MeanRowAvx2(out, a, b, n);
-    case SimdLevel::Baseline:
-        break;
-    }
-#endif
-    MeanRowBaseline(out, a, b, n);
+    Bound().store(KernelsOf(level), std::memory_order_relaxed);
 }
 
-void ShadeRow(TColor* out, const double* p, int n, const Shaping& shaping, const Palette& palette)
+const Kernels& ActiveKernels()
 {
-#ifdef ORVANTA_X86_64
-    if (palette.HasTables()) {
-        switch (ActiveSimdLevel()) {
-        case SimdLevel::Avx512:
-            return ShadeRowAvx512(out, p, n, shaping, palette);
-        case SimdLevel::Avx2: {
-            // bounds has Segments() + 1 entries.
-            const int entries = palette.Segments() + 1;
-            if (entries <= 8)
-                return ShadeRowAvx2<1>(out, p, n, shaping, palette);
-            if (entries <= 16)
-                return ShadeRowAvx2<2>(out, p, n, shaping, palette);
-            return ShadeRowAvx2<3>(out, p, n, shaping, palette);
-        }
-        case SimdLevel::Baseline:
-            break;
-        }
-    }
-#endif
-    ShadeRowBaseline(out, p, n, shaping, palette);
+    return *Bound().load(std::memory_order_relaxed);
+}
+
+ShadeRowKernel Kernels::ShadeRowFor(const Palette& palette) const
+{
+    if (!palette.HasTables())
+        return shadeRowScalar;
+    // bounds has Segments() + 1 entries.
+    const int entries = palette.Segments() + 1;
+    return shadeRow[entries <= 8 ? 0 : entries <= 16 ? 1 : 2];
 }
 
 } // namespace orvanta::detail

@@ -70,8 +70,9 @@ enum class SimdLevel { Baseline, Avx2, Avx512 };
 
 // The widest level this processor runs.
 SimdLevel SupportedSimdLevel();
-// The level the kernels use: the supported one unless a test forced another (lower) one.
-SimdLevel ActiveSimdLevel();
+// Binds the kernels of the given level, or of the supported one when that is lower. A test hook:
+// without it the widest supported level is bound once, at the first render. Not to be called
+// while a render runs.
 void ForceSimdLevel(SimdLevel level);
 
 // Diagonal projection constants of one W x H raster.
@@ -84,17 +85,37 @@ struct DiagonalFrame
     double m1, m2, slopeGap, diag; // slopeGap = m2 - m1
 };
 
-// out[i] = value
-void FillRow(TColor* out, int n, TColor value);
-// out[i] = in[i]; the two rows do not overlap
-void CopyRow(TColor* out, const TColor* in, int n);
-// out[i] = sqrt(dx2[i] + dy2) / halfDiag
-void RadialRow(double* out, const double* dx2, double dy2, double halfDiag, int n);
-// out[i] = frame.Position(Y - m2X[i])
-void DiagonalRow(double* out, const double* m2X, double Y, const DiagonalFrame& frame, int n);
-// out[i] = (a + b[i]) * 0.5
-void MeanRow(double* out, double a, const double* b, int n);
 // out[i] = palette.At(float(shaping.Apply(p[i])))
-void ShadeRow(TColor* out, const double* p, int n, const Shaping& shaping, const Palette& palette);
+using ShadeRowKernel = void (*)(
+    TColor* out, const double* p, int n, const Shaping& shaping, const Palette& palette);
+
+// The row kernels of one instruction level: a table bound once, so that a row costs one indirect
+// call and no level test.
+struct Kernels
+{
+    // out[i] = value
+    void (*fillRow)(TColor* out, int n, TColor value);
+    // out[i] = in[i]; the two rows do not overlap
+    void (*copyRow)(TColor* out, const TColor* in, int n);
+    // out[i] = sqrt(dx2[i] + dy2) / halfDiag
+    void (*radialRow)(double* out, const double* dx2, double dy2, double halfDiag, int n);
+    // out[i] = frame.Position(Y - m2X[i])
+    void (*diagonalRow)(
+        double* out, const double* m2X, double Y, const DiagonalFrame& frame, int n);
+    // out[i] = (a + b[i]) * 0.5
+    void (*meanRow)(double* out, double a, const double* b, int n);
+    // The shading kernel for this palette's tables: shadeRow[0] for up to 8 bounds, [1] up to 16,
+    // [2] up to 32; a palette without tables takes the scalar one.
+    ShadeRowKernel ShadeRowFor(const Palette& palette) const;
+    ShadeRowKernel shadeRow[3];
+    ShadeRowKernel shadeRowScalar;
+};
+
+// The kernels bound now.
+const Kernels& ActiveKernels();
+
+// Threads RenderGradation splits a large raster across: the machine's cores, unless a test forced
+// a count. A test hook: 0 lifts the force. Not to be called while a render runs.
+void ForceThreadCount(int count);
 
 } // namespace orvanta::detail

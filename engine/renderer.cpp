@@ -2,9 +2,14 @@
 #include "engine/render_kernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace orvanta {
@@ -15,6 +20,18 @@ using detail::Bend;
 using detail::DiagonalFrame;
 using detail::Palette;
 using detail::Shaping;
+
+// Entries of the table of colors by intercept n2 = Y + |m2| * X of a diagonal (0 to the largest
+// n2), or 0 when m2 is not a whole number or the table would be longer than a few rows.
+int InterceptTableSize(const DiagonalFrame& frame, int W, int H, bool downLeft)
+{
+    const double k = -frame.m2;
+    const double lastX = downLeft ? W : W - 1;
+    const double count = (H - 1) + k * lastX + 1;
+    if (k != std::trunc(k) || count > 4.0 * (static_cast<double>(W) + H))
+        return 0;
+    return static_cast<int>(count);
+}
 
 // Rows y0 <= y < y1 of a W x H raster, row by row, into a buffer that holds just those rows.
 // Every pixel is computed with the same arithmetic as in a whole-raster render, so a band equals
@@ -32,13 +49,15 @@ public:
         , y1_(y1)
         , palette_(palette)
         , shaping_(shaping)
+        , kernels_(detail::ActiveKernels())
+        , shadeRow_(kernels_.ShadeRowFor(palette))
     { }
 
     void Render(GradationDirection direction);
 
 private:
     TColor* Row(int y) const { return pixels_ + static_cast<std::size_t>(y - y0_) * W; }
-    void CopyRow(int from, int to) const { detail::CopyRow(Row(to), Row(from), W); }
+    void CopyRow(int from, int to) const { kernels_.copyRow(Row(to), Row(from), W); }
     TColor ColorOf(double p) const { return palette_.At(static_cast<float>(p)); }
 
     void Rows(bool bend);
@@ -56,6 +75,8 @@ private:
     const int y1_;
     const Palette& palette_;
     const Shaping& shaping_;
+    const detail::Kernels& kernels_;
+    const detail::ShadeRowKernel shadeRow_;
 };
 
 void Raster::Render(GradationDirection direction)
@@ -89,7 +110,7 @@ void Raster::Rows(bool bend)
         double p = shaping_.Apply(static_cast<double>(y) / H);
         if (bend)
             p = Bend(p);
-        detail::FillRow(Row(y), W, ColorOf(p));
+        kernels_.fillRow(Row(y), W, ColorOf(p));
     }
 }
 
@@ -117,8 +138,8 @@ void Raster::SineSum()
     const Shaping shaped = Shaping::Identity();
     for (int y = y0_; y < y1_; ++y) {
         const double a = Bend(shaping_.Apply(static_cast<double>(y) / H));
-        detail::MeanRow(p.data(), a, b.data(), W);
-        detail::ShadeRow(Row(y), p.data(), W, shaped, palette_);
+        kernels_.meanRow(p.data(), a, b.data(), W);
+        shadeRow_(Row(y), p.data(), W, shaped, palette_);
     }
 }
 
@@ -142,10 +163,10 @@ void Raster::Distance()
         const double dy = y - cy;
         const double dy2 = dy * dy;
         TColor* row = Row(y);
-        detail::RadialRow(p.data() + cx, dx2.data() + cx, dy2, halfDiag, W - cx);
-        detail::ShadeRow(row + cx, p.data() + cx, W - cx, shaping_, palette_);
-        detail::RadialRow(p.data(), dx2.data(), dy2, halfDiag, lone);
-        detail::ShadeRow(row, p.data(), lone, shaping_, palette_);
+        kernels_.radialRow(p.data() + cx, dx2.data() + cx, dy2, halfDiag, W - cx);
+        shadeRow_(row + cx, p.data() + cx, W - cx, shaping_, palette_);
+        kernels_.radialRow(p.data(), dx2.data(), dy2, halfDiag, lone);
+        shadeRow_(row, p.data(), lone, shaping_, palette_);
         for (int x = lone; x < cx; ++x)
             row[x] = row[2 * cx - x];
     };
@@ -165,8 +186,9 @@ void Raster::Distance()
 // perpendicular; through (X, Y) the perpendicular's intercept is n2 = Y - m2 * X, and its foot
 // on the diagonal is Xc = -n2 / (m2 - m1), Yc = m1 * Xc. The position, |(Xc, Yc)| / diag, is
 // (X * W + Y * H) / (W^2 + H^2) in exact arithmetic, but that shortcut rounds differently and
-// moves colors at the wrap points, so every step is computed as written. Only m2 * X, which
-// depends on the column alone, is computed once per column.
+// moves colors at the wrap points, so each pixel takes every step above, in that order, each
+// rounded to double: n2, Xc, Yc, the sum of squares, its root and the division by diag. Only
+// m2 * X, which depends on the column alone, is computed once per column.
 void Raster::Diagonal(bool downLeft)
 {
     const DiagonalFrame frame(W, H);
@@ -177,35 +199,32 @@ void Raster::Diagonal(bool downLeft)
         m2X[x] = frame.m2 * (downLeft ? W - x : x);
     std::vector<double> p(W);
     for (int y = y0_; y < y1_; ++y) {
-        detail::DiagonalRow(p.data(), m2X.data(), y, frame, W);
-        detail::ShadeRow(Row(y), p.data(), W, shaping_, palette_);
+        kernels_.diagonalRow(p.data(), m2X.data(), y, frame, W);
+        shadeRow_(Row(y), p.data(), W, shaping_, palette_);
     }
 }
 
 // When m2 is a whole number (a square raster gives m2 = -1), m2 * X and Y - m2 * X are exact
 // integers, so the color is a function of the integer n2 = Y + |m2| * X: one color per n2 value,
-// then every pixel is a table read. Used when the table stays within a few rows' length.
+// then every pixel is a table read.
 bool Raster::DiagonalByIntercept(const DiagonalFrame& frame, bool downLeft)
 {
-    const double k = -frame.m2;
-    const double lastX = downLeft ? W : W - 1;
-    const double count = (H - 1) + k * lastX + 1;
-    if (k != std::trunc(k) || count > 4.0 * (static_cast<double>(W) + H))
+    const int n = InterceptTableSize(frame, W, H, downLeft);
+    if (n == 0)
         return false;
-    const int step = static_cast<int>(k);
-    const int n = static_cast<int>(count);
+    const int step = static_cast<int>(-frame.m2);
     // Down-left reads n2 = Y + k * (W - x), falling along the row: the table is stored from the
     // highest n2 down so that every row reads it forwards.
     std::vector<double> p(n);
     for (int v = 0; v < n; ++v)
         p[v] = frame.Position(downLeft ? n - 1 - v : v);
     std::vector<TColor> colors(n);
-    detail::ShadeRow(colors.data(), p.data(), n, shaping_, palette_);
+    shadeRow_(colors.data(), p.data(), n, shaping_, palette_);
     for (int y = y0_; y < y1_; ++y) {
         const TColor* base = colors.data() + (downLeft ? n - 1 - (y + step * W) : y);
         TColor* row = Row(y);
         if (step == 1) {
-            detail::CopyRow(row, base, W);
+            kernels_.copyRow(row, base, W);
         } else {
             for (int x = 0; x < W; ++x)
                 row[x] = base[step * x];
@@ -243,11 +262,135 @@ void RenderGradationRows(TColor* pixels, int width, int height, int y0, int y1,
     Raster(pixels, width, height, y0, y1, palette, shaping).Render(direction);
 }
 
+namespace {
+
+// Whether a render spends its time on arithmetic for every pixel (a root, divisions or a lookup
+// each) rather than on writing rows that are fills or copies of one computed row.
+bool ComputesEveryPixel(GradationDirection direction, int width, int height)
+{
+    switch (direction) {
+    case Radial:
+    case SineXY:
+        return true;
+    case DiagonalDownRight:
+    case DiagonalDownLeft:
+        return InterceptTableSize(
+                   DiagonalFrame(width, height), width, height, direction == DiagonalDownLeft)
+            == 0;
+    default:
+        return false;
+    }
+}
+
+// Rasters below these many pixels render on the calling thread, where starting and joining
+// threads costs more than they save (the engine benchmark's Split runs). Fills and copies are
+// bound by memory writes, which one core already drives at about the memset floor.
+constexpr std::int64_t kSplitComputedPixels = 200'000;
+constexpr std::int64_t kSplitWrittenPixels = 4'000'000;
+
+std::atomic<int> g_forcedThreads { 0 };
+
+int ThreadCount(GradationDirection direction, int width, int height)
+{
+    int threads = g_forcedThreads.load(std::memory_order_relaxed);
+    if (threads <= 0) {
+        const std::int64_t threshold = ComputesEveryPixel(direction, width, height)
+            ? kSplitComputedPixels
+            : kSplitWrittenPixels;
+        if (static_cast<std::int64_t>(width) * height < threshold)
+            return 1;
+        threads = static_cast<int>(std::thread::hardware_concurrency());
+    }
+    return std::clamp(threads, 1, height);
+}
+
+struct Band
+{
+    int y0, y1;
+};
+
+// Deals the rows of the given ranges, in order, into `parts` lists of about equal row counts.
+void Deal(std::initializer_list<Band> ranges, int parts, std::vector<std::vector<Band>>& plan)
+{
+    int total = 0;
+    for (const Band& r : ranges)
+        total += r.y1 - r.y0;
+    int dealt = 0;
+    auto range = ranges.begin();
+    int y = range == ranges.end() ? 0 : range->y0;
+    for (int part = 0; part < parts; ++part) {
+        std::vector<Band> bands;
+        int rows = static_cast<int>(total * static_cast<std::int64_t>(part + 1) / parts) - dealt;
+        dealt += rows;
+        while (rows > 0) {
+            if (y == range->y1) {
+                ++range;
+                y = range->y0;
+                continue;
+            }
+            const int take = std::min(rows, range->y1 - y);
+            bands.push_back({ y, y + take });
+            y += take;
+            rows -= take;
+        }
+        plan.push_back(std::move(bands));
+    }
+}
+
+// The bands each thread renders, about equal work each. Radial computes a row below the centre
+// and copies it to its mirror above when one band holds both: one thread takes the middle band
+// [cy - d, cy + d] (d + 1 rows computed, d copied), the others share the outer rows, all
+// computed; d = height / (threads + 1) balances the two.
+std::vector<std::vector<Band>> Plan(GradationDirection direction, int height, int threads)
+{
+    std::vector<std::vector<Band>> plan;
+    if (direction != Radial) {
+        Deal({ { 0, height } }, threads, plan);
+        return plan;
+    }
+    const int cy = height / 2;
+    const int d = height / (threads + 1);
+    const Band middle { cy - d, std::min(height, cy + d + 1) };
+    plan.push_back({ middle });
+    Deal({ { 0, middle.y0 }, { middle.y1, height } }, threads - 1, plan);
+    return plan;
+}
+
+} // namespace
+
 void RenderGradation(TColor* pixels, int width, int height, const TColor* colors, int colorCount,
     GradationDirection direction, float cycle, bool reverse, float offset)
 {
-    RenderGradationRows(
-        pixels, width, height, 0, height, colors, colorCount, direction, cycle, reverse, offset);
+    if (pixels == nullptr || width <= 0 || height <= 0)
+        return;
+    const int threads = ThreadCount(direction, width, height);
+    if (threads <= 1) {
+        RenderGradationRows(pixels, width, height, 0, height, colors, colorCount, direction, cycle,
+            reverse, offset);
+        return;
+    }
+    const auto render = [=](const std::vector<Band>& bands) {
+        for (const Band& b : bands)
+            RenderGradationRows(pixels + static_cast<std::size_t>(b.y0) * width, width, height,
+                b.y0, b.y1, colors, colorCount, direction, cycle, reverse, offset);
+    };
+    const std::vector<std::vector<Band>> plan = Plan(direction, height, threads);
+    std::vector<std::jthread> workers;
+    for (std::size_t t = 1; t < plan.size(); ++t) {
+        if (plan[t].empty())
+            continue;
+        try {
+            workers.emplace_back(render, std::cref(plan[t]));
+        } catch (const std::system_error&) {
+            render(plan[t]); // no thread to be had: this one renders those rows too
+        }
+    }
+    render(plan[0]);
+}
+
+void detail::ForceThreadCount(int count)
+{
+    g_forcedThreads.store(count, std::memory_order_relaxed);
 }
 
 } // namespace orvanta

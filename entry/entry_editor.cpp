@@ -16,28 +16,12 @@ std::string tooManyDigits(std::int32_t digits)
     return "桁数ｵｰﾊﾞｰです。" + std::to_string(digits) + "桁以内で入力して下さい。";
 }
 
-bool isBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Whether the hexadecimal digits of the first `length` characters fit in 32 bits: no non-zero
 // digit stands at a position worth 16^8 or more.
 bool hexFitsIn32Bits(const std::string& text, std::int32_t length)
 {
     for (std::int32_t i = 0; i + 8 < length && static_cast<std::size_t>(i) < text.size(); ++i) {
-        if (hexDigitValue(text[static_cast<std::size_t>(i)]) > 0)
+        if (HexDigitValue(text[static_cast<std::size_t>(i)]) > 0)
             return false;
     }
     return true;
@@ -121,7 +105,7 @@ void EntryEditor::PressDigit(char digit)
 
 void EntryEditor::PressLetterShortcut(char letter)
 {
-    const int value = hexDigitValue(letter);
+    const int value = HexDigitValue(letter);
     if (value < 10 || isNumeric())
         return;
     TypeText(std::string(1, static_cast<char>('A' + value - 10)));
@@ -264,7 +248,7 @@ std::int32_t EntryEditor::HexToInt(const std::string& text, std::int32_t length)
         const int power = length - 1 - i;
         if (static_cast<std::size_t>(i) >= text.size() || power >= 8)
             continue;
-        const int value = hexDigitValue(text[static_cast<std::size_t>(i)]);
+        const int value = HexDigitValue(text[static_cast<std::size_t>(i)]);
         if (value > 0)
             sum += static_cast<std::uint32_t>(value) << (4 * power);
     }
@@ -292,13 +276,7 @@ std::string EntryEditor::FormatRangeLabel(double bound) const
 
 std::size_t EntryEditor::length() const
 {
-    std::size_t begin = 0;
-    std::size_t end = valueText_.size();
-    while (begin < end && isBlank(valueText_[begin]))
-        ++begin;
-    while (end > begin && isBlank(valueText_[end - 1]))
-        --end;
-    return end - begin;
+    return Trimmed(valueText_).size();
 }
 
 void EntryEditor::setKeys(const Keys& keys)

@@ -12,23 +12,9 @@ namespace orvanta {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 [[noreturn]] void notAFloat(const std::string& text)
@@ -153,7 +139,7 @@ long long exponentValue(std::string_view digits, bool negative)
 
 double StrToFloat(const std::string& text)
 {
-    const std::string_view s = trimmed(text);
+    const std::string_view s = Trimmed(text);
     std::size_t i = 0;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
@@ -225,7 +211,7 @@ double StrToFloat(const std::string& text)
 
 std::int32_t StrToInt(const std::string& text)
 {
-    const std::string_view s = trimmed(text);
+    const std::string_view s = Trimmed(text);
     const bool negative = !s.empty() && s.front() == '-';
     const bool signed_ = negative || (!s.empty() && s.front() == '+');
     const std::string_view digits = signed_ ? s.substr(1) : s;
@@ -281,6 +267,31 @@ std::string FloatToStrF(double value, int decimals, int precision)
             out += digitAt(d, place);
     }
     return out;
+}
+
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
 } // namespace orvanta

@@ -18,6 +18,8 @@
 //                "2.0", "0.13", "-0.50"; scientific as in FloatToStr, with at most
 //                `precision` significant digits, when the integer part has more than
 //                `precision` digits.
+//   IsBlank, Trimmed, HexDigitValue  the character rules the keypad's editing shares with them:
+//                blanks are the codes 0 to 32; a hexadecimal digit is 0-9, A-F or a-f.
 //
 // Rounding, in both forms, is half away from zero on the exact decimal expansion of the double,
 // done once: 0.15 with one place is "0.1" (the double lies below 0.15), 0.125 with two is "0.13".
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace orvanta {
 
@@ -40,5 +43,11 @@ double StrToFloat(const std::string& text);
 std::int32_t StrToInt(const std::string& text);
 std::string FloatToStr(double value);
 std::string FloatToStrF(double value, int decimals, int precision);
+
+bool IsBlank(char c);
+// `text` without the blanks at either end.
+std::string_view Trimmed(std::string_view text);
+// The value of a hexadecimal digit, or -1 for any other character.
+int HexDigitValue(char c);
 
 } // namespace orvanta

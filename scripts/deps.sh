@@ -17,9 +17,12 @@ orvanta_install() {
 # What building the programs needs, and the Japanese font their captions are drawn with.
 ORVANTA_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libpng-dev zlib1g-dev libdeflate-dev
                         fonts-ipafont-gothic fonts-dejavu-core)
-# What the tests and benchmarks add: the test framework, Google Benchmark, and the X server,
-# keyboard driver and clipboard reader of the end-to-end check.
-ORVANTA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip locales)
+# What the tests and benchmarks add: the test framework, Google Benchmark, the X server,
+# keyboard driver and clipboard reader of the end-to-end check, setpriv (util-linux) for the
+# permission cases that run as an ordinary user, the second compiler every change must build
+# with, and the formatter the sources are checked against.
+ORVANTA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip locales util-linux
+                       clang clang-format git)
 
 # The number tests run once under a locale whose decimal point is a comma.
 orvanta_decimal_comma_locale() {

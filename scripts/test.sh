@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the release build (all tests,
-# the window tests headless) and the libraries' tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Installs what is missing, then checks everything: the sources' formatting; the release build
+# with g++ and all its tests (the window tests headless, the end-to-end check on Xvfb); a build of
+# the whole project with clang, warnings as errors; and the libraries and orvanta-render with
+# their tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -9,11 +10,24 @@ orvanta_install "${ORVANTA_BUILD_PACKAGES[@]}" "${ORVANTA_TEST_PACKAGES[@]}"
 orvanta_decimal_comma_locale
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=ON -DORVANTA_BUILD_BENCH=ON
+# ccache, where it is installed, makes builds after the first one quick; it never changes a result.
+launcher=()
+command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+bash scripts/check_format.sh
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=ON -DORVANTA_BUILD_BENCH=ON \
+      "${launcher[@]}"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# clang builds everything too (unoptimised: its warnings do not depend on optimisation); the
+# release build above has already run the tests.
+cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+      -DORVANTA_BUILD_TESTS=ON -DORVANTA_BUILD_BENCH=ON "${launcher[@]}"
+cmake --build build-clang -j "$jobs"
+
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON -DORVANTA_BUILD_UI=OFF \
-      -DORVANTA_BUILD_BENCH=OFF
+      -DORVANTA_BUILD_BENCH=OFF "${launcher[@]}"
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -54,7 +54,7 @@ public:
     // `programFolder` is where colorset.dat lives (the program file's folder in the program).
     TGradationSet(UiServices& services, std::filesystem::path programFolder);
 
-    // ---- Controls, under their design names ----
+    // ---- Controls, named as their handlers and the tests know them ----
     Bevel* Bevel2;
     ImageControl* Img_ColorBar;
     QLabel* Label1;

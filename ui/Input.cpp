@@ -232,7 +232,7 @@ TTenkey::TTenkey(UiServices& services)
     display.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6D, 0x6D, 0x6D));
     MaskEdit1->setPalette(display);
     Label8 = MakeLabel(this, "Label8", { 8, 38, 72, 16 }, "Max Digits:", Arial(12));
-    // Wider than designed (14): the sans-serif faces here draw two digits wider than Arial.
+    // Wider than the layout's 14: the sans-serif faces here draw two digits wider than Arial.
     Lbl_Digit = MakeValueLabel(this, "Lbl_Digit", { 81, 38, 20, 16 }, 13);
 
     buildNumericPart();
@@ -313,7 +313,7 @@ void TTenkey::buildKeyboard()
     Btn_Cancel2 = MakeKey(g, "Btn_Cancel2", 360, 174, "Cancel", wordFont, { 73, 33 });
 
     Shp_Caps = Make<QFrame>(g, "Shp_Caps", { 8, 176, 14, 14 });
-    // The two indicator labels are wider than designed (32) for the same reason.
+    // The two indicator labels are wider than the layout's 32 for the same reason.
     Label1 = MakeLabel(g, "Label1", { 26, 176, 44, 15 }, "CAPS", Arial(12, true));
     Shp_Shift = Make<QFrame>(g, "Shp_Shift", { 8, 194, 14, 14 });
     Label2 = MakeLabel(g, "Label2", { 26, 194, 44, 15 }, "SHIFT", Arial(12, true));

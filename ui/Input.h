@@ -14,7 +14,7 @@
 //
 // Layouts: kinds 0, 1 and 3 show the numeric pad in a window 217 wide (the hexadecimal keys A
 // to F only for kind 3), kind 2 shows the full keyboard in a window 618 wide, over the numeric
-// part. Sizes are set on the client area: the outer widths less the frame of the design.
+// part. Sizes are set on the client area: the outer widths less a frame of 7 pixels.
 //
 // Created hidden at start-up, after the main window and the color settings dialog, and reused
 // for every request until the program ends.
@@ -47,7 +47,7 @@ class TTenkey : public QDialog
 public:
     explicit TTenkey(UiServices& services);
 
-    // ---- Controls, under their design names ----
+    // ---- Controls, named as their handlers and the tests know them ----
     QLineEdit* MaskEdit1; // the display line
     QLabel* Label8;
     QLabel* Lbl_Digit;
@@ -95,7 +95,7 @@ public:
     QLabel* Label2;
 
     // ---- Geometry ----
-    // The design's client area is 611 x 283 in a window 618 wide: a frame of 7 in width.
+    // The full keyboard's client area is 611 x 283 in a window 618 wide: a frame of 7 in width.
     static constexpr int ClientHeight = 283;
     static constexpr int FrameWidth = 618 - 611;
     static constexpr int NarrowClientWidth = 217 - FrameWidth;

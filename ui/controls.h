@@ -11,8 +11,9 @@
 
 namespace orvanta {
 
-// Creates a control of a layout: a child of `parent` under its design name, at its design
-// position and size. `args` go to the control's constructor before the parent.
+// Creates a control of a layout: a child of `parent` named `name` (the name its handlers, tests
+// and the end-to-end check find it by), at its layout position and size. `args` go to the control's
+// constructor before the parent.
 template<class W, class... A>
 W* Make(QWidget* parent, const char* name, QRect geometry, A&&... args)
 {

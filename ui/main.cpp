@@ -1,6 +1,7 @@
 #include "ui/main.h"
 
 #include "entry/number_text.h"
+#include "entry/value_entries.h"
 #include "ui/GradationSet.h"
 #include "ui/Input.h"
 #include "ui/controls.h"
@@ -13,6 +14,8 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace orvanta {
 
@@ -157,11 +160,8 @@ void TForm1::Cmb_DirectionChange()
 
 void TForm1::InitEntryTable()
 {
-    EntryTable.fill({ static_cast<std::int32_t>(EntryKind::Integer), 0.0, 100.0, 3, 0, "0" });
-    EntryTable[0] = { static_cast<std::int32_t>(EntryKind::Integer), 10.0, 1000.0, 4, 0, "200" };
-    EntryTable[1] = { static_cast<std::int32_t>(EntryKind::Integer), 10.0, 1000.0, 4, 0, "100" };
-    EntryTable[2] = { static_cast<std::int32_t>(EntryKind::Real), 0.1, 100.0, 5, 1, "1.0" };
-    EntryTable[3] = { static_cast<std::int32_t>(EntryKind::Real), -0.5, 0.5, 5, 2, "0.00" };
+    EntryTable.fill(kOtherValueEntry);
+    std::copy(kMainWindowValueEntries.begin(), kMainWindowValueEntries.end(), EntryTable.begin());
 }
 
 void TForm1::ApplyImageSize(ImageControl& image)

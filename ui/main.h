@@ -47,7 +47,7 @@ class TForm1 : public QWidget
 public:
     explicit TForm1(UiServices& services);
 
-    // ---- Controls, under their design names ----
+    // ---- Controls, named as their handlers and the tests know them ----
     QFrame* Pnl_Image;
     ImageControl* Img_ColorBar;
     QWidget* Pnl_Bottom;
@@ -69,14 +69,14 @@ public:
     QPushButton* Btn_Exit;
 
     // ---- Geometry ----
-    // The designed client area and image.
+    // The window's layout size: its client area when the image is 200 x 100.
     static constexpr int DesignClientWidth = 204;
     static constexpr int DesignClientHeight = 214;
     // The smallest client area: the minimum outer size 212 x 150 less a frame of 4 pixels at the
     // sides and the bottom and 4 + 23 at the top (border and title bar).
     static constexpr int MinClientWidth = 212 - 8;
     static constexpr int MinClientHeight = 150 - 31;
-    // Client size minus image size, taken once in FormCreate from the designed layout (4 and
+    // Client size minus image size, taken once in FormCreate from the layout (4 and
     // 114). Qt sets sizes on the client area, so the margins are kept there too: every later
     // client size is the image size plus these margins, held at least at the minimum above.
     std::int32_t WidthMargin = 0;

@@ -99,8 +99,9 @@ void ServicesMessageSink::show(const std::string& message)
 
 std::filesystem::path ProgramFolder()
 {
-    return std::filesystem::path(
-        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    // The kernel's own record of the program file, taken as bytes: a folder name that is not
+    // UTF-8 would not survive a trip through QString.
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
 void SetClipboardImage(const QImage& image)

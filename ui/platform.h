@@ -16,9 +16,9 @@
 //   ProgramFolder, SetClipboardImage, UiFont, TColor <-> Qt colors: the small routines the
 //                       windows call by name.
 //
-// A window receives its UiServices when it is created and shows its messages through them
-// (UiServices::showMessage is the platform's ShowMessage); the application object receives the
-// same services for the error display.
+// A window receives its UiServices when it is created and shows its plain messages through
+// UiServices::showMessage; the application object receives the same services for the error
+// display.
 //
 // Captions of the boxes are QCoreApplication::applicationName(), which Qt takes from the program
 // file's name: "Orvanta".
@@ -134,7 +134,8 @@ private:
     UiServices& services_;
 };
 
-// The folder of the program file (ExeName without its name).
+// The folder that holds the program file: absolute, its bytes exactly as the file system has
+// them. Throws std::filesystem::filesystem_error when the system cannot tell (no /proc).
 std::filesystem::path ProgramFolder();
 
 // Puts exactly `image` on the clipboard as a bitmap, replacing whatever the clipboard held.

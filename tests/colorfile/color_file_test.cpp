@@ -25,13 +25,6 @@ ColorSet PriorWorkingSet()
     return set;
 }
 
-ColorSet CreationWorkingSet()
-{
-    ColorSet working {}, committed {};
-    CreateColorSets(working, committed);
-    return working;
-}
-
 ColorSet CreationCommittedSet()
 {
     ColorSet working {}, committed {};
@@ -161,22 +154,6 @@ TEST(ColorFileSave, UnwritableTargetsAreReportedAndNeverSucceed)
     }
 }
 
-TEST(ColorFileSave, ReadOnlyFileIsReportedWherePermissionsHold)
-{
-    ScratchFolder folder;
-    const fs::path target = folder / "a.dat";
-    WriteBytes(target, "kept");
-    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (std::ofstream(target, std::ios::app).is_open())
-        GTEST_SKIP() << "permissions are not enforced for this user (root)";
-
-    const ColorSet set = CreationWorkingSet();
-    RecordingSink sink;
-    EXPECT_EQ(SaveColorSetting(target, set.colors.data(), set.count, sink), -1);
-    EXPECT_EQ(sink.messages, std::vector<std::string> { SaveFailure(target) });
-    EXPECT_EQ(ReadBytes(target), "kept");
-}
-
 TEST(ColorFileSave, JapaneseNamesWork)
 {
     ScratchFolder folder;
@@ -250,9 +227,10 @@ std::vector<ReadCase> ReadCases()
             { 1, 2, 3 } },
         { "Japanese and binary bytes as words", "色数 2 \x80" + kNoise + "\xff 1 虹 2", 2, {},
             { 1, 2 } },
-        { "words of 127, 128 and 100000 characters",
-            LongWord(127) + " 3 " + LongWord(128) + " 1 " + LongWord(100000) + " 2 x 3", 3, {},
+        { "words of 127, 128 and 4096 characters",
+            LongWord(127) + " 3 " + LongWord(128) + " 1 " + LongWord(4096) + " 2 x 3", 3, {},
             { 1, 2, 3 } },
+        { "a value of 4096 digits", "n 1 c " + std::string(4095, '0') + "7", 1, {}, { 7 } },
         { "negative, signed and zero-padded values",
             RecordLines("\r\n", 4, { "-1", "-2147483648", "+5", "0000000000000000000000255" }), 4,
             {}, { 0xFFFFFFFF, 0x80000000, 5, 255 } },
@@ -291,6 +269,12 @@ std::vector<ReadCase> ReadCases()
             RecordLines("\r\n", 20, Numbers(101, 12)), -1,
             { ColorError(13), kApplyingDefaultColors }, Sequence(101, 12) },
         { "declares 1, first color not a number", RecordLines("\r\n", 1, { "red" }), -1,
+            { ColorError(1), kApplyingDefaultColors }, {} },
+        { "a word of 4097 characters", "n 3 c 1 " + LongWord(4097) + " 2 c 3", -1,
+            { ColorError(2), kApplyingDefaultColors }, { 1 } },
+        { "a count word of 4097 characters", LongWord(4097) + " 3 c 1", -1,
+            { kCountError, kApplyingDefaultColors }, {} },
+        { "a value of 4097 digits", "n 1 c " + std::string(4096, '0') + "7", -1,
             { ColorError(1), kApplyingDefaultColors }, {} },
         { "a color beyond 32 bits", RecordLines("\r\n", 3, { "1", "4294967295", "3" }), -1,
             { ColorError(2), kApplyingDefaultColors }, { 1 } },
@@ -352,20 +336,27 @@ TEST(ColorFileLoad, UnopenableFilesChangeNothing)
     }
 }
 
-TEST(ColorFileLoad, UnreadableFileIsReportedWherePermissionsHold)
+// Files that never end, or fail as they are read: each ends in the count error at once.
+TEST(ColorFileLoad, EndlessAndFailingFilesAreCountErrors)
 {
-    ScratchFolder folder;
-    const fs::path source = folder / "a.dat";
-    WriteBytes(source, CreationStateFile());
-    fs::permissions(source, fs::perms::none);
-    if (std::ifstream(source).is_open())
-        GTEST_SKIP() << "permissions are not enforced for this user (root)";
-
-    ColorSet working = PriorWorkingSet();
-    RecordingSink sink;
-    EXPECT_EQ(LoadColorSetting(source, working, sink), -1);
-    EXPECT_EQ(sink.messages, std::vector<std::string> { LoadFailure(source) });
-    ExpectSameSet(working, PriorWorkingSet());
+    const std::vector<std::pair<const char*, fs::path>> sources = {
+        { "endless zero bytes", "/dev/zero" }, { "a full disk, read", "/dev/full" },
+        { "an I/O error on the first read", "/proc/self/mem" },
+        { "a kernel file with fixed read sizes", "/proc/self/pagemap" }
+    };
+    for (const auto& [name, source] : sources) {
+        SCOPED_TRACE(name);
+        if (!fs::exists(source)) {
+            ADD_FAILURE() << source << " is missing on this system";
+            continue;
+        }
+        ColorSet working = PriorWorkingSet();
+        RecordingSink sink;
+        EXPECT_EQ(LoadColorSetting(source, working, sink), -1);
+        EXPECT_EQ(
+            sink.messages, (std::vector<std::string> { kCountError, kApplyingDefaultColors }));
+        EXPECT_EQ(working.count, 7);
+    }
 }
 
 TEST(ColorFileLoad, TenMegabytesWithoutWhiteSpaceIsACountError)
@@ -484,6 +475,19 @@ TEST(ColorFileStartUp, UnopenableFileIsReportedTwiceAndChangesNothing)
         (std::vector<std::string> { LoadFailure(s.file()), SaveFailure(s.file()) }));
     EXPECT_EQ(s.displayUpdates, 0);
     ExpectSameSet(s.working, CreationWorkingSet());
+    ExpectSameSet(s.committed, CreationCommittedSet());
+}
+
+// A colorset.dat that links to a device: read as any file, rewritten into the device, never
+// replaced by a file of its own.
+TEST(ColorFileStartUp, LinkToADeviceStaysALink)
+{
+    StartUp s;
+    fs::create_symlink("/dev/zero", s.file());
+    s.run();
+    EXPECT_EQ(s.sink.messages, (std::vector<std::string> { kCountError, kApplyingDefaultColors }));
+    EXPECT_EQ(fs::read_symlink(s.file()), "/dev/zero");
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/zero")));
     ExpectSameSet(s.committed, CreationCommittedSet());
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +60,25 @@ inline std::string CreationStateFile()
     return ReadBytes(std::filesystem::path(ORVANTA_COLORFILE_TEST_DATA) / "creation_state.dat");
 }
 
+// The working copy as the color settings dialog holds it after creation: the rainbow, count 7.
+inline ColorSet CreationWorkingSet()
+{
+    ColorSet working {}, committed {};
+    CreateColorSets(working, committed);
+    return working;
+}
+
+// Whether file permissions hold for this process: they do not for root.
+inline bool PermissionsEnforced(const std::filesystem::path& folder)
+{
+    const std::filesystem::path probe = folder / "permission probe";
+    std::ofstream(probe).put('x');
+    std::filesystem::permissions(probe, std::filesystem::perms::owner_read);
+    const bool enforced = !std::ofstream(probe, std::ios::app).is_open();
+    std::filesystem::remove(probe);
+    return enforced;
+}
+
 // A folder of its own for every test, removed afterwards.
 class ScratchFolder
 {
@@ -65,8 +86,9 @@ public:
     ScratchFolder()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name =
-            std::string("orvanta-colorfile-") + info->test_suite_name() + "-" + info->name();
+        // The user's id keeps the folders of a run as root and one as an ordinary user apart.
+        std::string name = "orvanta-colorfile-" + std::to_string(::geteuid()) + "-"
+            + info->test_suite_name() + "-" + info->name();
         for (char& c : name)
             if (c == '/')
                 c = '_';
@@ -74,10 +96,18 @@ public:
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
+    // Folders that a test closed are opened again first, so that their contents can go.
     ~ScratchFolder()
     {
+        namespace fs = std::filesystem;
         std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
+        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (auto it = fs::recursive_directory_iterator(m_path, ignored);
+             it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+            if (it->is_directory(ignored) && !it->is_symlink(ignored))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+        fs::remove_all(m_path, ignored);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

@@ -206,7 +206,8 @@ TEST_P(ShadeRow, EqualsShapingAndGetColorAt)
         const detail::Palette palette(set.data(), count);
         for (const Shape& s : shapes) {
             const detail::Shaping shaping(s.cycle, s.reverse, s.offset);
-            detail::ShadeRow(row.data(), positions.data(), n, shaping, palette);
+            detail::ActiveKernels().ShadeRowFor(palette)(
+                row.data(), positions.data(), n, shaping, palette);
             for (int i = 0; i < n; ++i) {
                 const double p = reference::Shape(positions[i], s.cycle, s.reverse, s.offset);
                 ASSERT_EQ(row[i], GetColorAt(set.data(), count - 1, static_cast<float>(p)))

@@ -1,6 +1,10 @@
-// The renderer's arithmetic written out once per pixel, exactly in the order the design gives
-// it, with no precomputation and no shortcut. Tests compare the production renderer with it
-// bit for bit; the benchmark uses it as the straightforward implementation to beat.
+// The renderer's arithmetic written out once per pixel, with no precomputation and no shortcut:
+// base position, then repeat, reverse and offset, then sine bending, each step a double operation
+// in that order, narrowed to float only for GetColorAt. The order and the exact form matter
+// because every step rounds: an algebraically equal form (the diagonal position as
+// (X * W + Y * H) / (W^2 + H^2), a product regrouped) lands on the other side of a wrap or a
+// segment bound for some pixels. Tests compare the production renderer with it bit for bit; the
+// benchmark uses it as the straightforward implementation to beat.
 #pragma once
 
 #include "engine/engine.h"

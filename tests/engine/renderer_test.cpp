@@ -11,7 +11,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace orvanta {
@@ -165,19 +164,21 @@ struct RenderCase
     }
 };
 
-// Reports the first differing pixel, not a million.
+// Reports how many pixels differ and the first of them, not a million lines.
 void ExpectSameRaster(const std::vector<TColor>& actual, const std::vector<TColor>& expected,
     const RenderCase& c, const std::string& level)
 {
     ASSERT_EQ(actual.size(), expected.size());
+    std::size_t differing = 0;
+    std::size_t first = 0;
     for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i]) {
-            ADD_FAILURE() << level << ": " << c.Describe() << ": pixel (" << i % c.w << ", "
-                          << i / c.w << ") is " << std::hex << actual[i] << ", expected "
-                          << expected[i];
-            return;
-        }
+        if (actual[i] != expected[i] && differing++ == 0)
+            first = i;
     }
+    if (differing > 0)
+        ADD_FAILURE() << level << ": " << c.Describe() << ": " << differing
+                      << " pixels differ, the first (" << first % c.w << ", " << first / c.w
+                      << ") is " << std::hex << actual[first] << ", expected " << expected[first];
 }
 
 std::vector<TColor> RandomColors(std::mt19937& rng, int count)
@@ -233,7 +234,11 @@ std::vector<RenderCase> SweepCases()
 class SweepFixture : public testing::Test
 {
 protected:
-    void TearDown() override { detail::ForceSimdLevel(detail::SimdLevel::Avx512); }
+    void TearDown() override
+    {
+        detail::ForceSimdLevel(detail::SimdLevel::Avx512);
+        detail::ForceThreadCount(0);
+    }
 };
 
 // Every instruction level this processor runs, the baseline first.
@@ -286,6 +291,13 @@ TEST_F(SweepFixture, EqualsThePerPixelRendererOnEveryInstructionLevel)
                 expected, c, name);
             ExpectSameRaster(RenderInBands(c, bands), expected, c, std::string(name) + " in bands");
         }
+        // Whole rasters split across threads, small ones included.
+        for (int threads : { 1, 2, 3, 8 }) {
+            detail::ForceThreadCount(threads);
+            ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
+                expected, c, std::to_string(threads) + " threads");
+        }
+        detail::ForceThreadCount(0);
     }
 }
 
@@ -423,12 +435,17 @@ class PinnedRaster : public testing::TestWithParam<PinnedCase>
 {
 };
 
+// The per-pixel renderer's raster keeps its checksum, and the renderer's equals it pixel for pixel.
 TEST_P(PinnedRaster, HasItsChecksum)
 {
-    const PinnedCase& c = GetParam();
-    const auto args = std::tuple(200, 100, kRainbow7, c.direction, c.cycle, c.reverse, c.offset);
-    EXPECT_EQ(Fnv1a(std::apply(Render, args)), c.checksum);
-    EXPECT_EQ(Fnv1a(std::apply(Reference, args)), c.checksum);
+    const PinnedCase& p = GetParam();
+    const RenderCase c { 200, 100, kRainbow7, p.direction, p.cycle, p.reverse, p.offset };
+    const std::vector<TColor> expected =
+        Reference(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset);
+    EXPECT_EQ(Fnv1a(expected), p.checksum)
+        << c.Describe() << ": the per-pixel renderer's raster is no longer the pinned one";
+    ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
+        expected, c, "renderer");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rainbow200x100, PinnedRaster,

@@ -2,6 +2,7 @@
 // length limit, and every text that Enter accepts is in the result form of its kind and converts
 // back to a value within the range.
 #include "entry/entry_editor.h"
+#include "entry/value_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -80,12 +81,7 @@ struct Snapshot
 
 TEST(EntryEditorProperty, RandomKeySequencesOnTheMainWindowValues)
 {
-    const TENKEY descriptors[] = {
-        { 0, 10.0, 1000.0, 4, 0, "200" },
-        { 0, 10.0, 1000.0, 4, 0, "100" },
-        { 1, 0.1, 100.0, 5, 1, "1.0" },
-        { 1, -0.5, 0.5, 5, 2, "0.00" },
-    };
+    const auto& descriptors = kMainWindowValueEntries;
     // Initial texts: the labels' usual texts, and ones no label should hold.
     const char* const initialTexts[] = { "", "0", "-", ".", "123456", " 7 ", "0.50", "99999" };
     constexpr int kSequences = 3000;

@@ -1,5 +1,6 @@
 // The keypad's editing rules, driven by key sequences without any window.
 #include "entry/entry_editor.h"
+#include "entry/value_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,10 @@ std::string notANumber(const std::string& text)
 }
 
 // The main window's four values, and one descriptor each for free text and hexadecimal.
-const TENKEY kWidth { 0, 10.0, 1000.0, 4, 0, "200" };
-const TENKEY kHeight { 0, 10.0, 1000.0, 4, 0, "100" };
-const TENKEY kCycle { 1, 0.1, 100.0, 5, 1, "1.0" };
-const TENKEY kOffset { 1, -0.5, 0.5, 5, 2, "0.00" };
+const TENKEY& kWidth = kMainWindowValueEntries[0];
+const TENKEY& kHeight = kMainWindowValueEntries[1];
+const TENKEY& kCycle = kMainWindowValueEntries[2];
+const TENKEY& kOffset = kMainWindowValueEntries[3];
 const TENKEY kFree { 2, 0.0, 0.0, 3, 0, "abc" };
 const TENKEY kHex { 3, 0.0, 300.0, 4, 0, "00" };
 const TENKEY kLongHex { 3, 0.0, 2147483647.0, 10, 0, "0" };
@@ -240,7 +241,8 @@ TEST(EntryEditor, AvailabilityAtStartAndPerKind)
 {
     RecordingSink sink;
     EntryEditor editor(sink);
-    EXPECT_EQ(keysOf(editor), "D__HS"); // as the keypad is designed
+    // Before any request: digits on, point and minus off, the hexadecimal keys on and shown.
+    EXPECT_EQ(keysOf(editor), "D__HS");
     struct Row
     {
         TENKEY descriptor;

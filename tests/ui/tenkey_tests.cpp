@@ -1,6 +1,7 @@
 // The keypad dialog, headless: its routing of physical keys, its layouts per kind, the on-screen
 // and physical keys on the real dialog run modally through EditValue, its messages and the
 // keyboard's Caps and Shift latches.
+#include "entry/value_entries.h"
 #include "tests/ui/support/ui_test_support.h"
 
 #include "ui/Input.h"
@@ -92,9 +93,9 @@ TEST(KeyRoute, EachKeyGoesTheWayItsRouteSays)
 
 // ---- The dialog ----
 
-const TENKEY kWidth { 0, 10.0, 1000.0, 4, 0, "200" };
-const TENKEY kCycle { 1, 0.1, 100.0, 5, 1, "1.0" };
-const TENKEY kOffset { 1, -0.5, 0.5, 5, 2, "0.00" };
+const TENKEY& kWidth = kMainWindowValueEntries[0];
+const TENKEY& kCycle = kMainWindowValueEntries[2];
+const TENKEY& kOffset = kMainWindowValueEntries[3];
 const TENKEY kFreeText { 2, 0.0, 0.0, 8, 0, "" };
 const TENKEY kHex { 3, 0.0, 255.0, 2, 0, "0" };
 
@@ -317,8 +318,7 @@ TEST_F(TenkeyTest, ShiftedMainRowDigitsTypeNothingPadDigitsTypeWithAnyModifier)
 
 TEST_F(TenkeyTest, LettersAToFTypeNothingForTheFourValues)
 {
-    const TENKEY kHeight { 0, 10.0, 1000.0, 4, 0, "100" };
-    for (const TENKEY& descriptor : { kWidth, kHeight, kCycle, kOffset }) {
+    for (const TENKEY& descriptor : kMainWindowValueEntries) {
         SCOPED_TRACE(descriptor.Text);
         EXPECT_FALSE(Request(descriptor, [&] {
             for (const Qt::Key letter :

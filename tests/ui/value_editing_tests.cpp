@@ -1,5 +1,6 @@
 // Editing the main window's four values on the keypad, headless: double click on a value label,
 // keys on the keypad run modally, and what the window, the image and the label do afterwards.
+#include "entry/value_entries.h"
 #include "tests/ui/support/ui_test_support.h"
 
 #include "ui/Input.h"
@@ -66,25 +67,21 @@ protected:
 
 TEST_F(ValueEditingTest, DescriptorTableServesTheFourLabels)
 {
-    const struct
-    {
-        std::size_t index;
-        TENKEY entry;
-    } rows[] = {
-        { 0, { 0, 10.0, 1000.0, 4, 0, "200" } },
-        { 1, { 0, 10.0, 1000.0, 4, 0, "100" } },
-        { 2, { 1, 0.1, 100.0, 5, 1, "1.0" } },
-        { 3, { 1, -0.5, 0.5, 5, 2, "0.00" } },
-    };
     auto equal = [](const TENKEY& a, const TENKEY& b) {
         return a.Kind == b.Kind && a.MinValue == b.MinValue && a.MaxValue == b.MaxValue
             && a.Digits == b.Digits && a.Decimals == b.Decimals && a.Text == b.Text;
     };
     ASSERT_EQ(Form1->EntryTable.size(), 50u);
-    for (const auto& row : rows)
-        EXPECT_TRUE(equal(Form1->EntryTable[row.index], row.entry)) << row.index;
-    for (std::size_t i = 4; i < 50; ++i)
-        EXPECT_TRUE(equal(Form1->EntryTable[i], { 0, 0.0, 100.0, 3, 0, "0" })) << i;
+    for (std::size_t i = 0; i < 50; ++i) {
+        const TENKEY& expected =
+            i < kMainWindowValueEntries.size() ? kMainWindowValueEntries[i] : kOtherValueEntry;
+        EXPECT_TRUE(equal(Form1->EntryTable[i], expected)) << i;
+    }
+    // Each label opens the keypad on its own entry: the width label's Tag is 0, and so on.
+    const ValueLabel* labels[] = { Form1->Lbl_Width, Form1->Lbl_Height, Form1->Lbl_Cycle,
+        Form1->Lbl_Offset };
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(labels[i]->Tag, static_cast<int>(i));
 }
 
 TEST_F(ValueEditingTest, CancelChangesNothingAndRendersNothing)
