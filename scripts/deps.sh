@@ -15,8 +15,8 @@ orvanta_install() {
 }
 
 # What building the programs needs, and the Japanese font their captions are drawn with.
-ORVANTA_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libpng-dev zlib1g-dev libdeflate-dev
-                        fonts-ipafont-gothic fonts-dejavu-core)
+ORVANTA_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libpng-dev zlib1g-dev
+                        libdeflate-dev fonts-ipafont-gothic fonts-dejavu-core)
 # What the tests and benchmarks add: the test framework, Google Benchmark, the X server,
 # keyboard driver and clipboard reader of the end-to-end check, setpriv (util-linux) for the
 # permission cases that run as an ordinary user, the second compiler every change must build
