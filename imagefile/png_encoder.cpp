@@ -23,7 +23,7 @@ enum Filter : unsigned char { kSub = 1, kUp = 2, kPaeth = 4 };
 int PaethPredictor(int a, int b, int c)
 {
     const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-    return (pa <= pb) & (pa <= pc) ? a : pb <= pc ? b : c;
+    return ((pa <= pb) & (pa <= pc)) ? a : pb <= pc ? b : c;
 }
 
 // A filtered byte read as signed, by its size: libpng's measure for choosing a row's filter.
