@@ -37,8 +37,10 @@ std::uint32_t Magnitude(int difference)
 // Paeth gives the smallest sum of magnitudes. Gradation rows are alike from row to row (Up leaves
 // zeros), smooth along the row (Sub leaves small values), or constant along a row that differs
 // from the one above (Paeth leaves a small first pixel and zeros); Average was measured to add
-// nothing on them but time. Bytes left of the row and above the image count as 0.
-void FilterRow(
+// nothing on them but time. Bytes left of the row and above the image count as 0. Built also for
+// AVX2, chosen at load time where the processor has it: twice the lanes for the same integer
+// arithmetic.
+__attribute__((target_clones("avx2", "default"))) void FilterRow(
     const unsigned char* row, const unsigned char* above, std::size_t size, unsigned char* out)
 {
     const std::size_t lead = std::min(kPixelBytes, size);
