@@ -23,24 +23,29 @@ public:
         : bytes_(bytes)
     { }
 
-    unsigned bit()
+    // The next `count` (at most 16) bits without taking them, the first in the lowest bit;
+    // bits past the end read as 0.
+    unsigned peek(int count) const
     {
-        if (position_ >= bytes_.size() * 8)
-            throw Malformed();
-        const unsigned value = bytes_[position_ >> 3] >> (position_ & 7) & 1u;
-        ++position_;
-        return value;
+        const std::size_t at = position_ >> 3;
+        std::uint32_t window = 0;
+        for (std::size_t i = 0; i < 3 && at + i < bytes_.size(); ++i)
+            window |= static_cast<std::uint32_t>(bytes_[at + i]) << (8 * i);
+        return window >> (position_ & 7) & ((1u << count) - 1);
     }
-    // `count` bits, the first read the lowest.
+    void skip(std::size_t count)
+    {
+        position_ += count;
+        if (position_ > bytes_.size() * 8)
+            throw Malformed();
+    }
     unsigned bits(int count)
     {
-        unsigned value = 0;
-        for (int i = 0; i < count; ++i)
-            value |= bit() << i;
+        const unsigned value = peek(count);
+        skip(static_cast<std::size_t>(count));
         return value;
     }
     void skipToByte() { position_ = (position_ + 7) & ~std::size_t { 7 }; }
-    void skipBytes(std::size_t count) { position_ += count * 8; }
     std::size_t position() const { return position_; }
 
 private:
@@ -49,9 +54,11 @@ private:
 };
 
 constexpr int kMaxCodeBits = 15;
+constexpr int kTableBits = 10; // codes up to this long decode by one table look-up
 
-// A canonical Huffman code as deflate defines it, decoded one bit at a time: the number of
-// codes of each length and the symbols in code order.
+// A canonical Huffman code as deflate defines it: codes of up to kTableBits bits are looked up
+// in a table indexed by the next bits of the stream, longer ones decoded one bit at a time from
+// the number of codes of each length and the symbols in code order.
 class Huffman
 {
 public:
@@ -68,13 +75,32 @@ public:
             if (lengths[s] != 0)
                 symbol_[static_cast<std::size_t>(offset[lengths[s]]++)] = static_cast<short>(s);
         }
+        // Codes are handed out in order of length, then symbol; the stream holds each code's
+        // first bit lowest, so the table is indexed by the code reversed.
+        int code = 0, index = 0;
+        for (int len = 1; len <= kTableBits; ++len) {
+            for (int n = 0; n < count_[static_cast<std::size_t>(len)]; ++n, ++code, ++index) {
+                unsigned reversed = 0;
+                for (int bit = 0; bit < len; ++bit)
+                    reversed |= static_cast<unsigned>(code >> bit & 1) << (len - 1 - bit);
+                for (unsigned fill = reversed; fill < table_.size(); fill += 1u << len)
+                    table_[fill] = { symbol_[static_cast<std::size_t>(index)],
+                        static_cast<short>(len) };
+            }
+            code <<= 1;
+        }
     }
 
     int decode(BitReader& in) const
     {
+        const Entry entry = table_[in.peek(kTableBits)];
+        if (entry.length != 0) {
+            in.skip(static_cast<std::size_t>(entry.length));
+            return entry.symbol;
+        }
         int code = 0, first = 0, index = 0;
         for (int len = 1; len <= kMaxCodeBits; ++len) {
-            code |= static_cast<int>(in.bit());
+            code |= static_cast<int>(in.bits(1));
             const int count = count_[static_cast<std::size_t>(len)];
             if (code - first < count)
                 return symbol_[static_cast<std::size_t>(index + code - first)];
@@ -86,8 +112,14 @@ public:
     }
 
 private:
+    struct Entry
+    {
+        short symbol = 0;
+        short length = 0; // 0: the code is longer than kTableBits, or no code starts so
+    };
     std::array<int, kMaxCodeBits + 1> count_ {};
     std::array<short, 288> symbol_ {};
+    std::array<Entry, 1u << kTableBits> table_ {};
 };
 
 constexpr std::array<int, 29> kLengthExtra = { 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3,
@@ -175,14 +207,14 @@ void MakeJoinable(std::vector<unsigned char>& stream)
     bool final = false;
     while (!final) {
         lastHeader = in.position();
-        final = in.bit() != 0;
+        final = in.bits(1) != 0;
         switch (in.bits(2)) {
         case 0: { // stored: aligned length and its complement, then the bytes
             in.skipToByte();
             const unsigned length = in.bits(16);
             if ((in.bits(16) ^ length) != 0xFFFF)
                 throw Malformed();
-            in.skipBytes(length);
+            in.skip(std::size_t { length } * 8);
             break;
         }
         case 1:
