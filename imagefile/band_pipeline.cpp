@@ -10,8 +10,11 @@ namespace orvanta::imagefile {
 
 int BandWorkers(int bands)
 {
+    // Each worker holds a few bands' worth of buffers (about 5 MB at the largest width), so a
+    // machine with many cores uses at most 8 of them and the memory stays near 40 MB.
+    constexpr int kMaxWorkers = 8;
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::max(1, std::min(bands, std::max(2, cores)));
+    return std::max(1, std::min({ bands, kMaxWorkers, std::max(2, cores) }));
 }
 
 namespace {

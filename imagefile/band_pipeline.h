@@ -25,7 +25,8 @@ struct EncodedBand
 using EncodeBand = std::function<void(int worker, int band, EncodedBand& into)>;
 using WriteBand = std::function<bool(int band, const EncodedBand& encoded)>;
 
-// The number of worker threads for `bands` bands: one per core, at least 2, at most one per band.
+// The number of worker threads for `bands` bands: one per core, at least 2 and at most 8, and
+// never more than one per band.
 int BandWorkers(int bands);
 
 bool RunBands(int bands, int workers, const EncodeBand& encode, const WriteBand& write);

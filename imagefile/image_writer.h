@@ -39,8 +39,8 @@ struct EncodeSettings
 // threads at once, for different rows.
 using RowSource = std::function<void(TColor* pixels, int y0, int y1)>;
 
-// Writes the image band by band as it asks `rows` for them: worker threads (one per core, at
-// least 2) fill and encode bands, this thread writes them in order, so memory stays a few bands
+// Writes the image band by band as it asks `rows` for them: worker threads (one per core, 2 to
+// 8) fill and encode bands, this thread writes them in order, so memory stays a few bands
 // of rows whatever the height. Returns false when the output refused a write (commit() then says
 // why); throws FileError when the encoder itself fails, and whatever `rows` throws.
 bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
