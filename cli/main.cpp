@@ -1,6 +1,7 @@
 // orvanta-render: renders a gradation with the window's engine and color setting files, and
 // writes it as PNG, PPM, BMP or raw TColor values to a file or to standard output (see kUsage).
 #include "cli/render_options.h"
+#include "common/version.h"
 #include "engine/engine.h"
 #include "imagefile/image_writer.h"
 #include "imagefile/output_file.h"
@@ -40,7 +41,15 @@ int main(int argc, char** argv)
     try {
         const RenderOptions options = ReadRenderOptions({ argv + 1, argv + argc });
         if (options.help) {
-            std::cout << kUsage << std::flush;
+            // Through the same writer as an image, so that a closed or full standard output is
+            // reported like any other failed write.
+            OutputFile out("-");
+            out.write(kUsage, std::char_traits<char>::length(kUsage));
+            out.commit();
+            return 0;
+        }
+        if (options.version) {
+            std::cout << "orvanta-render " << kVersion << std::endl;
             return std::cout ? 0 : CliError::Failure;
         }
         Render(options);

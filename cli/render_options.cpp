@@ -7,12 +7,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <filesystem>
+#include <cstdint>
+#include <fcntl.h>
 #include <optional>
 #include <string_view>
-#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvanta::cli {
 
@@ -35,10 +36,15 @@ Renders a gradation image exactly as the Orvanta window draws it.
   --png-level L        PNG compression, 0 (none, fastest) to 9 (smallest); default 6
   -o FILE              where to write the image; "-o -" writes to standard output
   --help               show this text
+  --version            show the version of orvanta-render
 
-Numbers take "." as the decimal point whatever the locale; cycle and offset may be any finite
-number. The output file appears only when it is complete. Exit status: 0 when the image was
-written, 1 when a file could not be read or written, 2 for a bad command line.
+Numbers are written with digits, an optional sign, at most one "." as the decimal point
+whatever the locale, and for cycle and offset an optional exponent (2.5e-3); they may be any
+finite number. The output is refused where the shell's > would refuse it, and appears only
+when it is complete; a file that cannot be replaced as it is (it has other hard links, its
+folder takes no new file, or its owner could not be kept) is rewritten in place as > does, so
+a failed run leaves it partly written. Exit status: 0 when the image was written, 1 when a file could
+not be read or written, 2 for a bad command line.
 )";
 
 namespace {
@@ -53,18 +59,76 @@ CliError Bad(const std::string& message)
     return CliError(CliError::Usage, message);
 }
 
-// Sizes are whole numbers, read as the window reads its width and height labels.
+// A number as a person writes it: an optional sign, then digits; decimal numbers may have one
+// point among or before the digits (at least one digit in all) and an exponent with digits.
+// Ordinary spaces around it are dropped; control characters, a second sign or an empty mantissa
+// make it no number. Returns the number without the spaces. The window's readers are more
+// lenient (their texts come only from the keypad), so the command line checks this first.
+std::optional<std::string> WrittenNumber(std::string_view text, bool decimal)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    std::size_t i = 0;
+    const auto sign = [&] {
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+    };
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    sign();
+    std::size_t mantissa = digits();
+    if (decimal && i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return std::nullopt;
+    if (decimal && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        sign();
+        if (digits() == 0)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    return std::string(text);
+}
+
+// The numbers of the command line, converted as the window converts its labels.
+std::optional<std::int32_t> WholeNumber(const std::string& text)
+{
+    if (const std::optional<std::string> number = WrittenNumber(text, false)) {
+        try {
+            return StrToInt(*number);
+        } catch (const ConversionError&) { } // beyond 32 bits
+    }
+    return std::nullopt;
+}
+
+std::optional<double> DecimalNumber(const std::string& text)
+{
+    if (const std::optional<std::string> number = WrittenNumber(text, true)) {
+        try {
+            return StrToFloat(*number);
+        } catch (const ConversionError&) { } // beyond the range of a double
+    }
+    return std::nullopt;
+}
+
 int ReadSide(const std::string& option, const std::string& text)
 {
-    std::int32_t value = 0;
-    try {
-        value = StrToInt(text);
-    } catch (const ConversionError&) {
+    const std::optional<std::int32_t> value = WholeNumber(text);
+    if (!value)
         throw Bad(option + " must be a whole number of pixels, not " + Quoted(text));
-    }
-    if (value < 1 || value > kMaxSide)
+    if (*value < 1 || *value > kMaxSide)
         throw Bad(option + " must be 1 to " + std::to_string(kMaxSide) + ", not " + Quoted(text));
-    return value;
+    return *value;
 }
 
 // Repeat count and offset: read as a double like the window's labels, then narrowed to single
@@ -72,13 +136,10 @@ int ReadSide(const std::string& option, const std::string& text)
 // (1e39 becomes infinite) is refused like an infinite one.
 float ReadReal(const std::string& option, const std::string& text)
 {
-    double value = 0.0;
-    try {
-        value = StrToFloat(text);
-    } catch (const ConversionError&) {
+    const std::optional<double> value = DecimalNumber(text);
+    if (!value)
         throw Bad(option + " must be a decimal number such as 0.25, not " + Quoted(text));
-    }
-    const float narrowed = static_cast<float>(value);
+    const float narrowed = static_cast<float>(*value);
     if (!std::isfinite(narrowed))
         throw Bad(option + " must be a finite number, not " + Quoted(text));
     return narrowed;
@@ -90,10 +151,7 @@ GradationDirection ReadDirection(const std::string& text)
         if (SameIgnoringCase(text, kDirectionNames[i]))
             return static_cast<GradationDirection>(i);
     }
-    std::optional<std::int32_t> number;
-    try {
-        number = StrToInt(text);
-    } catch (const ConversionError&) { }
+    const std::optional<std::int32_t> number = WholeNumber(text);
     if (!number || *number < 0 || *number >= static_cast<std::int32_t>(kDirectionNames.size()))
         throw Bad("--direction must be 0 to 7 or a mode name such as Radial, not " + Quoted(text));
     return static_cast<GradationDirection>(*number);
@@ -115,13 +173,9 @@ std::optional<TColor> ReadColor(std::string_view text)
         }
         return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
     }
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return static_cast<TColor>(value);
+    if (const std::optional<std::int32_t> value = WholeNumber(std::string(text)))
+        return static_cast<TColor>(*value);
+    return std::nullopt;
 }
 
 ColorSet ReadColorList(const std::string& text)
@@ -157,23 +211,51 @@ public:
     std::vector<std::string> messages;
 };
 
-std::string OneLine(std::string text)
+// The reader's messages are the window's, for its message boxes; the command line says in
+// English what they say. A file that cannot be read gets two: the record that failed ("'Color
+// Count' read error." or the number of the color), then the notice that the rainbow preset
+// applies. A file that cannot be opened gets one.
+std::string WhyUnreadable(const std::vector<std::string>& messages)
 {
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
+    if (messages.size() < 2)
+        return "cannot be opened";
+    const std::string& first = messages.front();
+    const std::size_t digit = first.find_first_of("0123456789");
+    if (first == "'Color Count' read error." || digit == std::string::npos)
+        return "the color count at its start cannot be read";
+    const std::size_t end = first.find_first_not_of("0123456789", digit);
+    return "color " + first.substr(digit, end - digit)
+        + " cannot be read (the file holds fewer colors than it declares)";
+}
+
+// The identity of the file a path leads to, symbolic links followed; nullopt where there is
+// none (yet).
+std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path)
+{
+    struct stat file
+    {
+    };
+    if (::stat(path.c_str(), &file) != 0)
+        return std::nullopt;
+    return std::pair(file.st_dev, file.st_ino);
 }
 
 ColorSet ReadColorFile(const std::string& name)
 {
     const auto fail = [&](const std::string& why) {
-        return CliError(CliError::Failure, "color file " + Quoted(name) + " " + why);
+        return CliError(CliError::Failure, "cannot read color file " + Quoted(name) + ": " + why);
     };
-    std::error_code error;
-    const auto status = std::filesystem::status(name, error);
-    if (status.type() == std::filesystem::file_type::not_found)
-        throw fail("does not exist");
-    if (status.type() == std::filesystem::file_type::directory)
-        throw fail("is a folder, not a color setting file");
+    // Opened here first, so that a refusal comes with the system's reason.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        throw fail(SystemReason(errno));
+    struct stat file
+    {
+    };
+    const bool folder = ::fstat(fd, &file) == 0 && S_ISDIR(file.st_mode);
+    ::close(fd);
+    if (folder)
+        throw fail(SystemReason(EISDIR));
 
     ColorSet working {}, committed {};
     CreateColorSets(working, committed);
@@ -182,9 +264,9 @@ ColorSet ReadColorFile(const std::string& name)
     // The reader speaks only when it fails; a declared count of 0 or below comes back silently
     // (and a declared -1 looks like a failure without a message).
     if (!sink.messages.empty())
-        throw fail("cannot be read: " + OneLine(sink.messages.front()));
+        throw fail(WhyUnreadable(sink.messages));
     if (declared <= 0) {
-        throw fail("declares " + std::to_string(declared) + " colors; it must declare 1 to "
+        throw fail("it declares " + std::to_string(declared) + " colors; it must declare 1 to "
             + std::to_string(kMaxColors));
     }
     working.count = declared;
@@ -250,6 +332,10 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
             flag();
             options.help = true;
             return options;
+        } else if (name == "--version") {
+            flag();
+            options.version = true;
+            return options;
         } else if (name == "--width") {
             options.width = ReadSide(name, value());
         } else if (name == "--height") {
@@ -298,6 +384,13 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
         if (colorFile->empty())
             throw Bad("--colors-file needs a file name");
         options.colors = ReadColorFile(*colorFile);
+        // The image would replace the colors it was made from.
+        const auto colors = FileIdentity(*colorFile);
+        if (colors && options.output != "-" && colors == FileIdentity(options.output)) {
+            throw CliError(CliError::Failure,
+                "cannot write " + Quoted(options.output) + ": it is the color file "
+                    + Quoted(*colorFile));
+        }
     }
     return options;
 }

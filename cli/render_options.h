@@ -1,8 +1,10 @@
 // The command line of orvanta-render, read into the values the renderer and the writers need.
 //
-// ReadRenderOptions checks every argument and throws CliError with one line naming the problem;
-// numbers are read as the window reads its labels ("." whatever the locale), colors come from a
-// list or from a color setting file read by the window's own reader.
+// ReadRenderOptions checks every argument and throws CliError with one English line naming the
+// problem (a file's problem with the system's reason). Numbers must be written as a person writes
+// them (sign, digits, one point, exponent with digits) and are then converted as the window
+// reads its labels ("." whatever the locale); colors come from a list or from a color setting
+// file read by the window's own reader, which must not be the output file.
 #pragma once
 
 #include "engine/engine.h"
@@ -34,6 +36,7 @@ private:
 struct RenderOptions
 {
     bool help = false;
+    bool version = false;
     int width = 200;
     int height = 100;
     GradationDirection direction = Vertical;

@@ -118,11 +118,13 @@ int CreateTemporary(FileSteps& steps, const fs::path& folder, mode_t mode, fs::p
     return -1;
 }
 
-// The new file takes the old one's permission bits, and its owner where we may set that.
+// The new file takes the old one's permission bits, and its owner where we may set that: an
+// owner that only root may give (EPERM) becomes ours.
 bool TakeOverAttributes(int fd, const struct stat& old)
 {
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-        [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+    const bool otherOwner = old.st_uid != ::geteuid() || old.st_gid != ::getegid();
+    if (otherOwner && ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
+        return false;
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,17 @@ inline std::string Quoted(const std::string& text)
     for (const char c : text)
         quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
     return quoted + "'";
+}
+
+// The system's reason for an errno value as a message ends with it, in lower case:
+// "permission denied", "is a directory", "no such file or directory". The programs never set a
+// locale, so the reasons are the C library's English ones.
+inline std::string SystemReason(int error)
+{
+    std::string reason = std::strerror(error);
+    if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z')
+        reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
+    return reason;
 }
 
 // ASCII letters compared without case; every other byte as it is, whatever the locale.

@@ -1,9 +1,10 @@
 // The renderer's inner pieces, shared by the renderer and its tests.
 //
-// A render works row by row: a row kernel fills a buffer with base positions (double), then
-// ShadeRow shapes them by repeat, reverse and offset, narrows them to single precision and looks
-// their colors up in a Palette. Every piece gives bit for bit what the per-pixel arithmetic
-// gives; the kernels run on wider vector instructions when the processor has them.
+// A render works row by row: a row kernel fills a buffer with base positions (double), then a
+// shading kernel shapes them by repeat, reverse and offset, narrows them to single precision and
+// looks their colors up in a Palette. Every piece gives bit for bit what the per-pixel arithmetic
+// gives; the kernels run on wider vector instructions when the processor has them, through a
+// table of kernels bound once for the processor.
 #pragma once
 
 #include "engine/engine.h"

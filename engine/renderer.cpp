@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <exception>
 #include <initializer_list>
 #include <system_error>
 #include <thread>
@@ -282,11 +282,11 @@ bool ComputesEveryPixel(GradationDirection direction, int width, int height)
     }
 }
 
-// Rasters below these many pixels render on the calling thread, where starting and joining
-// threads costs more than they save (the engine benchmark's Split runs). Fills and copies are
-// bound by memory writes, which one core already drives at about the memset floor.
-constexpr std::int64_t kSplitComputedPixels = 200'000;
-constexpr std::int64_t kSplitWrittenPixels = 4'000'000;
+// Rasters that compute every pixel split across threads from this many pixels; below it starting
+// and joining threads costs more than they save (the engine benchmark's Split runs). Fills and
+// copies are bound by memory writes, which one core already drives at about the memset floor:
+// they stay on the calling thread at every size.
+constexpr std::int64_t kSplitPixels = 200'000;
 
 std::atomic<int> g_forcedThreads { 0 };
 
@@ -294,10 +294,8 @@ int ThreadCount(GradationDirection direction, int width, int height)
 {
     int threads = g_forcedThreads.load(std::memory_order_relaxed);
     if (threads <= 0) {
-        const std::int64_t threshold = ComputesEveryPixel(direction, width, height)
-            ? kSplitComputedPixels
-            : kSplitWrittenPixels;
-        if (static_cast<std::int64_t>(width) * height < threshold)
+        if (static_cast<std::int64_t>(width) * height < kSplitPixels
+            || !ComputesEveryPixel(direction, width, height))
             return 1;
         threads = static_cast<int>(std::thread::hardware_concurrency());
     }
@@ -375,17 +373,33 @@ void RenderGradation(TColor* pixels, int width, int height, const TColor* colors
                 b.y0, b.y1, colors, colorCount, direction, cycle, reverse, offset);
     };
     const std::vector<std::vector<Band>> plan = Plan(direction, height, threads);
-    std::vector<std::jthread> workers;
-    for (std::size_t t = 1; t < plan.size(); ++t) {
-        if (plan[t].empty())
-            continue;
-        try {
-            workers.emplace_back(render, std::cref(plan[t]));
-        } catch (const std::system_error&) {
-            render(plan[t]); // no thread to be had: this one renders those rows too
+    // A worker's exception (no memory for its work rows) is carried to this thread and thrown here
+    // once every worker has finished, as a render on one thread would throw it.
+    std::vector<std::exception_ptr> failures(plan.size());
+    {
+        std::vector<std::jthread> workers;
+        workers.reserve(plan.size());
+        for (std::size_t t = 1; t < plan.size(); ++t) {
+            if (plan[t].empty())
+                continue;
+            const auto work = [&render, &failures, &bands = plan[t], t] {
+                try {
+                    render(bands);
+                } catch (...) {
+                    failures[t] = std::current_exception();
+                }
+            };
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error&) {
+                render(plan[t]); // no thread to be had: this one renders those rows too
+            }
         }
+        render(plan[0]);
     }
-    render(plan[0]);
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
 void detail::ForceThreadCount(int count)

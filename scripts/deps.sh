@@ -14,9 +14,14 @@ orvanta_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the programs needs, and the Japanese font their captions are drawn with.
+# What building the programs needs, and the Japanese font their captions are drawn with; the
+# compiler cache; the manual page writer and the SVG renderer that draws the icon's PNGs.
 ORVANTA_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libpng-dev zlib1g-dev
-                        libdeflate-dev fonts-ipafont-gothic fonts-dejavu-core)
+                        libdeflate-dev fonts-ipafont-gothic fonts-dejavu-core ccache help2man
+                        librsvg2-bin)
+# What building and checking the Debian package adds: dpkg-shlibdeps (dpkg-dev), the validators
+# of the desktop entry and the AppStream metadata, lintian, and groff to render the manual pages.
+ORVANTA_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian groff-base man-db)
 # What the tests and benchmarks add: the test framework, Google Benchmark, the X server,
 # keyboard driver and clipboard reader of the end-to-end check, setpriv (util-linux) for the
 # permission cases that run as an ordinary user, the second compiler every change must build

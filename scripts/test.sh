@@ -13,6 +13,8 @@ jobs=$(nproc)
 # ccache, where it is installed, makes builds after the first one quick; it never changes a result.
 launcher=()
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# Paths under the source folder are hashed relative to it, so build-package reuses these objects.
+export CCACHE_BASEDIR="$PWD"
 
 bash scripts/check_format.sh
 
@@ -31,3 +33,8 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON -DORVANT
       -DORVANTA_BUILD_BENCH=OFF "${launcher[@]}"
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# ---- The Debian package: built by scripts/package.sh, unpacked into a temporary root and checked
+# as installed (files, lintian, validators, manual pages, the installed programs on Xvfb) ----
+package=$(bash scripts/package.sh | tee /dev/stderr | tail -n 1)
+bash tests/install/check_install.sh "$package" build-package/install-failed

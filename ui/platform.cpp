@@ -2,11 +2,13 @@
 
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFont>
 #include <QImage>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace orvanta {
 
@@ -67,7 +69,9 @@ std::optional<std::filesystem::path> QtUiServices::saveColorFile()
 OrvantaApplication::OrvantaApplication(int& argc, char** argv, UiServices& services)
     : QApplication(argc, argv)
     , services_(services)
-{ }
+{
+    setApplicationName(QStringLiteral("Orvanta"));
+}
 
 UiServices& OrvantaApplication::services()
 {
@@ -102,6 +106,13 @@ std::filesystem::path ProgramFolder()
     // The kernel's own record of the program file, taken as bytes: a folder name that is not
     // UTF-8 would not survive a trip through QString.
     return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+std::filesystem::path UserConfigFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(folder);
+    return std::filesystem::path(QFile::encodeName(folder).toStdString());
 }
 
 void SetClipboardImage(const QImage& image)

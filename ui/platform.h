@@ -13,15 +13,15 @@
 //                       through UiServices::showError of the running application.
 //   ServicesMessageSink the libraries' MessageSink (file routines, keypad rules) as plain
 //                       message boxes.
-//   ProgramFolder, SetClipboardImage, UiFont, TColor <-> Qt colors: the small routines the
-//                       windows call by name.
+//   ProgramFolder, UserConfigFolder, SetClipboardImage, UiFont, TColor <-> Qt colors: the small
+//                       routines the windows and the entry point call by name.
 //
 // A window receives its UiServices when it is created and shows its plain messages through
 // UiServices::showMessage; the application object receives the same services for the error
 // display.
 //
-// Captions of the boxes are QCoreApplication::applicationName(), which Qt takes from the program
-// file's name: "Orvanta".
+// Captions of the boxes are QCoreApplication::applicationName(), which the application object sets
+// to "Orvanta" whatever the program file is called (it is installed as `orvanta`).
 #pragma once
 
 #include "common/message_sink.h"
@@ -137,6 +137,11 @@ private:
 // The folder that holds the program file: absolute, its bytes exactly as the file system has
 // them. Throws std::filesystem::filesystem_error when the system cannot tell (no /proc).
 std::filesystem::path ProgramFolder();
+
+// The user's configuration folder for Orvanta (QStandardPaths::AppConfigLocation, usually
+// ~/.config/Orvanta), created when it is missing. Where creating it fails, the path is still
+// returned: the file routines then report that colorset.dat cannot be opened.
+std::filesystem::path UserConfigFolder();
 
 // Puts exactly `image` on the clipboard as a bitmap, replacing whatever the clipboard held.
 void SetClipboardImage(const QImage& image);

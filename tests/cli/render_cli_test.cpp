@@ -1,7 +1,9 @@
 // orvanta-render run as a user runs it: a separate process with arguments, judged by its exit
 // status, its standard error, the bytes it writes and the files it leaves in the output folder.
+#include "common/version.h"
 #include "tests/cli/render_process.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,6 +98,8 @@ TEST_F(RenderCli, NumbersAreReadAsTheWindowReadsItsLabels)
 {
     const RasterCase cases[] = {
         { "leading point", { "--cycle", ".5" }, { .cycle = 0.5f } },
+        { "trailing point", { "--cycle", "5." }, { .cycle = 5.0f } },
+        { "signed exponent", { "--offset", "+2.5e-1" }, { .offset = 0.25f } },
         { "negative leading point as two arguments", { "--offset", "-.25" }, { .offset = -0.25f } },
         { "with equals", { "--offset=-0.25" }, { .offset = -0.25f } },
         { "exponent", { "--cycle", "25E-1" }, { .cycle = 2.5f } },
@@ -253,9 +257,6 @@ TEST_F(RenderCli, WritesIntoAPipeWithoutReplacingIt)
     EXPECT_EQ(Listing(out), std::vector<std::string> { "pipe" });
 }
 
-// ---------------------------------------------------------------------------------------------
-// Refusals: one line on standard error, a non-zero exit, nothing written, nothing left behind.
-
 void ExpectRefusal(const Result& r, const std::string& mentions)
 {
     EXPECT_NE(r.status, 0);
@@ -264,7 +265,146 @@ void ExpectRefusal(const Result& r, const std::string& mentions)
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     EXPECT_EQ(r.err.rfind("orvanta-render: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(mentions), std::string::npos) << r.err;
+    // English only: never the window's Japanese texts or the names of its routines.
+    EXPECT_TRUE(std::all_of(r.err.begin(), r.err.end() - 1, [](char c) {
+        return c >= 0x20 && c < 0x7F;
+    })) << r.err;
+    EXPECT_EQ(r.err.find("Setting"), std::string::npos) << r.err;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The output file as the shell's > treats it, but never seen half written
+
+std::vector<std::string> Small(const fs::path& target)
+{
+    return { "--width", "3", "--height", "2", "--format", "raw", "-o", target.string() };
+}
+
+struct stat StatusOf(const fs::path& path)
+{
+    struct stat status
+    {
+    };
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+TEST_F(RenderCli, ADanglingLinkCreatesTheFileItNames)
+{
+    fs::create_directory(out / "sub");
+    fs::create_symlink("sub/new.raw", out / "first");
+    fs::create_symlink("first", out / "second");
+    const Result r = Run(Small(out / "second"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(out / "first"));
+    EXPECT_TRUE(fs::is_symlink(out / "second"));
+    EXPECT_TRUE(ReadAll(out / "sub" / "new.raw") == AsRaw(Render({ .width = 3, .height = 2 })));
+    EXPECT_EQ(Listing(out), (std::vector<std::string> { "first", "second", "sub" }));
+    EXPECT_EQ(Listing(out / "sub"), std::vector<std::string> { "new.raw" });
+}
+
+// Where the system protects links in sticky folders that everyone may write (/tmp), a link that
+// another user planted there is not followed, as > does not follow it.
+TEST_F(RenderCli, AProtectedLinkIsNotFollowed)
+{
+    if (ReadAll("/proc/sys/fs/protected_symlinks").rfind('1', 0) != 0)
+        GTEST_SKIP() << "fs.protected_symlinks is off here, so > follows such links too";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can plant a link owned by another user";
+    fs::create_directory(out / "shared");
+    ASSERT_EQ(::chmod((out / "shared").c_str(), 01777), 0);
+    fs::create_symlink(in / "planted.raw", out / "shared" / "image.raw");
+    ASSERT_EQ(::lchown((out / "shared" / "image.raw").c_str(), 65534, 65534), 0);
+    const Result r = Run(Small(out / "shared" / "image.raw"));
+    ExpectRefusal(r, "image.raw': permission denied");
+    EXPECT_EQ(Listing(in), std::vector<std::string> {});
+}
+
+TEST_F(RenderCli, ALoopOfLinksIsRefused)
+{
+    fs::create_symlink("loop2", out / "loop1");
+    fs::create_symlink("loop1", out / "loop2");
+    const Result r = Run(Small(out / "loop1"));
+    ExpectRefusal(r, "loop1': too many levels of symbolic links");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(fs::is_symlink(out / "loop1"));
+    EXPECT_EQ(Listing(out), (std::vector<std::string> { "loop1", "loop2" }));
+}
+
+// A file with one name is replaced by a new file with its permission bits; one with other hard
+// links is rewritten in place so that every name sees the image. Neither keeps setuid or setgid.
+TEST_F(RenderCli, ReplacedFilesKeepTheirPermissionsButNeverSetIdBits)
+{
+    const std::string image = AsRaw(Render({ .width = 3, .height = 2 }));
+    struct Case
+    {
+        const char* name;
+        mode_t before, after;
+        bool hardLinked;
+    };
+    const Case cases[] = {
+        { "setuid", 04750, 0750, false },
+        { "setgid and sticky", 03640, 01640, false },
+        { "hard linked setuid and setgid", 06755, 0755, true },
+        { "hard linked", 0604, 0604, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = out / "image.raw";
+        WriteAll(file, std::string(100, 'x')); // longer than the image, which must not keep it
+        ASSERT_EQ(::chmod(file.c_str(), c.before), 0);
+        if (c.hardLinked)
+            fs::create_hard_link(file, out / "other.raw");
+        const ino_t inode = StatusOf(file).st_ino;
+
+        const Result r = Run(Small(file));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(ReadAll(file) == image);
+        EXPECT_EQ(StatusOf(file).st_mode & 07777, c.after);
+        EXPECT_EQ(StatusOf(file).st_ino == inode, c.hardLinked);
+        if (c.hardLinked) {
+            EXPECT_TRUE(ReadAll(out / "other.raw") == image);
+            EXPECT_EQ(StatusOf(file).st_nlink, 2u);
+        }
+        fs::remove(file);
+        fs::remove(out / "other.raw");
+    }
+}
+
+// The shell's > keeps the file and so its owner; root replacing another user's file keeps them.
+TEST_F(RenderCli, RootKeepsTheOwnerOfAReplacedFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file that another user owns";
+    const fs::path file = out / "image.raw";
+    WriteAll(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    const Result r = Run(Small(file));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ReadAll(file) == AsRaw(Render({ .width = 3, .height = 2 })));
+    EXPECT_EQ(StatusOf(file).st_uid, 65534u);
+    EXPECT_EQ(StatusOf(file).st_gid, 65534u);
+}
+
+TEST_F(RenderCli, TheColorFileIsNeverTheOutput)
+{
+    const std::string colors = "ColorCount: 2\r\nColor01: 255\r\nColor02: 65280\r\n";
+    WriteAll(in / "colors.dat", colors);
+    fs::create_symlink(in / "colors.dat", out / "link.png");
+    fs::create_hard_link(in / "colors.dat", out / "hard.png");
+    for (const fs::path& target : { in / "colors.dat", out / "link.png", out / "hard.png" }) {
+        SCOPED_TRACE(target);
+        const Result r =
+            Run({ "--colors-file", (in / "colors.dat").string(), "-o", target.string() });
+        ExpectRefusal(r, "it is the color file");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(ReadAll(in / "colors.dat"), colors);
+    }
+    EXPECT_EQ(Listing(out), (std::vector<std::string> { "hard.png", "link.png" }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refusals: one line on standard error, a non-zero exit, nothing written, nothing left behind.
 
 TEST_F(RenderCli, RefusesBadInput)
 {
@@ -293,22 +433,40 @@ TEST_F(RenderCli, RefusesBadInput)
         { { "--direction", "8" }, "--direction" },
         { { "--direction", "-1" }, "--direction" },
         { { "--direction", "Diagonal" }, "--direction" },
+        { { "--width", "5\x01" }, "--width" },
+        { { "--width", "\t5" }, "--width" },
+        { { "--width", "++5" }, "--width" },
+        { { "--height", "1e2" }, "--height" },
+        { { "--direction", "+-1" }, "--direction" },
+        { { "--cycle", "." }, "--cycle" },
+        { { "--cycle", "-." }, "--cycle" },
+        { { "--cycle", ".e5" }, "--cycle" },
+        { { "--cycle", "1e" }, "--cycle" },
+        { { "--cycle", "1e+" }, "--cycle" },
+        { { "--cycle", "1.2.3" }, "--cycle" },
+        { { "--offset", "-+1" }, "--offset" },
+        { { "--offset", "0x10" }, "--offset" },
+        { { "--offset", "1\n" }, "--offset" },
         { { "--cycle", "inf" }, "--cycle" },
         { { "--cycle", "nan" }, "--cycle" },
         { { "--offset", "1e999" }, "--offset" },
         { { "--cycle", "1e39" }, "--cycle" },
         { { "--offset", "0,25" }, "--offset" },
-        { { "--colors-file", (in / "empty.dat").string() }, "empty.dat" },
-        { { "--colors-file", (in / "short.dat").string() }, "short.dat" },
-        { { "--colors-file", (in / "zero.dat").string() }, "zero.dat" },
-        { { "--colors-file", (in / "negative.dat").string() }, "negative.dat" },
-        { { "--colors-file", (in / "folder.dat").string() }, "folder.dat" },
-        { { "--colors-file", (in / "missing.dat").string() }, "missing.dat" },
+        { { "--colors-file", (in / "empty.dat").string() }, "empty.dat': the color count" },
+        { { "--colors-file", (in / "short.dat").string() }, "short.dat': color 4 cannot" },
+        { { "--colors-file", (in / "zero.dat").string() }, "zero.dat': it declares 0" },
+        { { "--colors-file", (in / "negative.dat").string() }, "negative.dat': it declares -1" },
+        { { "--colors-file", (in / "folder.dat").string() }, "folder.dat': is a directory" },
+        { { "--colors-file", (in / "missing.dat").string() },
+            "missing.dat': no such file or directory" },
         { { "--colors", "1,,2" }, "--colors" },
         { { "--colors", "" }, "--colors" },
         { { "--colors", "#GGGGGG" }, "#GGGGGG" },
         { { "--colors", "#FFF" }, "#FFF" },
         { { "--colors", "4294967296" }, "4294967296" },
+        { { "--colors", "+-5" }, "+-5" },
+        { { "--colors", "1,-+2" }, "-+2" },
+        { { "--colors", "5\x01" }, "5?" },
         { { "--colors", twentyOne }, "--colors" },
         { { "--colors", "1", "--colors-file", (in / "zero.dat").string() }, "--colors" },
         { { "--format", "gif" }, "gif" },
@@ -320,7 +478,7 @@ TEST_F(RenderCli, RefusesBadInput)
         { { "--reverse=yes" }, "--reverse" },
         { { "extra" }, "extra" },
         { { "-o", (out / "missing" / "image.png").string() }, "missing" },
-        { { "-o", out.string() }, "folder" },
+        { { "-o", out.string() }, "is a directory" },
         { { "-o", "" }, "-o" },
     };
     for (const Case& c : cases) {
@@ -354,9 +512,18 @@ TEST_F(RenderCli, FailedWriteLeavesNothingBehind)
     }
 }
 
+// The image and the usage alike: a full or closed standard output is one line and exit 1.
 TEST_F(RenderCli, FailedWriteToStandardOutputIsReported)
 {
-    ExpectRefusal(Run({ "-o", "-" }, { .standardOutput = "/dev/full" }), "standard output");
+    for (const auto& args : { std::vector<std::string> { "-o", "-" }, { "--help" } }) {
+        SCOPED_TRACE(args.front());
+        const Result full = Run(args, { .standardOutput = "/dev/full" });
+        ExpectRefusal(full, "cannot write standard output: no space left on device");
+        EXPECT_EQ(full.status, 1);
+        const Result closed = Run(args, { .closedStandardOutput = true });
+        ExpectRefusal(closed, "cannot write standard output: bad file descriptor");
+        EXPECT_EQ(closed.status, 1);
+    }
 }
 
 TEST_F(RenderCli, HelpPrintsTheUsage)
@@ -366,6 +533,81 @@ TEST_F(RenderCli, HelpPrintsTheUsage)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Usage: orvanta-render", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("--colors-file"), std::string::npos);
+}
+
+TEST_F(RenderCli, VersionPrintsTheReleaseAndEndsTheCommandLine)
+{
+    // What follows --version is not read, as after --help.
+    const Result r = Run({ "--version", "--width", "0" });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, std::string("orvanta-render ") + orvanta::kVersion + "\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Permissions, as an ordinary user (root may write anything). As root, CTest runs these again
+// as the user nobody (tests/support/run_as_ordinary_user.sh).
+
+class RenderCliAsUser : public RenderProcessTest
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "permissions are not enforced for root; the test command runs these "
+                            "cases as an ordinary user";
+        RenderProcessTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (root.empty())
+            return;
+        ::chmod(out.c_str(), 0755);
+        RenderProcessTest::TearDown();
+    }
+};
+
+// As with >, a file the user may not write is refused with the system's reason, even in a folder
+// the user may write, and stays as it was.
+TEST_F(RenderCliAsUser, AFileTheUserMayNotWriteIsRefused)
+{
+    const fs::path file = out / "image.png";
+    WriteAll(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const Result r = Run(Small(file));
+    ExpectRefusal(r, "image.png': permission denied");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(ReadAll(file), "old");
+    EXPECT_EQ(StatusOf(file).st_mode & 07777, 0444u);
+    EXPECT_EQ(Listing(out), std::vector<std::string> { "image.png" });
+}
+
+// A folder that takes no new file: a new image is refused, an existing writable file is
+// rewritten in place, as > does.
+TEST_F(RenderCliAsUser, AClosedFolderTakesNoNewFileButItsFilesAreWritten)
+{
+    WriteAll(out / "image.raw", "old");
+    const ino_t inode = StatusOf(out / "image.raw").st_ino;
+    ASSERT_EQ(::chmod(out.c_str(), 0555), 0);
+
+    ExpectRefusal(Run(Small(out / "new.raw")), "new.raw': permission denied");
+    const Result r = Run(Small(out / "image.raw"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ReadAll(out / "image.raw") == AsRaw(Render({ .width = 3, .height = 2 })));
+    EXPECT_EQ(StatusOf(out / "image.raw").st_ino, inode);
+    EXPECT_EQ(Listing(out), std::vector<std::string> { "image.raw" });
+}
+
+TEST_F(RenderCliAsUser, AColorFileTheUserMayNotReadIsRefused)
+{
+    WriteAll(in / "colors.dat", "ColorCount: 1\r\nColor01: 255\r\n");
+    ASSERT_EQ(::chmod((in / "colors.dat").c_str(), 0200), 0);
+    const Result r =
+        Run({ "--colors-file", (in / "colors.dat").string(), "-o", (out / "x.png").string() });
+    ExpectRefusal(
+        r, "cannot read color file '" + (in / "colors.dat").string() + "': permission denied");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Listing(out), std::vector<std::string> {});
 }
 
 } // namespace

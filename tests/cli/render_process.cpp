@@ -2,12 +2,8 @@
 
 #include <png.h>
 
-#include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,31 +11,10 @@ namespace fs = std::filesystem;
 
 namespace orvanta::test {
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), {} };
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> Listing(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 void RenderProcessTest::SetUp()
 {
-    std::string pattern = (fs::temp_directory_path() / "orvanta-cli-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = NewScratchFolder("orvanta-cli");
+    ASSERT_FALSE(root.empty());
     out = root / "out";
     in = root / "in";
     fs::create_directory(out);
@@ -80,7 +55,10 @@ Result RenderProcessTest::Run(const std::vector<std::string>& args, const RunSet
                 ::_exit(125);
             ::close(opened);
         };
-        redirect(outTarget, STDOUT_FILENO);
+        if (settings.closedStandardOutput)
+            ::close(STDOUT_FILENO);
+        else
+            redirect(outTarget, STDOUT_FILENO);
         redirect(errTarget, STDERR_FILENO);
         if (settings.fileSizeLimit) {
             ::signal(SIGXFSZ, SIG_IGN); // stays ignored across exec: writes fail instead
@@ -94,7 +72,8 @@ Result RenderProcessTest::Run(const std::vector<std::string>& args, const RunSet
     ::waitpid(child, &wstatus, 0);
     Result result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = settings.standardOutput ? std::string() : ReadAll(outPath);
+    result.out =
+        settings.standardOutput || settings.closedStandardOutput ? std::string() : ReadAll(outPath);
     result.err = ReadAll(errPath);
     return result;
 }

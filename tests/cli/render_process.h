@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,8 @@ struct RunSettings
     std::vector<std::pair<std::string, std::string>> environment = {};
     std::optional<rlim_t> fileSizeLimit = {}; // bytes; writes beyond it fail with EFBIG
     std::optional<std::string> standardOutput = {}; // a path instead of the captured output
+    bool closedStandardOutput = false; // the program starts with standard output closed
 };
-
-std::string ReadAll(const std::filesystem::path& path);
-void WriteAll(const std::filesystem::path& path, const std::string& bytes);
-// The names in a folder, sorted.
-std::vector<std::string> Listing(const std::filesystem::path& folder);
 
 // A fresh folder per test: `out` receives images, `in` holds inputs; the streams are captured
 // elsewhere, so `out` shows exactly what the program left there.

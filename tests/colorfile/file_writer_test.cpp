@@ -4,6 +4,7 @@
 #include "colorfile/file_writer.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -153,6 +154,22 @@ TEST(ColorFileWriter, PermissionBitsAreKept)
         EXPECT_EQ(fs::status(folder / "a.dat").permissions(), bits);
         EXPECT_EQ(ReadBytes(folder / "a.dat"), "new bytes");
     }
+}
+
+// Root saving a user's file leaves it the user's.
+TEST(ColorFileWriter, OwnerIsKeptWhereWeMayGiveIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    ScratchFolder folder;
+    WriteBytes(folder / "a.dat", "old bytes");
+    ASSERT_EQ(::chown((folder / "a.dat").c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(WriteWholeFile(folder / "a.dat", "new bytes"));
+    struct stat info;
+    ASSERT_EQ(::stat((folder / "a.dat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(ReadBytes(folder / "a.dat"), "new bytes");
 }
 
 TEST(ColorFileWriter, ANewFileGetsTheBitsOfAnyNewFile)

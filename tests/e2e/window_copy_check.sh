@@ -31,124 +31,22 @@ for tool in Xvfb xauth xdotool xclip; do
     fi
 done
 
-# ---- Time ----
-# Milliseconds since the epoch ($EPOCHREALTIME carries the locale's decimal point).
-now_ms() {
-    local us=${EPOCHREALTIME//[!0-9]/}
-    echo $((us / 1000))
-}
 readonly total_limit_ms=30000
-started_ms=$(now_ms)
-readonly started_ms
-# A line of progress, with the time since the start.
-note() {
-    echo "[$(($(now_ms) - started_ms)) ms] $*"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 
-# ---- Processes and clean-up ----
-xvfb_pid="" app_pid="" work=""
-# While set, waits fail the run as soon as the program has ended.
-watch_app=1
-
-# Stops one process of ours: TERM, up to 3 s to end, then KILL.
-stop() {
-    local pid=$1
-    [ -n "$pid" ] || return 0
-    if kill -0 "$pid" 2>/dev/null; then
-        kill -TERM "$pid" 2>/dev/null
-        for _ in $(seq 30); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null
-    fi
-    wait "$pid" 2>/dev/null
-    return 0
-}
-
-cleanup() {
-    local status=$?
-    trap - EXIT INT TERM HUP
-    stop "$app_pid"
-    stop "$xvfb_pid"
-    [ -n "$work" ] && rm -rf "$work"
-    note "finished"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'echo "interrupted" >&2; exit 1' INT TERM HUP
-
-# Keeps what the failed run saw, says where, and ends the run (the EXIT trap cleans up).
+# Keeps what the failed run saw, says where, and ends the run.
 fail() {
-    echo "FAILED: $*" >&2
-    rm -rf "$artifacts" && mkdir -p "$artifacts"
-    if [ -n "${DISPLAY:-}" ] && command -v xwd >/dev/null; then
-        timeout 5 xwd -root -silent >"$artifacts/screen.xwd" 2>/dev/null
-    fi
-    for file in "$work"/*.log "$work"/*.png "$work"/*.raw "$work"/app/colorset.dat; do
-        [ -f "$file" ] && cp "$file" "$artifacts/"
-    done
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "---- $(basename "$log")"; tail -n 20 "$log"; } >&2
-    done
-    echo "files of the failed run: $artifacts" >&2
-    exit 1
-}
-
-alive() {
-    [ -n "$1" ] && kill -0 "$1" 2>/dev/null
-}
-
-# wait_for SECONDS WHAT COMMAND...: runs COMMAND (in this shell) every 0.1 s until it succeeds;
-# returns 1 when SECONDS or the run's time limit have passed first. Fails the run, naming WHAT,
-# when the X server or the program has ended meanwhile.
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    local end_ms=$(($(now_ms) + seconds * 1000))
-    ((end_ms > started_ms + total_limit_ms)) && end_ms=$((started_ms + total_limit_ms))
-    while :; do
-        "$@" && return 0
-        alive "$xvfb_pid" || fail "the X server ended while waiting for $what"
-        if ((watch_app)) && [ -n "$app_pid" ] && ! alive "$app_pid"; then
-            fail "Orvanta ended while waiting for $what"
-        fi
-        (($(now_ms) < end_ms)) || return 1
-        sleep 0.1
-    done
-}
-
-# poll SECONDS WHAT COMMAND...: wait_for, and a timeout fails the run.
-poll() {
-    wait_for "$@" || fail "timed out waiting for $2"
+    fail_keeping "$*" "$work"/*.log "$work"/*.png "$work"/*.raw "$work"/app/colorset.dat
 }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-e2e.XXXXXX") || fail "cannot make a temporary folder"
 
-# ---- The virtual X server: a free display of its own, local connections with a cookie ----
-# The server takes the cookie of every entry in its file; the clients' entry needs the display
-# number, which is known once the server runs. No key auto-repeat (-r): a key that a stalled
-# xdotool holds down too long must still type once.
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-touch "$work/server.auth" "$work/client.auth" "$work/display"
-xauth -q -f "$work/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" || fail "xauth failed"
-Xvfb -displayfd 3 -nolisten tcp -noreset -r -auth "$work/server.auth" -screen 0 1024x768x24 \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-# Xvfb writes the number and a newline when it accepts connections; read fails until then.
-display_ready() {
-    read -r display_number <"$work/display"
-}
-display_number=""
-poll 10 "the X server to start" display_ready
-xauth -q -f "$work/client.auth" add ":$display_number" MIT-MAGIC-COOKIE-1 "$cookie" \
-    || fail "xauth failed"
-export DISPLAY=":$display_number" XAUTHORITY="$work/client.auth"
+start_x_server "$work"
 
 # ---- The program, in a folder of its own ----
 # A color setting file that differs from the start-up rainbow: the window must render from it.
 mkdir -p "$work/app" "$work/runtime" && chmod 700 "$work/runtime"
-cp "$orvanta" "$work/app/Orvanta" || fail "cannot copy $orvanta"
+cp "$orvanta" "$work/app/orvanta" || fail "cannot copy $orvanta"
 {
     printf 'ColorCount: 5\r\n'
     colors=(255 65535 16776960 16711935 4227200)
@@ -161,26 +59,9 @@ cp "$orvanta" "$work/app/Orvanta" || fail "cannot copy $orvanta"
 (
     unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
     export QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 XDG_RUNTIME_DIR="$work/runtime"
-    exec "$work/app/Orvanta"
+    exec "$work/app/orvanta"
 ) >"$work/orvanta.log" 2>&1 &
 app_pid=$!
-
-find_visible() { # VARIABLE TITLE-PATTERN: the one visible window so named
-    local ids
-    ids=$(timeout 5 xdotool search --onlyvisible --name "$2" 2>/dev/null) || return 1
-    [ "$(wc -l <<<"$ids")" -eq 1 ] || return 1
-    printf -v "$1" '%s' "$ids"
-}
-visible() { # TITLE-PATTERN: some visible window is so named
-    timeout 5 xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
-}
-no_visible() { # TITLE-PATTERN: xdotool search says 1 when it finds none
-    timeout 5 xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
-    [ $? -eq 1 ]
-}
-main_title='^Orvanta Ver\.0\.03$'
-# Message boxes carry the application's title.
-box_title='^Orvanta$'
 
 main_window=""
 poll 20 "the main window" find_visible main_window "$main_title"

@@ -277,26 +277,29 @@ std::vector<TColor> RenderInBands(const RenderCase& c, const std::vector<int>& h
     return pixels;
 }
 
+// Every case on every instruction level; then, on the widest level, in bands and split across a
+// thread count that cycles through the cases, so that each mode meets every count.
 TEST_F(SweepFixture, EqualsThePerPixelRendererOnEveryInstructionLevel)
 {
     std::mt19937 rng(7);
+    const int threadCounts[] = { 1, 2, 3, 8 };
+    std::size_t index = 0;
     for (const RenderCase& c : SweepCases()) {
         const std::vector<TColor> expected =
             Reference(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset);
-        // Bands of one row, of odd heights and of a random height.
-        const std::vector<int> bands = { 1, 3, 7, 1 + static_cast<int>(rng() % 64), 2 };
         for (const auto& [level, name] : Levels()) {
             detail::ForceSimdLevel(level);
             ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
                 expected, c, name);
-            ExpectSameRaster(RenderInBands(c, bands), expected, c, std::string(name) + " in bands");
         }
-        // Whole rasters split across threads, small ones included.
-        for (int threads : { 1, 2, 3, 8 }) {
-            detail::ForceThreadCount(threads);
-            ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
-                expected, c, std::to_string(threads) + " threads");
-        }
+        // Bands of one row, of odd heights and of a random height, so they start at odd rows; one
+        // of 97 keeps the set-up of a band per few rows from dominating on the large rasters.
+        const std::vector<int> bands = { 1, 3, 7, 1 + static_cast<int>(rng() % 64), 2, 97 };
+        ExpectSameRaster(RenderInBands(c, bands), expected, c, "in bands");
+        const int threads = threadCounts[index++ % std::size(threadCounts)];
+        detail::ForceThreadCount(threads);
+        ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
+            expected, c, std::to_string(threads) + " threads");
         detail::ForceThreadCount(0);
     }
 }

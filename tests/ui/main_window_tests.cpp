@@ -310,6 +310,48 @@ TEST_F(MainWindowTest, ColorSettingsRenderTheCommittedSetOnlyWhenLeftWithOk)
     EXPECT_FALSE(watchdog.fired());
 }
 
+// ---- Where an installed program keeps colorset.dat ----
+
+// XDG_CONFIG_HOME pointed at a fresh folder for the life of the object.
+class TemporaryConfigHome
+{
+public:
+    TemporaryConfigHome()
+        : saved_(qgetenv("XDG_CONFIG_HOME"))
+        , hadValue_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
+    }
+    ~TemporaryConfigHome()
+    {
+        if (hadValue_)
+            qputenv("XDG_CONFIG_HOME", saved_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    TemporaryProgramFolder home;
+
+private:
+    QByteArray saved_;
+    bool hadValue_;
+};
+
+TEST_F(MainWindowTest, UserConfigFolderIsOrvantaUnderTheConfigHomeAndIsCreated)
+{
+    TemporaryConfigHome config;
+    const std::filesystem::path expected = config.home.path() / "Orvanta";
+    ASSERT_FALSE(std::filesystem::exists(expected));
+
+    EXPECT_EQ(UserConfigFolder(), expected);
+    EXPECT_TRUE(std::filesystem::is_directory(expected));
+    EXPECT_EQ(UserConfigFolder(), expected); // an existing folder is simply used
+
+    // The start-up there behaves as in the program's folder: created silently.
+    StartedProgram program(UserConfigFolder());
+    EXPECT_EQ(config.home.read("Orvanta/colorset.dat"), RainbowFile());
+    EXPECT_TRUE(services().messages.isEmpty());
+}
+
 // ---- Exit ----
 
 TEST_F(MainWindowTest, ExitEndsTheProgramWithCodeZero)
@@ -362,7 +404,8 @@ TEST_F(MainWindowTest, QtBoxesShowPlainTextWithTheApplicationTitleAndOneOkButton
         SCOPED_TRACE(box.name);
         WhenModal<QMessageBox>([&](QMessageBox* shown) {
             EXPECT_EQ(shown->icon(), box.icon);
-            EXPECT_EQ(shown->windowTitle(), QCoreApplication::applicationName());
+            // The caption is the application's name, set in code: not this test file's name.
+            EXPECT_EQ(shown->windowTitle(), QStringLiteral("Orvanta"));
             EXPECT_EQ(shown->text(), text);
             EXPECT_EQ(shown->textFormat(), Qt::PlainText);
             EXPECT_EQ(shown->buttons().size(), 1);

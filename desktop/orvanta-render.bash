@@ -1,0 +1,33 @@
+# bash completion for orvanta-render: its options (read from its --help), the direction names and
+# formats, and file names for the options that take a file.
+_orvanta_render()
+{
+    local cur prev words cword
+    _init_completion -n = || return
+
+    case $prev in
+        --direction)
+            COMPREPLY=($(compgen -W 'Vertical Horizontal DiagonalDownRight DiagonalDownLeft
+                Radial SineX SineY SineXY 0 1 2 3 4 5 6 7' -- "$cur"))
+            return ;;
+        --format)
+            COMPREPLY=($(compgen -W 'png ppm bmp raw' -- "$cur"))
+            return ;;
+        --colors-file)
+            _filedir dat
+            return ;;
+        -o | --output)
+            _filedir
+            return ;;
+        --width | --height | --cycle | --offset | --colors | --png-level)
+            return ;;
+    esac
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '$(_parse_help "$1")' -- "$cur"))
+        return
+    fi
+    _filedir
+}
+
+complete -F _orvanta_render orvanta-render

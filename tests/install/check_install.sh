@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it, unpacked into a temporary root (nothing is installed into
+# the machine's own /usr):
+#
+#   1. the package holds exactly the expected files, and lintian reports no error;
+#   2. the desktop entry passes desktop-file-validate and the AppStream metadata
+#      appstreamcli validate --no-net, with no error or warning; both name the package's version;
+#   3. the manual pages render without a warning;
+#   4. the installed orvanta-render and orvanta print the package's version, and orvanta-render
+#      renders a PNG;
+#   5. the installed orvanta, started on a private X server with HOME a fresh folder: no message,
+#      the main window shows, ~/.config/Orvanta/colorset.dat holds the bytes of the first start
+#      and nothing is written beside the program; started again over a damaged colorset.dat: its
+#      messages show and the file is rewritten.
+#
+# usage: check_install.sh PACKAGE.deb ARTIFACT_DIR
+# Exit status 0 when every step passed, 1 on the first failure (a screenshot and the logs are then
+# kept in ARTIFACT_DIR). Every process it starts is stopped on every way out.
+set -uo pipefail
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 PACKAGE.deb ARTIFACT_DIR" >&2
+    exit 2
+fi
+readonly package=$(realpath "$1") artifacts=$2
+readonly source_dir=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")
+readonly total_limit_ms=90000
+. "$source_dir/tests/support/x_session.sh"
+
+# Every file the package installs, below /usr. Add a line for each new one.
+readonly id=org.orvanta.orvanta
+readonly expected_files="\
+bin/orvanta
+bin/orvanta-render
+share/applications/$id.desktop
+share/bash-completion/completions/orvanta-render
+share/doc/orvanta/changelog.gz
+share/doc/orvanta/copyright
+share/icons/hicolor/128x128/apps/$id.png
+share/icons/hicolor/256x256/apps/$id.png
+share/icons/hicolor/48x48/apps/$id.png
+share/icons/hicolor/64x64/apps/$id.png
+share/icons/hicolor/scalable/apps/$id.svg
+share/man/man1/orvanta-render.1.gz
+share/man/man1/orvanta.1.gz
+share/metainfo/$id.metainfo.xml"
+
+fail() {
+    fail_keeping "$*" "$work"/*.log "${colorset:-}"
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-install.XXXXXX") || fail "cannot make a temporary folder"
+readonly root="$work/root" usr="$work/root/usr" home="$work/home"
+readonly colorset="$home/.config/Orvanta/colorset.dat"
+
+# ---- 1. The package's files, lintian ----
+dpkg-deb -x "$package" "$root" || fail "dpkg-deb cannot unpack $package"
+version=$(dpkg-deb -f "$package" Version) || fail "the package has no version"
+listed=$(cd "$usr" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+[ "$listed" = "$(LC_ALL=C sort <<<"$expected_files")" ] \
+    || fail "the installed files differ from the expected list:
+$(diff <(LC_ALL=C sort <<<"$expected_files") <(echo "$listed"))"
+note "the package holds the expected files (version $version)"
+
+lintian --tag-display-limit 0 "$package" >"$work/lintian.log" 2>&1
+grep -q '^E:' "$work/lintian.log" && fail "lintian reports errors: $(grep '^E:' "$work/lintian.log")"
+note "lintian: no errors$(grep -c '^W:' "$work/lintian.log" | sed 's/^0$//; s/^[1-9].*/, & warnings (lintian.log)/')"
+
+# ---- 2. The validators ----
+desktop-file-validate "$usr/share/applications/$id.desktop" >"$work/desktop.log" 2>&1 \
+    || fail "desktop-file-validate failed"
+[ -s "$work/desktop.log" ] && fail "desktop-file-validate: $(cat "$work/desktop.log")"
+appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 \
+    || fail "appstreamcli validate failed: $(cat "$work/appstream.log")"
+grep -E '^(E|W): ' "$work/appstream.log" && fail "appstreamcli reports errors or warnings"
+grep -q "<release version=\"$version\"" "$usr/share/metainfo/$id.metainfo.xml" \
+    || fail "the metadata does not name release $version"
+note "desktop-file-validate and appstreamcli validate: no error or warning"
+
+# ---- 3. The manual pages ----
+for page in "$usr"/share/man/man1/*.1.gz; do
+    warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
+    MANWIDTH=80 man -l "$page" >"$work/man.log" 2>&1 || fail "man -l $(basename "$page") failed"
+    grep -q "^EXIT STATUS\|^FILES" "$work/man.log" || fail "$(basename "$page") lacks its sections"
+done
+note "the manual pages render without warnings"
+
+# ---- 4. The installed programs answer ----
+[ "$("$usr/bin/orvanta-render" --version)" = "orvanta-render $version" ] \
+    || fail "orvanta-render --version does not print $version"
+[ "$("$usr/bin/orvanta" --version)" = "orvanta $version" ] \
+    || fail "orvanta --version does not print $version"
+"$usr/bin/orvanta" --help | grep -q "configuration folder" \
+    || fail "orvanta --help does not say that it keeps its color set in the configuration folder"
+"$usr/bin/orvanta-render" --width 64 --height 16 --direction Radial -o "$work/render.png" \
+    >"$work/orvanta-render.log" 2>&1 || fail "the installed orvanta-render cannot render"
+[ "$(head -c 8 "$work/render.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] \
+    || fail "the installed orvanta-render did not write a PNG"
+note "the installed programs print version $version; orvanta-render renders"
+
+# ---- 5. The installed window program on a private X server ----
+for tool in Xvfb xauth xdotool; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (apt-get install xvfb xauth xdotool)"
+done
+start_x_server "$work"
+mkdir -p "$home" "$work/runtime" && chmod 700 "$work/runtime"
+before=$(ls -A "$usr/bin")
+
+start_orvanta() { # LOG
+    (
+        unset WAYLAND_DISPLAY XDG_CONFIG_HOME QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
+        export HOME="$home" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
+        cd "$work" && exec "$usr/bin/orvanta"
+    ) >"$work/$1" 2>&1 &
+    app_pid=$!
+}
+end_orvanta() {
+    stop "$app_pid"
+    app_pid=""
+}
+
+# A first start: no message, the window, the file of the creation state.
+start_orvanta first-start.log
+main_window=""
+poll 20 "the main window" find_visible main_window "$main_title"
+sleep 0.5
+visible "$box_title" && fail "a message box showed at the first start"
+[ -f "$colorset" ] || fail "no colorset.dat in $home/.config/Orvanta"
+cmp -s "$colorset" "$source_dir/tests/colorfile/data/creation_state.dat" \
+    || fail "colorset.dat does not hold the creation state"
+[ "$(ls -A "$usr/bin")" = "$before" ] || fail "the program wrote beside itself: $(ls -A "$usr/bin")"
+note "first start: the window, no message, ~/.config/Orvanta/colorset.dat as created"
+end_orvanta
+
+# A damaged file: its messages show before the window, each answered with Return; then rewritten.
+printf 'ColorCount: 5\r\nColor01: 1\r\n' >"$colorset"
+start_orvanta damaged-start.log
+messages=0
+box=""
+answer_box() {
+    find_visible box "$box_title" || return 1
+    { timeout 5 xdotool windowfocus --sync "$box" && timeout 5 xdotool key Return; } \
+        || fail "xdotool could not press Return on a message"
+    messages=$((messages + 1))
+    poll 10 "message $messages to close" box_closed
+}
+box_closed() { # the answered box has gone (the next message is another window of the same title)
+    local next=""
+    ! find_visible next "$box_title" || [ "$next" != "$box" ]
+}
+main_shown() {
+    answer_box
+    find_visible main_window "$main_title"
+}
+poll 20 "the messages and the main window" main_shown
+# Too few colors for the declared count: the record that fails, then the preset that replaces it.
+((messages == 2)) || fail "$messages messages instead of 2 for a damaged colorset.dat"
+visible "$box_title" && fail "a message box is still up beside the main window"
+cmp -s "$colorset" "$source_dir/tests/colorfile/data/creation_state.dat" \
+    || fail "the damaged colorset.dat was not rewritten with the rainbow preset"
+note "damaged file: $messages messages answered, colorset.dat rewritten"
+end_orvanta
+note "PASSED"
