@@ -275,10 +275,7 @@ ColorSet ReadColorFile(const std::string& name)
 
 int ReadPngLevel(const std::string& text)
 {
-    std::optional<std::int32_t> level;
-    try {
-        level = StrToInt(text);
-    } catch (const ConversionError&) { }
+    const std::optional<std::int32_t> level = WholeNumber(text);
     if (!level || *level < imagefile::kMinPngLevel || *level > imagefile::kMaxPngLevel)
         throw Bad("--png-level must be 0 to 9, not " + Quoted(text));
     return *level;
