@@ -1,5 +1,5 @@
 // orvanta-render: renders a gradation with the window's engine and color setting files, and
-// writes it as PNG, PPM or raw TColor values to a file or to standard output (see kUsage).
+// writes it as PNG, PPM, BMP or raw TColor values to a file or to standard output (see kUsage).
 #include "cli/render_options.h"
 #include "common/version.h"
 #include "engine/engine.h"
@@ -8,8 +8,6 @@
 
 #include <csignal>
 #include <iostream>
-#include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -19,21 +17,18 @@ using namespace orvanta::imagefile;
 
 namespace {
 
+// Renders and writes band by band, so memory stays a few bands of rows whatever the image's size.
 void Render(const RenderOptions& options)
 {
     // The output is opened first, so a bad target is reported before a long render.
     OutputFile out(options.output);
-    std::unique_ptr<TColor[]> pixels;
-    try {
-        pixels.reset(new TColor[static_cast<std::size_t>(options.width) * options.height]);
-    } catch (const std::bad_alloc&) {
-        throw CliError(CliError::Failure,
-            "not enough memory for a " + std::to_string(options.width) + " x "
-                + std::to_string(options.height) + " image");
-    }
-    RenderGradation(pixels.get(), options.width, options.height, options.colors.colors.data(),
-        options.colors.count, options.direction, options.cycle, options.reverse, options.offset);
-    WriteImage(out, options.format, pixels.get(), options.width, options.height);
+    const auto rows = [&](TColor* pixels, int y0, int y1) {
+        RenderGradationRows(pixels, options.width, options.height, y0, y1,
+            options.colors.colors.data(), options.colors.count, options.direction, options.cycle,
+            options.reverse, options.offset);
+    };
+    WriteImageRows(
+        out, options.format, options.width, options.height, rows, { .pngLevel = options.pngLevel });
     out.commit();
 }
 

@@ -33,6 +33,7 @@ Renders a gradation image exactly as the Orvanta window draws it.
   --format FORMAT      png (8-bit RGB), ppm (binary P6), bmp (24-bit Windows bitmap) or raw
                        (little-endian 32-bit TColor values, top row first); default: the
                        output file's extension, else png
+  --png-level L        PNG compression, 0 (none, fastest) to 9 (smallest); default 6
   -o FILE              where to write the image; "-o -" writes to standard output
   --help               show this text
   --version            show the version of orvanta-render
@@ -269,6 +270,14 @@ ColorSet ReadColorFile(const std::string& name)
     return working;
 }
 
+int ReadPngLevel(const std::string& text)
+{
+    const std::optional<std::int32_t> level = WholeNumber(text);
+    if (!level || *level < imagefile::kMinPngLevel || *level > imagefile::kMaxPngLevel)
+        throw Bad("--png-level must be 0 to 9, not " + Quoted(text));
+    return *level;
+}
+
 ImageFormat ReadFormat(const std::string& text)
 {
     if (SameIgnoringCase(text, "png"))
@@ -340,6 +349,8 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
             colorFile = value();
         } else if (name == "--format") {
             format = value();
+        } else if (name == "--png-level") {
+            options.pngLevel = ReadPngLevel(value());
         } else if (name == "-o" || name == "--output") {
             output = value();
         } else if (name.starts_with("-") && name != "-") {

@@ -45,6 +45,7 @@ struct RenderOptions
     float offset = 0.0f;
     ColorSet colors {}; // the rainbow preset unless a list or a file gives others
     ImageFormat format = ImageFormat::Png;
+    int pngLevel = imagefile::kDefaultPngLevel;
     std::string output; // "-" is standard output
 };
 

@@ -2,13 +2,17 @@
 
 #include "common/text.h"
 
+#include "imagefile/band_pipeline.h"
+#include "imagefile/png_encoder.h"
+
+#include <algorithm>
 #include <array>
-#include <csetjmp>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <png.h>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvanta::imagefile {
@@ -56,6 +60,12 @@ void PutLittleEndian(unsigned char* at, std::uint32_t value, int bytes)
         at[i] = static_cast<unsigned char>(value >> (8 * i) & 0xFF);
 }
 
+// A bitmap row: blue, green, red per pixel, padded to whole 4-byte words.
+std::size_t BmpRowBytes(int width)
+{
+    return (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t { 3 };
+}
+
 // The file header and a BITMAPINFOHEADER for an uncompressed 24-bit bitmap whose rows are padded
 // to whole 4-byte words. 16384 x 16384 pixels take 805,306,368 bytes, well inside 32 bits.
 std::array<unsigned char, 54> BmpHeader(int width, int height, std::uint32_t rowBytes)
@@ -78,66 +88,87 @@ std::array<unsigned char, 54> BmpHeader(int width, int height, std::uint32_t row
     return h;
 }
 
-// What the PNG callbacks share; libpng reports errors by longjmp, so nothing in here needs a
-// destructor.
-struct PngJob
+// Bands of about this many bytes of pixels, so a band fits the caches and a few of them in
+// flight stay small next to the image.
+constexpr std::size_t kBandBytes = std::size_t { 1 } << 20;
+
+// What one worker keeps from band to band.
+struct Scratch
 {
-    OutputFile* out;
-    const TColor* pixels;
-    int width, height;
-    unsigned char* row;
-    bool outputRefused;
-    char message[160];
+    std::vector<TColor> pixels;
+    std::vector<unsigned char> rgb;
+    std::unique_ptr<PngBandCompressor> png;
 };
 
-void PngWrite(png_structp png, png_bytep data, std::size_t size)
+// Encodes one band of a PNG: its rows and the row above them, which the filters see as "up".
+void EncodePngBand(Scratch& s, const RowSource& rows, int width, int y0, int y1, int level,
+    bool last, EncodedBand& into)
 {
-    auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
-    if (!job->out->write(data, size)) {
-        job->outputRefused = true;
-        png_error(png, "output refused");
+    const std::size_t w = static_cast<std::size_t>(width);
+    const int first = y0 > 0 ? y0 - 1 : y0;
+    const std::size_t count = static_cast<std::size_t>(y1 - first);
+    s.pixels.resize(count * w);
+    rows(s.pixels.data(), first, y1);
+    s.rgb.resize(count * w * 3);
+    for (std::size_t r = 0; r < count; ++r)
+        ToRgb(s.rgb.data() + r * w * 3, s.pixels.data() + r * w, width);
+    if (!s.png)
+        s.png = std::make_unique<PngBandCompressor>(level);
+    const unsigned char* above = first < y0 ? s.rgb.data() : nullptr;
+    s.png->compress(above, s.rgb.data() + static_cast<std::size_t>(y0 - first) * w * 3, w * 3,
+        y1 - y0, last, into);
+}
+
+// Encodes one band of the uncompressed formats; a bitmap's band is stored bottom row first.
+void EncodePlainBand(Scratch& s, const RowSource& rows, ImageFormat format, int width, int y0,
+    int y1, EncodedBand& into)
+{
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t count = static_cast<std::size_t>(y1 - y0);
+    s.pixels.resize(count * w);
+    rows(s.pixels.data(), y0, y1);
+    const auto rowOf = [&](std::size_t r) { return s.pixels.data() + r * w; };
+    switch (format) {
+    case ImageFormat::Raw:
+        into.bytes.resize(count * w * 4);
+        for (std::size_t r = 0; r < count; ++r)
+            ToLittleEndian(into.bytes.data() + r * w * 4, rowOf(r), width);
+        return;
+    case ImageFormat::Ppm:
+        into.bytes.resize(count * w * 3);
+        for (std::size_t r = 0; r < count; ++r)
+            ToRgb(into.bytes.data() + r * w * 3, rowOf(r), width);
+        return;
+    case ImageFormat::Bmp: {
+        const std::size_t rowBytes = BmpRowBytes(width);
+        into.bytes.assign(count * rowBytes, 0);
+        for (std::size_t r = 0; r < count; ++r)
+            ToBgr(into.bytes.data() + r * rowBytes, rowOf(count - 1 - r), width);
+        return;
+    }
+    case ImageFormat::Png:
+        break;
     }
 }
 
-// Without a flush callback libpng would treat the output as a C FILE.
-void PngFlush(png_structp) { }
-
-void PngError(png_structp png, png_const_charp message)
+bool WriteHead(OutputFile& out, PngStreamWriter& png, ImageFormat format, int width, int height)
 {
-    auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
-    std::strncpy(job->message, message, sizeof job->message - 1);
-    png_longjmp(png, 1);
-}
-
-void PngWarning(png_structp, png_const_charp) { }
-
-// Only trivially destructible locals from here on: an error jumps back to the setjmp.
-bool EncodePng(PngJob& job)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
+    switch (format) {
+    case ImageFormat::Raw:
+        return true;
+    case ImageFormat::Ppm: {
+        const std::string header = PpmHeader(width, height);
+        return out.write(header.data(), header.size());
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
+    case ImageFormat::Bmp: {
+        const auto header =
+            BmpHeader(width, height, static_cast<std::uint32_t>(BmpRowBytes(width)));
+        return out.write(header.data(), header.size());
     }
-    png_set_write_fn(png, &job, PngWrite, PngFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(job.width),
-        static_cast<png_uint_32>(job.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < job.height; ++y) {
-        ToRgb(job.row, job.pixels + static_cast<std::size_t>(y) * job.width, job.width);
-        png_write_row(png, job.row);
+    case ImageFormat::Png:
+        return png.head(width, height);
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return false;
 }
 
 } // namespace
@@ -154,53 +185,62 @@ ImageFormat FormatOfFileName(const std::string& fileName)
     return ImageFormat::Png;
 }
 
-bool WriteImage(OutputFile& out, ImageFormat format, const TColor* pixels, int width, int height)
+bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
+    const RowSource& rows, const EncodeSettings& settings)
 {
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
-    const auto rowOf = [&](int y) { return pixels + static_cast<std::size_t>(y) * width; };
-    switch (format) {
-    case ImageFormat::Raw:
-        for (int y = 0; y < height; ++y) {
-            ToLittleEndian(row.data(), rowOf(y), width);
-            if (!out.write(row.data(), static_cast<std::size_t>(width) * 4))
-                return false;
-        }
-        return true;
-    case ImageFormat::Ppm: {
-        const std::string header = PpmHeader(width, height);
-        if (!out.write(header.data(), header.size()))
+    if (width < 1 || height < 1)
+        throw FileError("an image needs at least one pixel each way, not " + std::to_string(width)
+            + " x " + std::to_string(height));
+    const int bandRows = settings.bandRows > 0
+        ? std::min(settings.bandRows, height)
+        : static_cast<int>(
+            std::clamp<std::size_t>(kBandBytes / (static_cast<std::size_t>(width) * sizeof(TColor)),
+                1, static_cast<std::size_t>(height)));
+    const int bands = (height - 1) / bandRows + 1;
+    const bool bottomUp = format == ImageFormat::Bmp;
+    const auto rangeOf = [&](int band) {
+        const int y0 = bottomUp ? std::max(0, height - (band + 1) * bandRows) : band * bandRows;
+        const int y1 = bottomUp ? height - band * bandRows : std::min(height, y0 + bandRows);
+        return std::pair { y0, y1 };
+    };
+
+    PngStreamWriter png(out, settings.pngLevel);
+    if (!WriteHead(out, png, format, width, height))
+        return false;
+    const int workers = BandWorkers(bands);
+    std::vector<Scratch> scratch(static_cast<std::size_t>(workers));
+    const auto encode = [&](int worker, int band, EncodedBand& into) {
+        Scratch& s = scratch[static_cast<std::size_t>(worker)];
+        const auto [y0, y1] = rangeOf(band);
+        if (format == ImageFormat::Png)
+            EncodePngBand(s, rows, width, y0, y1, settings.pngLevel, band == bands - 1, into);
+        else
+            EncodePlainBand(s, rows, format, width, y0, y1, into);
+    };
+    const auto write = [&](int band, const EncodedBand& encoded) {
+        if (format == ImageFormat::Png)
+            return png.band(encoded, band == 0, band == bands - 1);
+        return out.write(encoded.bytes.data(), encoded.bytes.size());
+    };
+    try {
+        if (!RunBands(bands, workers, encode, write))
             return false;
-        for (int y = 0; y < height; ++y) {
-            ToRgb(row.data(), rowOf(y), width);
-            if (!out.write(row.data(), static_cast<std::size_t>(width) * 3))
-                return false;
-        }
-        return true;
+    } catch (const std::bad_alloc&) {
+        throw FileError("not enough memory to encode a " + std::to_string(width) + " x "
+            + std::to_string(height) + " image");
     }
-    case ImageFormat::Bmp: {
-        const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
-        const auto header = BmpHeader(width, height, rowBytes);
-        if (!out.write(header.data(), header.size()))
-            return false;
-        row.assign(rowBytes, 0);
-        for (int y = height - 1; y >= 0; --y) {
-            ToBgr(row.data(), rowOf(y), width);
-            if (!out.write(row.data(), rowBytes))
-                return false;
-        }
-        return true;
-    }
-    case ImageFormat::Png: {
-        PngJob job { &out, pixels, width, height, row.data(), false, {} };
-        if (EncodePng(job))
-            return true;
-        if (job.outputRefused)
-            return false;
-        throw FileError(
-            "the PNG encoder failed: " + std::string(job.message[0] ? job.message : "no memory"));
-    }
-    }
-    return false;
+    return format != ImageFormat::Png || png.tail();
+}
+
+bool WriteImage(OutputFile& out, ImageFormat format, const TColor* pixels, int width, int height,
+    const EncodeSettings& settings)
+{
+    const std::size_t w = static_cast<std::size_t>(width);
+    const auto rows = [&](TColor* into, int y0, int y1) {
+        std::copy(pixels + static_cast<std::size_t>(y0) * w,
+            pixels + static_cast<std::size_t>(y1) * w, into);
+    };
+    return WriteImageRows(out, format, width, height, rows, settings);
 }
 
 void WriteImageFile(

@@ -1,5 +1,6 @@
-// Image files written from a raster of TColor values (0x00BBGGRR, pixels[y * width + x], top row
-// first), shared by the window's "save" and orvanta-render. No window toolkit.
+// Image files written from TColor values (0x00BBGGRR, pixels[y * width + x], top row first), from
+// a raster in memory or band by band from a source of rows, shared by the window's "save" and
+// orvanta-render. No window toolkit.
 //
 //   png  8-bit RGB, not interlaced
 //   ppm  binary P6: "P6\n<width> <height>\n255\n", then red, green, blue bytes
@@ -12,6 +13,7 @@
 #include "engine/engine.h"
 #include "imagefile/output_file.h"
 
+#include <functional>
 #include <string>
 
 namespace orvanta::imagefile {
@@ -21,9 +23,32 @@ enum class ImageFormat { Png, Ppm, Bmp, Raw };
 // The format a file name asks for by its extension (any case): .ppm, .bmp, .raw; png otherwise.
 ImageFormat FormatOfFileName(const std::string& fileName);
 
-// Returns false when the output refused a write (commit() then says why); throws FileError when
-// the encoder itself fails.
-bool WriteImage(OutputFile& out, ImageFormat format, const TColor* pixels, int width, int height);
+// PNG compression levels are libdeflate's: 0 stores, 1 is fastest, 9 smallest. The default is the
+// lowest level whose files stay about the size libpng's defaults give, in every direction mode.
+constexpr int kMinPngLevel = 0;
+constexpr int kMaxPngLevel = 9;
+constexpr int kDefaultPngLevel = 6;
+
+struct EncodeSettings
+{
+    int pngLevel = kDefaultPngLevel; // 0 (stored) to 9 (smallest); only PNG uses it
+    int bandRows = 0; // rows per band; 0 chooses bands of about 1 MB of pixels
+};
+
+// Fills rows y0 <= y < y1 of the image into pixels[(y - y0) * width + x]. Called from several
+// threads at once, for different rows.
+using RowSource = std::function<void(TColor* pixels, int y0, int y1)>;
+
+// Writes the image band by band as it asks `rows` for them: worker threads (one per core, 2 to
+// 8) fill and encode bands, this thread writes them in order, so memory stays a few bands
+// of rows whatever the height. Returns false when the output refused a write (commit() then says
+// why); throws FileError when the encoder itself fails, and whatever `rows` throws.
+bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
+    const RowSource& rows, const EncodeSettings& settings = {});
+
+// The same for a raster that is already in memory.
+bool WriteImage(OutputFile& out, ImageFormat format, const TColor* pixels, int width, int height,
+    const EncodeSettings& settings = {});
 
 // Writes the whole file at `path` atomically (see OutputFile); throws FileError on any failure,
 // and then nothing new is left at `path` or beside it.

@@ -15,10 +15,11 @@ orvanta_install() {
 }
 
 # What building the programs needs, and the Japanese font their captions are drawn with; the
-# compiler cache; the manual page writer and the SVG renderer that draws the icon's PNGs; the X
-# client library the check for a clipboard manager calls.
-ORVANTA_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libpng-dev libxcb1-dev
-                        fonts-ipafont-gothic fonts-dejavu-core ccache help2man librsvg2-bin)
+# compiler cache; the manual page writer and the SVG renderer that draws the icon's PNGs; the
+# compressor of the PNG encoder; the X client library the check for a clipboard manager calls.
+ORVANTA_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libpng-dev zlib1g-dev
+                        libdeflate-dev libxcb1-dev fonts-ipafont-gothic fonts-dejavu-core ccache
+                        help2man librsvg2-bin)
 # What building and checking the Debian package adds: dpkg-shlibdeps (dpkg-dev), the validators
 # of the desktop entry and the AppStream metadata, lintian, and groff to render the manual pages.
 ORVANTA_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian groff-base man-db)

@@ -183,6 +183,10 @@ TEST_F(RenderCli, EachFormatCarriesTheRaster)
     EXPECT_TRUE(run({ "--format", "ppm", "-o", "-" }).out == "P6\n37 23\n255\n" + AsRgb(raster));
     EXPECT_TRUE(DecodePng(run({ "--format", "png", "-o", "-" }).out, 37, 23) == AsRgb(raster));
     EXPECT_TRUE(DecodeBmp(run({ "--format", "bmp", "-o", "-" }).out, 37, 23) == AsRgb(raster));
+    for (const char* level : { "0", "1", "9" }) {
+        EXPECT_TRUE(
+            DecodePng(run({ "--png-level", level, "-o", "-" }).out, 37, 23) == AsRgb(raster));
+    }
 
     // Into files, the format follows the extension unless --format says otherwise.
     run({ "-o", (out / "a.PPM").string() });
@@ -207,6 +211,13 @@ TEST_F(RenderCli, LargestSidesAreAccepted)
         { "--width", "16384", "--height", "1", "--direction", "1", "--format", "raw", "-o", "-" });
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == AsRaw(Render({ .width = 16384, .height = 1, .direction = Horizontal })));
+
+    // Wide rows make bands of a few rows: this PNG is written in several of them.
+    const Result png =
+        Run({ "--width", "16384", "--height", "37", "--direction", "SineXY", "-o", "-" });
+    ASSERT_EQ(png.status, 0) << png.err;
+    EXPECT_TRUE(DecodePng(png.out, 16384, 37)
+        == AsRgb(Render({ .width = 16384, .height = 37, .direction = SineXY })));
 }
 
 TEST_F(RenderCli, ReplacesAnExistingFileKeepingItsPermissionsAndLinks)
@@ -460,6 +471,9 @@ TEST_F(RenderCli, RefusesBadInput)
         { { "--colors", "1", "--colors-file", (in / "zero.dat").string() }, "--colors" },
         { { "--format", "gif" }, "gif" },
         { { "--format", "PNG " }, "--format" },
+        { { "--png-level", "10" }, "--png-level" },
+        { { "--png-level", "-1" }, "--png-level" },
+        { { "--png-level", "fast" }, "--png-level" },
         { { "--bogus" }, "--bogus" },
         { { "--reverse=yes" }, "--reverse" },
         { { "extra" }, "extra" },

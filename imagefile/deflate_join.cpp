@@ -1,0 +1,245 @@
+#include "imagefile/deflate_join.h"
+
+#include "imagefile/output_file.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace orvanta::imagefile {
+
+namespace {
+
+FileError Malformed()
+{
+    return FileError("the PNG encoder failed: its compressor wrote a malformed stream");
+}
+
+// Bits in the order deflate packs them: from the lowest bit of each byte up.
+class BitReader
+{
+public:
+    explicit BitReader(const std::vector<unsigned char>& bytes)
+        : bytes_(bytes)
+    { }
+
+    // The next `count` (at most 16) bits without taking them, the first in the lowest bit;
+    // bits past the end read as 0.
+    unsigned peek(int count) const
+    {
+        const std::size_t at = position_ >> 3;
+        std::uint32_t window = 0;
+        for (std::size_t i = 0; i < 3 && at + i < bytes_.size(); ++i)
+            window |= static_cast<std::uint32_t>(bytes_[at + i]) << (8 * i);
+        return window >> (position_ & 7) & ((1u << count) - 1);
+    }
+    void skip(std::size_t count)
+    {
+        position_ += count;
+        if (position_ > bytes_.size() * 8)
+            throw Malformed();
+    }
+    unsigned bits(int count)
+    {
+        const unsigned value = peek(count);
+        skip(static_cast<std::size_t>(count));
+        return value;
+    }
+    void skipToByte() { position_ = (position_ + 7) & ~std::size_t { 7 }; }
+    std::size_t position() const { return position_; }
+
+private:
+    const std::vector<unsigned char>& bytes_;
+    std::size_t position_ = 0;
+};
+
+constexpr int kMaxCodeBits = 15;
+constexpr int kTableBits = 10; // codes up to this long decode by one table look-up
+
+// A canonical Huffman code as deflate defines it: codes of up to kTableBits bits are looked up
+// in a table indexed by the next bits of the stream, longer ones decoded one bit at a time from
+// the number of codes of each length and the symbols in code order.
+class Huffman
+{
+public:
+    Huffman(const unsigned char* lengths, int symbols)
+    {
+        for (int s = 0; s < symbols; ++s)
+            ++count_[lengths[s]];
+        count_[0] = 0;
+        std::array<int, kMaxCodeBits + 2> offset {};
+        for (int len = 1; len <= kMaxCodeBits; ++len)
+            offset[static_cast<std::size_t>(len + 1)] =
+                offset[static_cast<std::size_t>(len)] + count_[static_cast<std::size_t>(len)];
+        for (int s = 0; s < symbols; ++s) {
+            if (lengths[s] != 0)
+                symbol_[static_cast<std::size_t>(offset[lengths[s]]++)] = static_cast<short>(s);
+        }
+        // Codes are handed out in order of length, then symbol; the stream holds each code's
+        // first bit lowest, so the table is indexed by the code reversed.
+        int code = 0, index = 0;
+        for (int len = 1; len <= kTableBits; ++len) {
+            for (int n = 0; n < count_[static_cast<std::size_t>(len)]; ++n, ++code, ++index) {
+                unsigned reversed = 0;
+                for (int bit = 0; bit < len; ++bit)
+                    reversed |= static_cast<unsigned>(code >> bit & 1) << (len - 1 - bit);
+                for (unsigned fill = reversed; fill < table_.size(); fill += 1u << len)
+                    table_[fill] = { symbol_[static_cast<std::size_t>(index)],
+                        static_cast<short>(len) };
+            }
+            code <<= 1;
+        }
+    }
+
+    int decode(BitReader& in) const
+    {
+        const Entry entry = table_[in.peek(kTableBits)];
+        if (entry.length != 0) {
+            in.skip(static_cast<std::size_t>(entry.length));
+            return entry.symbol;
+        }
+        int code = 0, first = 0, index = 0;
+        for (int len = 1; len <= kMaxCodeBits; ++len) {
+            code |= static_cast<int>(in.bits(1));
+            const int count = count_[static_cast<std::size_t>(len)];
+            if (code - first < count)
+                return symbol_[static_cast<std::size_t>(index + code - first)];
+            index += count;
+            first = (first + count) << 1;
+            code <<= 1;
+        }
+        throw Malformed();
+    }
+
+private:
+    struct Entry
+    {
+        short symbol = 0;
+        short length = 0; // 0: the code is longer than kTableBits, or no code starts so
+    };
+    std::array<int, kMaxCodeBits + 1> count_ {};
+    std::array<short, 288> symbol_ {};
+    std::array<Entry, 1u << kTableBits> table_ {};
+};
+
+constexpr std::array<int, 29> kLengthExtra = { 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3,
+    3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0 };
+constexpr std::array<int, 30> kDistanceExtra = { 0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7,
+    7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13 };
+
+// Reads the symbols of a compressed block up to its end-of-block code, skipping extra bits.
+void SkipSymbols(BitReader& in, const Huffman& lengths, const Huffman& distances)
+{
+    while (true) {
+        const int symbol = lengths.decode(in);
+        if (symbol < 256)
+            continue;
+        if (symbol == 256)
+            return;
+        if (symbol > 285)
+            throw Malformed();
+        in.bits(kLengthExtra[static_cast<std::size_t>(symbol - 257)]);
+        const int distance = distances.decode(in);
+        if (distance > 29)
+            throw Malformed();
+        in.bits(kDistanceExtra[static_cast<std::size_t>(distance)]);
+    }
+}
+
+void SkipFixedBlock(BitReader& in)
+{
+    std::array<unsigned char, 288> lengths {};
+    for (std::size_t s = 0; s < 288; ++s)
+        lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+    std::array<unsigned char, 30> distance {};
+    distance.fill(5);
+    SkipSymbols(in, Huffman(lengths.data(), 288), Huffman(distance.data(), 30));
+}
+
+void SkipDynamicBlock(BitReader& in)
+{
+    const int literalCount = static_cast<int>(in.bits(5)) + 257;
+    const int distanceCount = static_cast<int>(in.bits(5)) + 1;
+    const int codeLengthCount = static_cast<int>(in.bits(4)) + 4;
+    constexpr std::array<int, 19> kOrder = { 16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2,
+        14, 1, 15 };
+    std::array<unsigned char, 19> codeLengths {};
+    for (int i = 0; i < codeLengthCount; ++i)
+        codeLengths[static_cast<std::size_t>(kOrder[static_cast<std::size_t>(i)])] =
+            static_cast<unsigned char>(in.bits(3));
+    const Huffman codeLengthCode(codeLengths.data(), 19);
+
+    std::array<unsigned char, 320> lengths {};
+    const int total = literalCount + distanceCount;
+    for (int i = 0; i < total;) {
+        const int symbol = codeLengthCode.decode(in);
+        if (symbol < 16) {
+            lengths[static_cast<std::size_t>(i++)] = static_cast<unsigned char>(symbol);
+            continue;
+        }
+        unsigned char repeated = 0;
+        int times = 0;
+        if (symbol == 16) {
+            if (i == 0)
+                throw Malformed();
+            repeated = lengths[static_cast<std::size_t>(i - 1)];
+            times = 3 + static_cast<int>(in.bits(2));
+        } else if (symbol == 17) {
+            times = 3 + static_cast<int>(in.bits(3));
+        } else {
+            times = 11 + static_cast<int>(in.bits(7));
+        }
+        if (i + times > total)
+            throw Malformed();
+        while (times-- > 0)
+            lengths[static_cast<std::size_t>(i++)] = repeated;
+    }
+    SkipSymbols(in, Huffman(lengths.data(), literalCount),
+        Huffman(lengths.data() + literalCount, distanceCount));
+}
+
+} // namespace
+
+void MakeJoinable(std::vector<unsigned char>& stream)
+{
+    BitReader in(stream);
+    std::size_t lastHeader = 0;
+    bool final = false;
+    while (!final) {
+        lastHeader = in.position();
+        final = in.bits(1) != 0;
+        switch (in.bits(2)) {
+        case 0: { // stored: aligned length and its complement, then the bytes
+            in.skipToByte();
+            const unsigned length = in.bits(16);
+            if ((in.bits(16) ^ length) != 0xFFFF)
+                throw Malformed();
+            in.skip(std::size_t { length } * 8);
+            break;
+        }
+        case 1:
+            SkipFixedBlock(in);
+            break;
+        case 2:
+            SkipDynamicBlock(in);
+            break;
+        default:
+            throw Malformed();
+        }
+    }
+    if (in.position() > stream.size() * 8)
+        throw Malformed();
+    stream[lastHeader >> 3] &= static_cast<unsigned char>(~(1u << (lastHeader & 7)));
+    // The stream ends at bit position() and zero bits pad its last byte. An empty stored block
+    // starts with three zero header bits: they fit into that padding when at least three bits
+    // of it are left, and otherwise into a byte of their own; the block's length (0) and its
+    // complement follow on the next byte boundary.
+    const std::size_t used = in.position() & 7;
+    stream.resize((in.position() + 7) / 8);
+    if (used == 0 || used > 5)
+        stream.push_back(0);
+    for (const unsigned char byte : { 0x00, 0x00, 0xFF, 0xFF })
+        stream.push_back(byte);
+}
+
+} // namespace orvanta::imagefile

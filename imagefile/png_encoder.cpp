@@ -1,0 +1,195 @@
+#include "imagefile/png_encoder.h"
+
+#include "imagefile/deflate_join.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <libdeflate.h>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace orvanta::imagefile {
+
+namespace {
+
+constexpr std::size_t kPixelBytes = 3;
+
+enum Filter : unsigned char { kSub = 1, kUp = 2, kPaeth = 4 };
+
+// Paeth's predictor: of left, above and upper left, the one nearest to left + above - upper left.
+// Written without branches so that the loops around it vectorise.
+int PaethPredictor(int a, int b, int c)
+{
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return ((pa <= pb) & (pa <= pc)) ? a : pb <= pc ? b : c;
+}
+
+// A filtered byte read as signed, by its size: libpng's measure for choosing a row's filter.
+std::uint32_t Magnitude(int difference)
+{
+    const int v = static_cast<signed char>(static_cast<unsigned char>(difference));
+    return static_cast<std::uint32_t>(v < 0 ? -v : v);
+}
+
+// Filters one row into out[0 .. size] (the filter type byte first) by whichever of Sub, Up and
+// Paeth gives the smallest sum of magnitudes. Gradation rows are alike from row to row (Up leaves
+// zeros), smooth along the row (Sub leaves small values), or constant along a row that differs
+// from the one above (Paeth leaves a small first pixel and zeros); Average was measured to add
+// nothing on them but time. Bytes left of the row and above the image count as 0. Built also for
+// AVX2, chosen at load time where the processor has it: twice the lanes for the same integer
+// arithmetic.
+__attribute__((target_clones("avx2", "default"))) void FilterRow(
+    const unsigned char* row, const unsigned char* above, std::size_t size, unsigned char* out)
+{
+    const std::size_t lead = std::min(kPixelBytes, size);
+    std::uint32_t sub = 0, up = 0, paeth = 0; // at most 128 per byte of a 49,152-byte row
+    for (std::size_t i = 0; i < lead; ++i) {
+        sub += Magnitude(row[i]);
+        up += Magnitude(row[i] - above[i]);
+    }
+    paeth = up;
+    for (std::size_t i = lead; i < size; ++i) {
+        const int a = row[i - kPixelBytes], b = above[i], c = above[i - kPixelBytes];
+        sub += Magnitude(row[i] - a);
+        up += Magnitude(row[i] - b);
+        paeth += Magnitude(row[i] - PaethPredictor(a, b, c));
+    }
+    const auto put = [&](Filter type, auto predict) {
+        *out++ = type;
+        for (std::size_t i = 0; i < size; ++i)
+            out[i] = static_cast<unsigned char>(row[i] - predict(i));
+    };
+    const auto left = [&](std::size_t i) { return i < lead ? 0 : row[i - kPixelBytes]; };
+    if (up < sub && up <= paeth)
+        put(kUp, [&](std::size_t i) { return above[i]; });
+    else if (paeth < sub)
+        put(kPaeth, [&](std::size_t i) {
+            return i < lead
+                ? above[i]
+                : PaethPredictor(row[i - kPixelBytes], above[i], above[i - kPixelBytes]);
+        });
+    else
+        put(kSub, left);
+}
+
+// libdeflate's checksums restart for a null buffer; empty parts must leave them be.
+std::uint32_t Crc(std::uint32_t crc, const unsigned char* data, std::size_t size)
+{
+    return size == 0 ? crc : libdeflate_crc32(crc, data, size);
+}
+
+void PutBigEndian(unsigned char* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<unsigned char>(value >> (24 - 8 * i) & 0xFF);
+}
+
+} // namespace
+
+struct PngBandCompressor::State
+{
+    libdeflate_compressor* compressor = nullptr;
+    std::vector<unsigned char> zeroRow, filtered, compressed;
+
+    ~State() { libdeflate_free_compressor(compressor); }
+};
+
+PngBandCompressor::PngBandCompressor(int level)
+    : state_(std::make_unique<State>())
+{
+    state_->compressor = libdeflate_alloc_compressor(level);
+    if (state_->compressor == nullptr)
+        throw FileError("the PNG encoder failed: no compressor for level " + std::to_string(level));
+}
+
+PngBandCompressor::~PngBandCompressor() = default;
+
+void PngBandCompressor::compress(const unsigned char* above, const unsigned char* rows,
+    std::size_t rowBytes, int rowCount, bool last, EncodedBand& into)
+{
+    State& s = *state_;
+    s.zeroRow.resize(rowBytes);
+    const std::size_t size = static_cast<std::size_t>(rowCount) * (rowBytes + 1);
+    s.filtered.resize(size);
+    const unsigned char* up = above != nullptr ? above : s.zeroRow.data();
+    for (std::size_t y = 0; y < static_cast<std::size_t>(rowCount); ++y) {
+        const unsigned char* row = rows + y * rowBytes;
+        FilterRow(row, up, rowBytes, s.filtered.data() + y * (rowBytes + 1));
+        up = row;
+    }
+    into.adler = libdeflate_adler32(1, s.filtered.data(), size);
+    into.rawSize = size;
+    // The scratch buffer keeps its size from band to band; only the output is copied.
+    s.compressed.resize(
+        std::max(s.compressed.size(), libdeflate_deflate_compress_bound(s.compressor, size)));
+    const std::size_t written = libdeflate_deflate_compress(
+        s.compressor, s.filtered.data(), size, s.compressed.data(), s.compressed.size());
+    if (written == 0)
+        throw FileError("the PNG encoder failed: the compressed band did not fit its bound");
+    into.bytes.assign(
+        s.compressed.begin(), s.compressed.begin() + static_cast<std::ptrdiff_t>(written));
+    if (!last)
+        MakeJoinable(into.bytes);
+}
+
+PngStreamWriter::PngStreamWriter(OutputFile& out, int level)
+    : out_(out)
+    , level_(level)
+{ }
+
+bool PngStreamWriter::chunk(const char* type, const unsigned char* prefix, std::size_t prefixSize,
+    const unsigned char* data, std::size_t size, const unsigned char* suffix,
+    std::size_t suffixSize)
+{
+    unsigned char head[8];
+    PutBigEndian(head, static_cast<std::uint32_t>(prefixSize + size + suffixSize));
+    std::memcpy(head + 4, type, 4);
+    std::uint32_t crc = Crc(0, head + 4, 4);
+    crc = Crc(crc, prefix, prefixSize);
+    crc = Crc(crc, data, size);
+    crc = Crc(crc, suffix, suffixSize);
+    unsigned char check[4];
+    PutBigEndian(check, crc);
+    return out_.write(head, 8) && out_.write(prefix, prefixSize) && out_.write(data, size)
+        && out_.write(suffix, suffixSize) && out_.write(check, 4);
+}
+
+bool PngStreamWriter::head(int width, int height)
+{
+    static const unsigned char kSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    unsigned char header[13] = {};
+    PutBigEndian(header, static_cast<std::uint32_t>(width));
+    PutBigEndian(header + 4, static_cast<std::uint32_t>(height));
+    header[8] = 8; // bits per channel
+    header[9] = 2; // RGB; compression, filter method and interlace stay 0
+    return out_.write(kSignature, 8) && chunk("IHDR", nullptr, 0, header, 13, nullptr, 0);
+}
+
+bool PngStreamWriter::band(const EncodedBand& piece, bool first, bool last)
+{
+    // zlib header: deflate with a 32 KB window, the level class for information, and the check
+    // bits that make the two bytes a multiple of 31.
+    const unsigned cmf = 0x78;
+    const unsigned levelClass = level_ < 2 ? 0 : level_ < 6 ? 1 : level_ == 6 ? 2 : 3;
+    unsigned flg = levelClass << 6;
+    flg += 31 - (cmf * 256 + flg) % 31;
+    const unsigned char zlibHead[2] = { static_cast<unsigned char>(cmf),
+        static_cast<unsigned char>(flg) };
+    // zlib combines two Adler-32 sums; libdeflate has no such function.
+    adler_ = first ? piece.adler
+                   : static_cast<std::uint32_t>(
+                       adler32_combine(adler_, piece.adler, static_cast<z_off_t>(piece.rawSize)));
+    unsigned char zlibTail[4];
+    PutBigEndian(zlibTail, adler_);
+    return chunk("IDAT", zlibHead, first ? 2 : 0, piece.bytes.data(), piece.bytes.size(), zlibTail,
+        last ? 4 : 0);
+}
+
+bool PngStreamWriter::tail()
+{
+    return chunk("IEND", nullptr, 0, nullptr, 0, nullptr, 0);
+}
+
+} // namespace orvanta::imagefile

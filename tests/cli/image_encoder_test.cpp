@@ -1,0 +1,217 @@
+// The image encoders in process: band by band from a row source, with bands small enough that
+// their boundaries fall on odd rows, every PNG level, and failures in the middle of an image.
+#include "imagefile/deflate_join.h"
+#include "imagefile/image_writer.h"
+#include "tests/cli/render_process.h"
+
+#include <libdeflate.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <random>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+using namespace orvanta;
+using namespace orvanta::imagefile;
+using namespace orvanta::test;
+
+namespace {
+
+using ImageEncoder = RenderProcessTest;
+
+struct Image
+{
+    int width, height;
+    GradationDirection direction;
+    std::vector<TColor> colors;
+
+    void rows(TColor* pixels, int y0, int y1) const
+    {
+        RenderGradationRows(pixels, width, height, y0, y1, colors.data(),
+            static_cast<int>(colors.size()), direction, 1.5f, false, 0.25f);
+    }
+    std::vector<TColor> raster() const
+    {
+        std::vector<TColor> pixels(static_cast<std::size_t>(width) * height);
+        rows(pixels.data(), 0, height);
+        return pixels;
+    }
+};
+
+const std::vector<TColor> kRainbow = { 0x0000FF, 0x00A5FF, 0x00FFFF, 0x008000, 0xFF0000, 0x82004B,
+    0xEE82EE };
+const std::vector<TColor> kRedBlue = { 0x0000FF, 0xFF0000 };
+
+// Writes the image to a file through the band encoder and returns the file's bytes.
+std::string Encode(
+    const fs::path& path, ImageFormat format, const Image& image, const EncodeSettings& settings)
+{
+    {
+        OutputFile out(path.string());
+        EXPECT_TRUE(WriteImageRows(
+            out, format, image.width, image.height,
+            [&](TColor* pixels, int y0, int y1) { image.rows(pixels, y0, y1); }, settings));
+        out.commit();
+    }
+    return ReadAll(path);
+}
+
+// What libpng writes with its default settings, the size the band encoder is held to.
+std::size_t LibpngDefaultSize(const Image& image)
+{
+    const std::string rgb = AsRgb(image.raster());
+    png_image png {};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr));
+    return size;
+}
+
+constexpr GradationDirection kModes[] = { Vertical, Horizontal, DiagonalDownRight, DiagonalDownLeft,
+    Radial, SineX, SineY, SineXY };
+
+TEST_F(ImageEncoder, PngDecodesToTheEngineRasterInAnyBands)
+{
+    const std::pair<int, int> sizes[] = { { 1, 1 }, { 1, 9 }, { 9, 1 }, { 37, 23 }, { 101, 64 } };
+    for (const GradationDirection mode : kModes) {
+        for (const auto& [width, height] : sizes) {
+            const Image image { width, height, mode, kRainbow };
+            const std::string expected = AsRgb(image.raster());
+            for (const int bandRows : { 0, 1, 3, 7 }) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << width << " x "
+                                                << height << ", bands of " << bandRows);
+                const std::string png =
+                    Encode(out / "a.png", ImageFormat::Png, image, { .bandRows = bandRows });
+                EXPECT_TRUE(DecodePng(png, width, height) == expected);
+            }
+        }
+    }
+}
+
+TEST_F(ImageEncoder, EveryPngLevelDecodesExactly)
+{
+    const Image image { 61, 47, SineXY, kRainbow };
+    const std::string expected = AsRgb(image.raster());
+    std::size_t stored = 0, smallest = 0;
+    for (int level = kMinPngLevel; level <= kMaxPngLevel; ++level) {
+        SCOPED_TRACE(level);
+        const std::string png =
+            Encode(out / "a.png", ImageFormat::Png, image, { .pngLevel = level, .bandRows = 5 });
+        EXPECT_TRUE(DecodePng(png, 61, 47) == expected);
+        (level == kMinPngLevel ? stored : smallest) = png.size();
+    }
+    EXPECT_LT(smallest, stored) << "level 9 compresses";
+}
+
+TEST_F(ImageEncoder, DefaultPngIsAboutTheSizeLibpngWrites)
+{
+    std::vector<Image> images;
+    for (const GradationDirection mode : kModes)
+        images.push_back({ 640, 480, mode, kRainbow });
+    images.push_back({ 1000, 1000, Radial, kRedBlue });
+    for (const Image& image : images) {
+        SCOPED_TRACE(testing::Message() << "mode " << image.direction << ", " << image.width);
+        const std::string png = Encode(out / "a.png", ImageFormat::Png, image, {});
+        EXPECT_LE(png.size(), LibpngDefaultSize(image) * 5 / 4);
+    }
+}
+
+// Raw, PPM and BMP bytes do not depend on the bands; BMP bands run from the bottom up.
+TEST_F(ImageEncoder, PlainFormatsAreTheSameInAnyBands)
+{
+    const Image image { 37, 23, DiagonalDownLeft, kRainbow };
+    for (const ImageFormat format : { ImageFormat::Raw, ImageFormat::Ppm, ImageFormat::Bmp }) {
+        const std::string whole = Encode(out / "whole", format, image, { .bandRows = 23 });
+        for (const int bandRows : { 1, 3, 7 }) {
+            SCOPED_TRACE(testing::Message()
+                << "format " << static_cast<int>(format) << ", bands of " << bandRows);
+            EXPECT_TRUE(Encode(out / "banded", format, image, { .bandRows = bandRows }) == whole);
+        }
+    }
+    EXPECT_TRUE(
+        DecodeBmp(Encode(out / "whole", ImageFormat::Bmp, image, { .bandRows = 23 }), 37, 23)
+        == AsRgb(image.raster()));
+}
+
+// Streams of every block type (stored for noise, fixed and dynamic codes for text and runs), each
+// made joinable and put one after the other, inflate to the pieces' data in order.
+TEST(DeflateJoin, JoinedStreamsInflateToTheWholeData)
+{
+    std::mt19937 random(7);
+    std::vector<std::string> pieces = { "a", std::string(70000, 'x'), "gradation gradation" };
+    std::string noise(40000, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    pieces.push_back(noise);
+    std::string smooth;
+    for (int i = 0; i < 50000; ++i)
+        smooth += static_cast<char>(i / 97 + (i % 3) * 40);
+    pieces.push_back(smooth);
+
+    for (const int level : { 0, 1, 6, 9 }) {
+        SCOPED_TRACE(level);
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
+        std::string whole;
+        std::vector<unsigned char> joined;
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            const std::string& data = pieces[p];
+            std::vector<unsigned char> stream(
+                libdeflate_deflate_compress_bound(compressor, data.size()));
+            stream.resize(libdeflate_deflate_compress(
+                compressor, data.data(), data.size(), stream.data(), stream.size()));
+            if (p + 1 < pieces.size())
+                MakeJoinable(stream);
+            joined.insert(joined.end(), stream.begin(), stream.end());
+            whole += data;
+        }
+        libdeflate_free_compressor(compressor);
+
+        z_stream z {};
+        ASSERT_EQ(inflateInit2(&z, -15), Z_OK);
+        std::string inflated(whole.size() + 16, '\0');
+        z.next_in = joined.data();
+        z.avail_in = static_cast<uInt>(joined.size());
+        z.next_out = reinterpret_cast<Bytef*>(inflated.data());
+        z.avail_out = static_cast<uInt>(inflated.size());
+        EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+        EXPECT_EQ(z.avail_in, 0u) << "the stream ends with the last piece";
+        inflated.resize(z.total_out);
+        inflateEnd(&z);
+        EXPECT_TRUE(inflated == whole);
+    }
+    std::vector<unsigned char> garbage = { 0xFF, 0xFF, 0xFF };
+    EXPECT_THROW(MakeJoinable(garbage), FileError);
+}
+
+// A row source that fails, or an output that refuses bytes, stops the workers; the temporary
+// file goes with the OutputFile.
+TEST_F(ImageEncoder, FailuresStopTheWorkers)
+{
+    const Image image { 300, 300, Radial, kRainbow };
+    for (const ImageFormat format : { ImageFormat::Png, ImageFormat::Raw }) {
+        SCOPED_TRACE(static_cast<int>(format));
+        {
+            OutputFile file((out / "a").string());
+            const auto failing = [&](TColor* pixels, int y0, int y1) {
+                if (y1 > 150)
+                    throw std::runtime_error("source failed");
+                image.rows(pixels, y0, y1);
+            };
+            EXPECT_THROW(WriteImageRows(file, format, 300, 300, failing, { .bandRows = 2 }),
+                std::runtime_error);
+        }
+        EXPECT_EQ(Listing(out), std::vector<std::string> {});
+
+        OutputFile full("/dev/full");
+        EXPECT_FALSE(WriteImageRows(full, format, 300, 300,
+            [&](TColor* pixels, int y0, int y1) { image.rows(pixels, y0, y1); },
+            { .pngLevel = 0, .bandRows = 1 }));
+        EXPECT_THROW(full.commit(), FileError);
+    }
+}
+
+} // namespace
