@@ -34,7 +34,7 @@ Renders a gradation image exactly as the Orvanta window draws it.
                        (little-endian 32-bit TColor values, top row first); default: the
                        output file's extension, else png
   --png-level L        PNG compression, 0 (none, fastest) to 9 (smallest); default 6
-  -o FILE              where to write the image; "-o -" writes to standard output
+  -o, --output FILE    where to write the image; "-o -" writes to standard output
   --help               show this text
   --version            show the version of orvanta-render
 
@@ -43,8 +43,8 @@ whatever the locale, and for cycle and offset an optional exponent (2.5e-3); the
 finite number. The output is refused where the shell's > would refuse it, and appears only
 when it is complete; a file that cannot be replaced as it is (it has other hard links, its
 folder takes no new file, or its owner could not be kept) is rewritten in place as > does, so
-a failed run leaves it partly written. Exit status: 0 when the image was written, 1 when a file could
-not be read or written, 2 for a bad command line.
+a failed run leaves it partly written. Exit status: 0 when the image was written, 1 when a
+file could not be read or written, 2 for a bad command line.
 )";
 
 namespace {

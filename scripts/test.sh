@@ -36,5 +36,10 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # ---- The Debian package: built by scripts/package.sh, unpacked into a temporary root and checked
 # as installed (files, lintian, validators, manual pages, the installed programs on Xvfb) ----
-package=$(bash scripts/package.sh | tee /dev/stderr | tail -n 1)
+# package.sh prints the package's path last; its output is shown as it comes (through tee to a
+# file, since reopening /dev/stderr would truncate a log that standard error is redirected to).
+package_log=$(mktemp)
+trap 'rm -f "$package_log"' EXIT
+bash scripts/package.sh | tee "$package_log" >&2
+package=$(tail -n 1 "$package_log")
 bash tests/install/check_install.sh "$package" build-package/install-failed
