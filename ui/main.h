@@ -86,7 +86,7 @@ public:
     QPushButton* Btn_ColorSetting;
     QPushButton* Btn_Copy;
     QPushButton* Btn_Exit;
-    // The image's context menu, not part of the designed face: shown only on request.
+    // The image's context menu: not one of the window's laid-out controls, shown only on request.
     QMenu* Pmn_Image;
     QAction* Mni_SaveImage;
     QAction* Mni_Copy;
