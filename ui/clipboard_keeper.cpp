@@ -48,11 +48,13 @@ bool ClipboardManagerRuns()
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
-// The helper beside the program (a build folder), else where it is installed.
+// The helper beside the program (a build folder), else where it is installed relative to the
+// program (bin/../libexec/orvanta).
 std::optional<QString> HelperProgram()
 {
-    for (const QString& folder :
-        { QCoreApplication::applicationDirPath(), QStringLiteral(ORVANTA_LIBEXEC_DIR) }) {
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    for (const QString& folder : { programFolder.path(),
+             programFolder.filePath(QStringLiteral(ORVANTA_HELPER_FROM_PROGRAM)) }) {
         const QFileInfo helper(QDir(folder).filePath(QString::fromLatin1(kHelperName)));
         if (helper.isFile() && helper.isExecutable())
             return helper.absoluteFilePath();

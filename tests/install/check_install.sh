@@ -11,7 +11,8 @@
 #   5. the installed orvanta, started on a private X server with HOME a fresh folder: no message,
 #      the main window shows, ~/.config/Orvanta/colorset.dat holds the bytes of the first start
 #      and nothing is written beside the program; started again over a damaged colorset.dat: its
-#      messages show and the file is rewritten.
+#      messages show and the file is rewritten; a copy, then "終了": the helper in the package's
+#      libexec folder keeps the picture on the clipboard until another program takes it.
 #
 # usage: check_install.sh PACKAGE.deb ARTIFACT_DIR
 # Exit status 0 when every step passed, 1 on the first failure (a screenshot and the logs are then
@@ -162,4 +163,40 @@ cmp -s "$colorset" "$source_dir/tests/colorfile/data/creation_state.dat" \
     || fail "the damaged colorset.dat was not rewritten with the rainbow preset"
 note "damaged file: $messages messages answered, colorset.dat rewritten"
 end_orvanta
+
+# A copy outlives the installed program: at its end it hands the picture to the clipboard helper
+# it finds in its own libexec folder, which serves it until another program takes the clipboard.
+command -v xclip >/dev/null || fail "xclip is missing (apt-get install xclip)"
+start_orvanta copy-start.log
+poll 20 "the main window" find_visible main_window "$main_title"
+timeout 5 xdotool mousemove --window "$main_window" 102 193 click 1 \
+    || fail "xdotool could not click \"ｺﾋﾟｰ\"" # the copy button
+box=""
+poll 10 "the copy message" find_visible box "$box_title"
+{ timeout 5 xdotool windowfocus --sync "$box" && timeout 5 xdotool key Return; } \
+    || fail "xdotool could not press Return on the copy message"
+poll 10 "the copy message to close" no_visible "$box_title"
+watch_app=0
+timeout 5 xdotool mousemove --window "$main_window" 172 193 click 1 \
+    || fail "xdotool could not click \"終了\""
+orvanta_ended() { ! alive "$app_pid"; }
+poll 10 "Orvanta to end after \"終了\"" orvanta_ended
+app_pid=""
+readonly helper="$usr/libexec/orvanta/orvanta-clipboard"
+helper_pid=""
+helper_runs() {
+    helper_pid=$(pgrep -f "^$helper " | head -n 1) && [ -n "$helper_pid" ]
+}
+wait_for 5 "the clipboard helper" helper_runs || fail "no $helper runs after the end"
+other_pids+=("$helper_pid")
+read_kept() {
+    timeout 5 xclip -selection clipboard -t image/png -o >"$work/kept.png" 2>>"$work/xclip.log" \
+        && [ "$(head -c 8 "$work/kept.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ]
+}
+poll 10 "a PNG on the clipboard after the end" read_kept
+printf 'taken' | xclip -selection clipboard -quiet -i >>"$work/xclip.log" 2>&1 &
+other_pids+=("$!")
+helper_ended() { ! alive "$helper_pid"; }
+poll 10 "the helper to end once xclip took the clipboard" helper_ended
+note "after the end, the installed helper kept the copy until another program took the clipboard"
 note "PASSED"
