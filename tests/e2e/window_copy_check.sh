@@ -184,25 +184,10 @@ app_pid=""
 note "Orvanta ended"
 
 # ---- The copy after the end: the helper serves it until another program takes the clipboard ----
-helper_pid=""
-helper_runs() {
-    helper_pid=$(pgrep -f "^$helper " | head -n 1) && [ -n "$helper_pid" ]
-}
-wait_for 5 "the clipboard helper" helper_runs || fail "no orvanta-clipboard runs after the end"
-other_pids+=("$helper_pid")
-read_kept() {
-    timeout 5 xclip -selection clipboard -t image/png -o \
-        >"$work/kept.png" 2>>"$work/xclip.log" && [ -s "$work/kept.png" ]
-}
-poll 10 "the PNG on the clipboard after the end" read_kept
+kept_clipboard_png "$helper" "$work/kept.png"
 verdict=$("$match" "$work/kept.png" "$work/edited.raw" 300 100 2>&1) \
     || fail "the clipboard after the end: $verdict"
 note "the 300 x 100 copy is still on the clipboard after Orvanta ended"
-printf 'taken' | xclip -selection clipboard -quiet -i >>"$work/xclip.log" 2>&1 &
-other_pids+=("$!")
-helper_ended() {
-    ! alive "$helper_pid"
-}
-poll 10 "orvanta-clipboard to end once xclip took the clipboard" helper_ended
+take_clipboard_from_helper
 note "the helper ended when another program took the clipboard"
 note "PASSED"

@@ -182,21 +182,7 @@ timeout 5 xdotool mousemove --window "$main_window" 172 193 click 1 \
 orvanta_ended() { ! alive "$app_pid"; }
 poll 10 "Orvanta to end after \"終了\"" orvanta_ended
 app_pid=""
-readonly helper="$usr/libexec/orvanta/orvanta-clipboard"
-helper_pid=""
-helper_runs() {
-    helper_pid=$(pgrep -f "^$helper " | head -n 1) && [ -n "$helper_pid" ]
-}
-wait_for 5 "the clipboard helper" helper_runs || fail "no $helper runs after the end"
-other_pids+=("$helper_pid")
-read_kept() {
-    timeout 5 xclip -selection clipboard -t image/png -o >"$work/kept.png" 2>>"$work/xclip.log" \
-        && [ "$(head -c 8 "$work/kept.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ]
-}
-poll 10 "a PNG on the clipboard after the end" read_kept
-printf 'taken' | xclip -selection clipboard -quiet -i >>"$work/xclip.log" 2>&1 &
-other_pids+=("$!")
-helper_ended() { ! alive "$helper_pid"; }
-poll 10 "the helper to end once xclip took the clipboard" helper_ended
+kept_clipboard_png "$usr/libexec/orvanta/orvanta-clipboard" "$work/kept.png"
+take_clipboard_from_helper
 note "after the end, the installed helper kept the copy until another program took the clipboard"
 note "PASSED"

@@ -143,3 +143,30 @@ no_visible() { # TITLE-PATTERN: xdotool search says 1 when it finds none
 }
 # The main window's caption, and the caption of every message box: the application's name.
 readonly main_title='^Orvanta Ver\.0\.03$' box_title='^Orvanta$'
+
+# ---- The clipboard helper that keeps a copy after Orvanta has ended ----
+# kept_clipboard_png HELPER FILE: waits for the program HELPER to run (its process id in
+# helper_pid, stopped on every way out) and reads the PNG it serves into FILE.
+kept_clipboard_png() {
+    local helper=$1 file=$2
+    helper_pid=""
+    helper_runs() {
+        helper_pid=$(pgrep -f "^$helper " | head -n 1) && [ -n "$helper_pid" ]
+    }
+    wait_for 5 "the clipboard helper" helper_runs || fail "no $helper runs after the end"
+    other_pids+=("$helper_pid")
+    read_kept() {
+        timeout 5 xclip -selection clipboard -t image/png -o >"$file" 2>>"$work/xclip.log" \
+            && [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]
+    }
+    poll 10 "the PNG on the clipboard after the end" read_kept
+}
+# take_clipboard_from_helper: another program (xclip) takes the clipboard; the helper must end.
+take_clipboard_from_helper() {
+    printf 'taken' | xclip -selection clipboard -quiet -i >>"$work/xclip.log" 2>&1 &
+    other_pids+=("$!")
+    helper_ended() {
+        ! alive "$helper_pid"
+    }
+    poll 10 "the clipboard helper to end once xclip took the clipboard" helper_ended
+}
