@@ -280,14 +280,8 @@ int ReadPngLevel(const std::string& text)
 
 ImageFormat ReadFormat(const std::string& text)
 {
-    if (SameIgnoringCase(text, "png"))
-        return ImageFormat::Png;
-    if (SameIgnoringCase(text, "ppm"))
-        return ImageFormat::Ppm;
-    if (SameIgnoringCase(text, "bmp"))
-        return ImageFormat::Bmp;
-    if (SameIgnoringCase(text, "raw"))
-        return ImageFormat::Raw;
+    if (const std::optional<ImageFormat> format = imagefile::FormatNamed(text))
+        return *format;
     throw Bad("--format must be png, ppm, bmp or raw, not " + Quoted(text));
 }
 
@@ -368,7 +362,7 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
     if (format)
         options.format = ReadFormat(*format);
     else if (options.output != "-")
-        options.format = imagefile::FormatOfFileName(options.output);
+        options.format = imagefile::FormatOfFileName(options.output).value_or(ImageFormat::Png);
 
     if (colorList && colorFile)
         throw Bad("give either --colors or --colors-file, not both");

@@ -173,16 +173,23 @@ bool WriteHead(OutputFile& out, PngStreamWriter& png, ImageFormat format, int wi
 
 } // namespace
 
-ImageFormat FormatOfFileName(const std::string& fileName)
+std::optional<ImageFormat> FormatNamed(std::string_view name)
+{
+    for (const auto& [named, format] :
+        { std::pair { "png", ImageFormat::Png }, std::pair { "ppm", ImageFormat::Ppm },
+            std::pair { "bmp", ImageFormat::Bmp }, std::pair { "raw", ImageFormat::Raw } }) {
+        if (SameIgnoringCase(name, named))
+            return format;
+    }
+    return std::nullopt;
+}
+
+std::optional<ImageFormat> FormatOfFileName(const std::string& fileName)
 {
     const std::string extension = std::filesystem::path(fileName).extension().string();
-    if (SameIgnoringCase(extension, ".ppm"))
-        return ImageFormat::Ppm;
-    if (SameIgnoringCase(extension, ".bmp"))
-        return ImageFormat::Bmp;
-    if (SameIgnoringCase(extension, ".raw"))
-        return ImageFormat::Raw;
-    return ImageFormat::Png;
+    if (extension.empty())
+        return std::nullopt;
+    return FormatNamed(std::string_view(extension).substr(1));
 }
 
 bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,

@@ -14,14 +14,18 @@
 #include "imagefile/output_file.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvanta::imagefile {
 
 enum class ImageFormat { Png, Ppm, Bmp, Raw };
 
-// The format a file name asks for by its extension (any case): .ppm, .bmp, .raw; png otherwise.
-ImageFormat FormatOfFileName(const std::string& fileName);
+// The format of a name, any case: "png", "ppm", "bmp" or "raw"; nothing for any other name.
+std::optional<ImageFormat> FormatNamed(std::string_view name);
+// The format a file name's extension names (".png", ".PPM", ...), or nothing.
+std::optional<ImageFormat> FormatOfFileName(const std::string& fileName);
 
 // PNG compression levels are libdeflate's: 0 stores, 1 is fastest, 9 smallest. The default is the
 // lowest level whose files stay about the size libpng's defaults give, in every direction mode.

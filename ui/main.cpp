@@ -1,6 +1,5 @@
 #include "ui/main.h"
 
-#include "common/text.h"
 #include "entry/number_text.h"
 #include "entry/value_entries.h"
 #include "ui/GradationSet.h"
@@ -27,9 +26,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <vector>
-
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace orvanta {
 
@@ -49,17 +48,13 @@ QString DisplayName(const std::filesystem::path& path)
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
-// The format of a save: the one the typed extension names, else the chosen filter's.
+// The format of a save: the one the typed extension names, else the chosen filter's. The dialog
+// offers no raw files, so ".raw" is a name like any other.
 imagefile::ImageFormat FormatOf(const UiServices::ImageFileChoice& choice)
 {
-    const std::string extension = choice.path.extension().string();
-    for (const auto& [name, format] : { std::pair { ".png", imagefile::ImageFormat::Png },
-             std::pair { ".bmp", imagefile::ImageFormat::Bmp },
-             std::pair { ".ppm", imagefile::ImageFormat::Ppm } }) {
-        if (SameIgnoringCase(extension, name))
-            return format;
-    }
-    return choice.filterFormat;
+    const std::optional<imagefile::ImageFormat> typed =
+        imagefile::FormatOfFileName(choice.path.string());
+    return typed && *typed != imagefile::ImageFormat::Raw ? *typed : choice.filterFormat;
 }
 
 } // namespace
