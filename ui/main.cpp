@@ -210,7 +210,7 @@ std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
         dragFolder_ = std::move(folder);
     }
     const QString file = dragFolder_->filePath(QStringLiteral("gradation.png"));
-    SaveImage(image, QFile::encodeName(file).toStdString(), imagefile::ImageFormat::Png);
+    SaveImage(image, LocalPath(file), imagefile::ImageFormat::Png);
     auto mime = std::make_unique<QMimeData>();
     mime->setImageData(Picture(image));
     mime->setUrls({ QUrl::fromLocalFile(file) });

@@ -24,11 +24,6 @@ void ShowBox(QMessageBox::Icon icon, const QString& text)
     box.exec();
 }
 
-std::filesystem::path LocalPath(const QString& fileName)
-{
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-}
-
 std::optional<std::filesystem::path> RunFileDialog(QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(QApplication::activeWindow());
@@ -167,7 +162,12 @@ std::filesystem::path UserConfigFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(folder);
-    return std::filesystem::path(QFile::encodeName(folder).toStdString());
+    return LocalPath(folder);
+}
+
+std::filesystem::path LocalPath(const QString& fileName)
+{
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
 }
 
 void SetClipboardImage(const QImage& image)

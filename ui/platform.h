@@ -14,8 +14,9 @@
 //                       through UiServices::showError of the running application.
 //   ServicesMessageSink the libraries' MessageSink (file routines, keypad rules) as plain
 //                       message boxes.
-//   ProgramFolder, UserConfigFolder, SetClipboardImage, UiFont, TColor <-> Qt colors: the small
-//                       routines the windows and the entry point call by name.
+//   ProgramFolder, UserConfigFolder, LocalPath, SetClipboardImage, UiFont, TColor <-> Qt
+//                       colors: the small routines the windows and the entry point call by
+//                       name.
 //
 // A window receives its UiServices when it is created and shows its plain messages through
 // UiServices::showMessage; the application object receives the same services for the error
@@ -156,6 +157,9 @@ std::filesystem::path ProgramFolder();
 // ~/.config/Orvanta), created when it is missing. Where creating it fails, the path is still
 // returned: the file routines then report that colorset.dat cannot be opened.
 std::filesystem::path UserConfigFolder();
+
+// A file name as Qt holds it, as the file system's bytes.
+std::filesystem::path LocalPath(const QString& fileName);
 
 // Puts exactly `image` on the clipboard as a bitmap, replacing whatever the clipboard held.
 void SetClipboardImage(const QImage& image);
