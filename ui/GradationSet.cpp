@@ -461,10 +461,11 @@ void TGradationSet::Lbl_DataDblClick() { }
 
 void TGradationSet::keyPressEvent(QKeyEvent* event)
 {
-    // No cancel button: Esc does not close the dialog. (No button presses on Enter either: none
-    // is a default button, see MakeButton.)
+    // Esc is ｷｬﾝｾﾙ, not the dialog's own close, which would leave the edits in the working copy.
+    // (No button presses on Enter: none is a default button, see MakeButton.)
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        guarded([this] { Btn_CancelClick(); })();
         return;
     }
     QDialog::keyPressEvent(event);

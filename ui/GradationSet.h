@@ -25,7 +25,7 @@
 //
 // The object is created hidden right after the main window and lives until the program ends;
 // Execute shows it modally and returns the OK flag. Closing hides it: everything stays for the
-// next opening. Enter and Esc are bound to nothing.
+// next opening. Enter is bound to no button; Esc is ｷｬﾝｾﾙ.
 #pragma once
 
 #include "engine/engine.h"

@@ -481,6 +481,9 @@ void TTenkey::FormKeyDown(const RoutedKey& routed)
     case KeyAction::Space:
         Btn_SpaceClick();
         break;
+    case KeyAction::Cancel:
+        Btn_CancelClick();
+        break;
     }
 }
 

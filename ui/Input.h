@@ -6,7 +6,7 @@
 //   editor's change handler -> ShowEditorState: the display shows ValueText, the buttons show
 //                              the key availability (enabled) and the hexadecimal keys (visible)
 //   refusals -> plain message boxes; a text that is not a number -> the general error display
-//   ENT accepted or CAN (or a close by the window system) -> EditValue returns Accepted
+//   ENT accepted or CAN (or Escape, or a close by the window system) -> EditValue returns Accepted
 //
 // All editing state lives in the EntryEditor; the window adds the layout per kind, the routing
 // of the physical keys (ui/key_route.h) and the keyboard's Caps and Shift latches, which keep

@@ -33,7 +33,7 @@ RoutedKey RouteKey(const KeyPress& press, bool dotKeyEnabled, bool minusKeyEnabl
     case PhysicalKey::Space:
         return { plain ? KeyAction::Space : KeyAction::Ignore };
     case PhysicalKey::Escape:
-        return { KeyAction::Ignore };
+        return { plain ? KeyAction::Cancel : KeyAction::Ignore };
     case PhysicalKey::Other:
         break;
     }

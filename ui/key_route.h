@@ -7,9 +7,9 @@
 //      Backspace, both Enter keys, Space;
 //   2. the numeric pad, with any Shift, Ctrl or Alt: its digits always, its '-' and decimal key
 //      only while the on-screen '-' or '.' key is enabled.
-// Escape, and Enter or Space with a modifier, are taken and do nothing, so the dialog's own key
-// handling (Escape closing it, Enter or Space clicking the focused button) never runs. Every
-// other key is passed on: Tab and the arrows move the focus between the buttons.
+// Escape alone is CAN. Escape, Enter or Space with a modifier are taken and do nothing, so the
+// dialog's own key handling (Escape closing it, Enter or Space clicking the focused button) never
+// runs. Every other key is passed on: Tab and the arrows move the focus between the buttons.
 #pragma once
 
 namespace orvanta {
@@ -50,6 +50,7 @@ enum class KeyAction {
     Backspace,
     Enter,
     Space,
+    Cancel,
 };
 
 struct RoutedKey

@@ -740,31 +740,36 @@ TEST_F(GradationSetTest, TitleBarCloseKeepsTheEditsUncommittedUntilTheNextOk)
     EXPECT_EQ(InUse(dialog->Committed), (std::vector<TColor> { kWhite, kBlack }));
 }
 
-TEST_F(GradationSetTest, EnterAndEscapeAreBoundToNothing)
+TEST_F(GradationSetTest, EnterPressesNoButtonEscapeIsCancel)
 {
-    Open();
-    Click(dialog->Btn_Mono);
     const struct
     {
         const char* name;
         QWidget* focus;
         Qt::Key key;
+        bool cancels;
     } cases[] = {
-        { "Return in the grid", grid, Qt::Key_Return },
-        { "Enter in the grid", grid, Qt::Key_Enter },
-        { "Escape in the grid", grid, Qt::Key_Escape },
-        { "Return on OK", dialog->Btn_OK, Qt::Key_Return },
-        { "Escape on Cancel", dialog->Btn_Cancel, Qt::Key_Escape },
-        { "Return on the count list", dialog->Cmb_ColorCount, Qt::Key_Return },
+        { "Return on OK", dialog->Btn_OK, Qt::Key_Return, false },
+        { "Enter on OK", dialog->Btn_OK, Qt::Key_Enter, false },
+        { "Return on the count list", dialog->Cmb_ColorCount, Qt::Key_Return, false },
+        { "Escape in the grid", grid, Qt::Key_Escape, true },
+        { "Escape on OK", dialog->Btn_OK, Qt::Key_Escape, true },
+        { "Escape on the count list", dialog->Cmb_ColorCount, Qt::Key_Escape, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Open();
+        Click(dialog->Btn_Mono);
+        dialog->OkFlag = true; // as an earlier OK left it
         c.focus->setFocus();
         QTest::keyClick(c.focus, c.key);
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_FALSE(dialog->OkFlag);
-        EXPECT_EQ(dialog->Working.count, 2);
+        EXPECT_EQ(dialog->isVisible(), !c.cancels);
+        // ｷｬﾝｾﾙ: the flag cleared, the working copy back to the committed one, and shown.
+        EXPECT_EQ(dialog->OkFlag, !c.cancels);
+        EXPECT_EQ(dialog->Working.count, c.cancels ? 7 : 2);
+        ExpectShowsWorkingCopy(c.cancels ? QStringLiteral("7") : QStringLiteral("2"));
         EXPECT_EQ(dialog->Committed.count, 7);
+        EXPECT_TRUE(services().colorRequests.empty());
     }
 }
 

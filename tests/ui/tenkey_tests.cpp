@@ -78,7 +78,8 @@ TEST(KeyRoute, EachKeyGoesTheWayItsRouteSays)
         { "pad Enter with Ctrl", K::Enter, 0, padCtrl, false, false, { A::Ignore } },
         { "Space", K::Space, 0, none, false, false, { A::Space } },
         { "Space with Ctrl", K::Space, 0, ctrl, false, false, { A::Ignore } },
-        { "Escape", K::Escape, 0, none, true, true, { A::Ignore } },
+        { "Escape", K::Escape, 0, none, true, true, { A::Cancel } },
+        { "Escape with Ctrl", K::Escape, 0, ctrl, true, true, { A::Ignore } },
         { "Escape with Shift", K::Escape, 0, shift, true, true, { A::Ignore } },
         { "Tab, arrows and the rest", K::Other, 0, none, true, true, {} },
     };
@@ -334,11 +335,11 @@ TEST_F(TenkeyTest, LettersAToFTypeNothingForTheFourValues)
     EXPECT_FALSE(watchdog.fired());
 }
 
-TEST_F(TenkeyTest, BothEnterKeysConfirmEscapeAndFocusedButtonsDoNothing)
+TEST_F(TenkeyTest, BothEnterKeysConfirmShiftedEscapeAndFocusedButtonsDoNothing)
 {
     EXPECT_TRUE(Request(kWidth, [&] {
         Press(Qt::Key_3);
-        Press(Qt::Key_Escape);
+        Press(Qt::Key_Escape, Qt::ShiftModifier);
         ASSERT_TRUE(pad.isVisible());
         Press(Qt::Key_0);
         Press(Qt::Key_0);
@@ -353,11 +354,11 @@ TEST_F(TenkeyTest, BothEnterKeysConfirmEscapeAndFocusedButtonsDoNothing)
     }));
     EXPECT_EQ(pad.ValueText(), "45");
 
-    // Keys sent to a focused button: Space, Escape and Enter never click it.
+    // Keys sent to a focused button: Space and Enter never click it.
     EXPECT_TRUE(Request(kWidth, [&] {
         QTest::keyClick(pad.Btn_Enter, Qt::Key_Space);
         QTest::keyClick(pad.Btn_Cancel, Qt::Key_Space);
-        QTest::keyClick(pad.Btn_Cancel, Qt::Key_Escape);
+        QTest::keyClick(pad.Btn_Cancel, Qt::Key_Escape, Qt::ControlModifier);
         QTest::keyClick(pad.Btn_Clear, Qt::Key_Return, Qt::ShiftModifier);
         ASSERT_TRUE(pad.isVisible());
         EXPECT_EQ(Display(), "200");
@@ -401,6 +402,8 @@ TEST_F(TenkeyTest, CancelAndACloseByTheWindowSystemReturnFalse)
         { "CAN", kWidth, [](TenkeyTest& t) { t.Click(t.pad.Btn_Cancel); } },
         { "Cancel of the keyboard", kFreeText, [](TenkeyTest& t) { t.Click(t.pad.Btn_Cancel2); } },
         { "window system", kOffset, [](TenkeyTest& t) { t.pad.close(); } },
+        { "Escape", kCycle, [](TenkeyTest& t) { t.Press(Qt::Key_Escape); } },
+        { "Escape on the keyboard", kFreeText, [](TenkeyTest& t) { t.Press(Qt::Key_Escape); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
