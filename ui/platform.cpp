@@ -1,11 +1,14 @@
 #include "ui/platform.h"
 
+#include "common/version.h"
+
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -121,6 +124,7 @@ OrvantaApplication::OrvantaApplication(int& argc, char** argv, UiServices& servi
     , services_(services)
 {
     setApplicationName(QStringLiteral("Orvanta"));
+    setWindowIcon(OrvantaIcon());
 }
 
 UiServices& OrvantaApplication::services()
@@ -198,6 +202,16 @@ QFont UiFont(int pixelSize)
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     return font;
+}
+
+QIcon OrvantaIcon()
+{
+    // The built-in copy: the PNGs drawn from desktop/org.orvanta.orvanta.svg at build time.
+    QIcon builtIn;
+    for (const int size : { 16, 24, 32, 48, 64, 128, 256 })
+        builtIn.addFile(QStringLiteral(":/icons/%1/%2.png").arg(size).arg(QLatin1String(kAppId)),
+            QSize(size, size));
+    return QIcon::fromTheme(QString::fromLatin1(kAppId), builtIn);
 }
 
 } // namespace orvanta

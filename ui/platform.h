@@ -23,7 +23,8 @@
 // display.
 //
 // Captions of the boxes are QCoreApplication::applicationName(), which the application object sets
-// to "Orvanta" whatever the program file is called (it is installed as `orvanta`).
+// to "Orvanta" whatever the program file is called (it is installed as `orvanta`). The application
+// object also gives every window Orvanta's icon (OrvantaIcon).
 #pragma once
 
 #include "common/message_sink.h"
@@ -42,6 +43,7 @@
 #include <vector>
 
 class QFont;
+class QIcon;
 class QImage;
 
 namespace orvanta {
@@ -166,6 +168,10 @@ void SetClipboardImage(const QImage& image);
 
 // The windows' Japanese-capable proportional gothic face at `pixelSize` pixels.
 QFont UiFont(int pixelSize);
+
+// Orvanta's icon, the window icon of every window: the desktop's icon theme's (the installed
+// org.orvanta.orvanta, or a theme's own), else the same icon built into the program.
+QIcon OrvantaIcon();
 
 // TColor (0x00BBGGRR) and Qt's colors (0xAARRGGBB). The top byte of a TColor is not shown.
 constexpr QRgb ToQRgb(TColor c)

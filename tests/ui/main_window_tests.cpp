@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -285,6 +286,40 @@ TEST_F(MainWindowTest, TabMovesFocusInTheDesignedOrder)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), order[i]) << "after Tab number " << i;
     }
+}
+
+// ---- Icon ----
+
+TEST_F(MainWindowTest, EveryWindowHasOrvantasIconFromTheIconThemeElseTheBuiltInOne)
+{
+    const auto pixels = [](const QIcon& icon) {
+        return icon.pixmap(48).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage builtIn = QImage(QStringLiteral(":/icons/48/org.orvanta.orvanta.png"))
+                               .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(builtIn.size(), QSize(48, 48));
+
+    // No icon theme here has Orvanta's: every window shows the built-in one.
+    StartedProgram program(folder.path());
+    for (const QWidget* window :
+        std::initializer_list<const QWidget*> { Form1, GradationSet, Tenkey })
+        EXPECT_EQ(pixels(window->windowIcon()), builtIn) << window->objectName().toStdString();
+
+    // A theme that has it (the installed hicolor icons, a desktop's own theme) comes first.
+    std::filesystem::create_directories(folder.file("theme/48x48/apps"));
+    folder.write("theme/index.theme",
+        "[Icon Theme]\nName=Test\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+    QImage themed(48, 48, QImage::Format_ARGB32);
+    themed.fill(Qt::green);
+    ASSERT_TRUE(themed.save(QString::fromStdString(folder.file("theme").string())
+        + QStringLiteral("/48x48/apps/org.orvanta.orvanta.png")));
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({ QString::fromStdString(folder.path().string()) });
+    QIcon::setThemeName(QStringLiteral("theme"));
+    EXPECT_EQ(pixels(OrvantaIcon()), themed);
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
 }
 
 // ---- Color settings button ----
