@@ -335,8 +335,8 @@ void TGradationSet::Stg_ColorSetDrawCell(
     QPainter& canvas, int col, int row, const QRect& rect, bool fixed, bool selected)
 {
     const QPalette& colors = Stg_ColorSet->palette();
-    canvas.fillRect(
-        rect, fixed ? colors.color(QPalette::Button) : ToQColor(Working.colors[row - 1]));
+    const QColor fill = fixed ? colors.color(QPalette::Button) : ToQColor(Working.colors[row - 1]);
+    canvas.fillRect(rect, fill);
     if (fixed) {
         canvas.setPen(colors.color(QPalette::Light));
         canvas.drawLine(rect.topLeft(), rect.topRight());
@@ -357,7 +357,10 @@ void TGradationSet::Stg_ColorSetDrawCell(
     }
     const QString text = row == 0 ? Stg_ColorSet->horizontalHeaderItem(col)->text()
                                   : Stg_ColorSet->item(row - 1, col)->text();
-    canvas.setPen(Qt::black);
+    // Black where it reads on the fill (the designed look); on a dark palette's button face the
+    // palette's own button text.
+    canvas.setPen(ReadableTextColor(Qt::black, fill,
+        { colors.color(QPalette::ButtonText), colors.color(QPalette::WindowText) }));
     canvas.setFont(font());
     canvas.drawText(rect.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextSingleLine, text);
 }

@@ -37,14 +37,14 @@ QLabel* MakeLabel(
     return label;
 }
 
-// A value label of the dialog: right-aligned, bold, black.
+// A value label of the dialog: right-aligned, bold, black (where black reads on the palette's
+// face; the palette's own text color otherwise).
 QLabel* MakeValueLabel(QWidget* parent, const char* name, QRect geometry, int pixelSize)
 {
     QLabel* label = MakeLabel(parent, name, geometry, "", Arial(pixelSize, true));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette black = label->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(black);
+    KeepTextReadable(*label, QPalette::All, QPalette::WindowText, QPalette::Window, Qt::black,
+        { QPalette::WindowText });
     return label;
 }
 
@@ -227,10 +227,10 @@ TTenkey::TTenkey(UiServices& services)
     MaskEdit1->setEnabled(false);
     MaskEdit1->setFocusPolicy(Qt::NoFocus);
     // The display is disabled so it takes no focus or input, but it is what the user reads: its
-    // disabled text gets the classic gray instead of the style's much paler one.
-    QPalette display = MaskEdit1->palette();
-    display.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6D, 0x6D, 0x6D));
-    MaskEdit1->setPalette(display);
+    // disabled text gets the classic gray instead of the style's much paler one (the palette's
+    // own text color where the gray would not read, on a dark palette).
+    KeepTextReadable(*MaskEdit1, QPalette::Disabled, QPalette::Text, QPalette::Base,
+        QColor(0x6D, 0x6D, 0x6D), { QPalette::Text });
     Label8 = MakeLabel(this, "Label8", { 8, 38, 72, 16 }, "Max Digits:", Arial(12));
     // Wider than the layout's 14: the sans-serif faces here draw two digits wider than Arial.
     Lbl_Digit = MakeValueLabel(this, "Lbl_Digit", { 81, 38, 20, 16 }, 13);

@@ -1,8 +1,11 @@
 #include "ui/controls.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace orvanta {
@@ -42,9 +45,8 @@ ValueLabel::ValueLabel(const QString& text, int tag, QWidget* parent)
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
-    QPalette blue = palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    setPalette(blue);
+    KeepTextReadable(*this, QPalette::All, QPalette::WindowText, QPalette::Window, Qt::blue,
+        { QPalette::Link, QPalette::WindowText });
 }
 
 void ValueLabel::mouseDoubleClickEvent(QMouseEvent* event)
@@ -82,6 +84,112 @@ void Bevel::paintEvent(QPaintEvent*)
     painter.setPen(bottomRight);
     painter.drawLine(0, b, r, b);
     painter.drawLine(r, 0, r, b);
+}
+
+// ---- Readable texts ----
+
+namespace {
+
+// WCAG's relative luminance of an sRGB color.
+double RelativeLuminance(const QColor& color)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const QRgb rgb = color.rgb();
+    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+}
+
+// Holds one palette role of a widget readable (KeepTextReadable).
+class TextReadability final : public QObject
+{
+public:
+    TextReadability(QWidget& widget, QPalette::ColorGroup group, QPalette::ColorRole text,
+        QPalette::ColorRole background, const QColor& designed,
+        const QList<QPalette::ColorRole>& alternatives)
+        : QObject(&widget)
+        , widget_(widget)
+        , group_(group)
+        , text_(text)
+        , background_(background)
+        , designed_(designed)
+        , alternatives_(alternatives)
+    {
+        widget.installEventFilter(this);
+        apply();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // Setting the color below raises one more change, which finds the color already set.
+        if (event->type() == QEvent::PaletteChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        const QWidget* parent = widget_.parentWidget();
+        const QPalette inherited = parent ? parent->palette() : QApplication::palette(&widget_);
+        const QPalette::ColorGroup measured = group_ == QPalette::All ? QPalette::Active : group_;
+        QList<QColor> candidates;
+        for (const QPalette::ColorRole role : alternatives_)
+            candidates.append(inherited.color(measured, role));
+        if (measured != QPalette::Active) {
+            for (const QPalette::ColorRole role : alternatives_)
+                candidates.append(inherited.color(QPalette::Active, role));
+        }
+        // Only this role is the widget's own: every other one still follows the desktop.
+        QPalette own;
+        own.setColor(group_, text_,
+            ReadableTextColor(designed_, inherited.color(measured, background_), candidates));
+        widget_.setPalette(own);
+    }
+
+    QWidget& widget_;
+    QPalette::ColorGroup group_;
+    QPalette::ColorRole text_;
+    QPalette::ColorRole background_;
+    QColor designed_;
+    QList<QPalette::ColorRole> alternatives_;
+};
+
+} // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool ReachesReadableContrast(double ratio)
+{
+    return std::round(ratio * 100.0) / 100.0 >= kReadableContrast;
+}
+
+QColor ReadableTextColor(
+    const QColor& designed, const QColor& background, const QList<QColor>& alternatives)
+{
+    if (ReachesReadableContrast(ContrastRatio(designed, background)))
+        return designed;
+    QColor best = designed;
+    for (const QColor& color : alternatives) {
+        if (ReachesReadableContrast(ContrastRatio(color, background)))
+            return color;
+        if (ContrastRatio(color, background) > ContrastRatio(best, background))
+            best = color;
+    }
+    return best;
+}
+
+void KeepTextReadable(QWidget& widget, QPalette::ColorGroup group, QPalette::ColorRole text,
+    QPalette::ColorRole background, const QColor& designed,
+    const QList<QPalette::ColorRole>& alternatives)
+{
+    new TextReadability(widget, group, text, background, designed, alternatives);
 }
 
 } // namespace orvanta

@@ -1,9 +1,12 @@
 // Small controls the windows share: the image control that shows a rendered raster, the value
-// label with its Tag and double click, and the bevel lines and frames of the layouts.
+// label with its Tag and double click, and the bevel lines and frames of the layouts; and how
+// their texts stay readable on any palette (ReadableTextColor, KeepTextReadable).
 #pragma once
 
 #include <QImage>
 #include <QLabel>
+#include <QList>
+#include <QPalette>
 #include <QWidget>
 
 #include <functional>
@@ -47,8 +50,8 @@ private:
     QImage picture_;
 };
 
-// A label that shows a value, right-aligned in bold blue in its parent's face: carries the index
-// of its value in `Tag` and reports double clicks.
+// A label that shows a value, right-aligned in bold blue in its parent's face (blue where it reads,
+// see KeepTextReadable): carries the index of its value in `Tag` and reports double clicks.
 class ValueLabel : public QLabel
 {
     Q_OBJECT
@@ -79,5 +82,26 @@ private:
     Shape shape_;
     Style style_;
 };
+
+// ---- Readable texts ----
+// The contrast ratio of two colors as WCAG defines it, from 1 (equal) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+// The contrast a text needs against its background to be read (WCAG's 4.5:1 for normal text).
+inline constexpr double kReadableContrast = 4.5;
+// Whether a contrast ratio reaches kReadableContrast at the two decimals contrast checkers give:
+// the keypad display's classic gray on the light face is 4.49995:1.
+bool ReachesReadableContrast(double ratio);
+// `designed` where it reaches kReadableContrast against `background`; otherwise the first of
+// `alternatives` that does, or, when none does, the one of all of them that comes closest.
+QColor ReadableTextColor(
+    const QColor& designed, const QColor& background, const QList<QColor>& alternatives);
+// Keeps the `text` role of `widget`'s palette in `group` (QPalette::All: every group, measured in
+// the active one) readable against its `background` role: the designed color where it reads (the
+// designed pixels on light palettes), else the palette's own `alternatives`, taken from the
+// palette the widget inherits, in `group` and then in the active group. Applied now and again
+// whenever the widget's palette changes (a dark desktop theme, QApplication::setPalette).
+void KeepTextReadable(QWidget& widget, QPalette::ColorGroup group, QPalette::ColorRole text,
+    QPalette::ColorRole background, const QColor& designed,
+    const QList<QPalette::ColorRole>& alternatives);
 
 } // namespace orvanta

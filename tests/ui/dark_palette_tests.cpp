@@ -1,0 +1,232 @@
+// The texts of the three windows on a dark desktop palette, headless: every text, measured on the
+// rendered window against the pixels behind it, reads at 4.5:1 or more; on the light palette the
+// designed colors stay (blue values, black captions in the grid, black keypad values).
+#include "tests/ui/support/ui_test_support.h"
+
+#include "ui/Input.h"
+#include "ui/controls.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include <functional>
+
+namespace orvanta::test {
+namespace {
+
+// A dark desktop palette (the colors of a common dark theme, its dim disabled texts included).
+QPalette DarkPalette()
+{
+    QPalette p;
+    const auto set = [&p](QPalette::ColorRole role, QRgb normal, QRgb disabled) {
+        p.setColor(QPalette::Active, role, QColor::fromRgb(normal));
+        p.setColor(QPalette::Inactive, role, QColor::fromRgb(normal));
+        p.setColor(QPalette::Disabled, role, QColor::fromRgb(disabled));
+    };
+    set(QPalette::Window, 0xFF31363B, 0xFF2F3338);
+    set(QPalette::WindowText, 0xFFEFF0F1, 0xFF6E7175);
+    set(QPalette::Base, 0xFF232629, 0xFF212427);
+    set(QPalette::AlternateBase, 0xFF31363B, 0xFF2F3338);
+    set(QPalette::Text, 0xFFEFF0F1, 0xFF65686A);
+    set(QPalette::PlaceholderText, 0xFFA0A2A4, 0xFF65686A);
+    set(QPalette::Button, 0xFF31363B, 0xFF2F3338);
+    set(QPalette::ButtonText, 0xFFEFF0F1, 0xFF727679);
+    set(QPalette::BrightText, 0xFFFFFFFF, 0xFFFFFFFF);
+    set(QPalette::Light, 0xFF4A5055, 0xFF464B50);
+    set(QPalette::Midlight, 0xFF3E4348, 0xFF3B4045);
+    set(QPalette::Mid, 0xFF282C30, 0xFF272B2F);
+    set(QPalette::Dark, 0xFF1E2124, 0xFF1D2023);
+    set(QPalette::Shadow, 0xFF141618, 0xFF141618);
+    set(QPalette::Highlight, 0xFF3DAEE9, 0xFF31363B);
+    set(QPalette::HighlightedText, 0xFFEFF0F1, 0xFF6E7175);
+    set(QPalette::Link, 0xFF2980B9, 0xFF2A5070);
+    set(QPalette::LinkVisited, 0xFF7F8C8D, 0xFF4C5456);
+    set(QPalette::ToolTipBase, 0xFF31363B, 0xFF31363B);
+    set(QPalette::ToolTipText, 0xFFEFF0F1, 0xFFEFF0F1);
+    return p;
+}
+
+// The desktop's palette changes while the program runs. Qt hands the change to every window of
+// a running application; a test runner's event loop is not running, so the test hands it on.
+void ChangeDesktopPalette(const QPalette& palette)
+{
+    QApplication::setPalette(palette);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QEvent change(QEvent::ApplicationPaletteChange);
+        QApplication::sendEvent(window, &change);
+    }
+}
+
+// One text of a window: what it is, and how to take it away and put it back.
+struct Text
+{
+    QString name;
+    std::function<void()> blank;
+    std::function<void()> restore;
+};
+
+// Every text `window` shows: labels, buttons and check boxes, group box titles, the shown item of
+// drop-down lists, line edits, and the grid's header and label cells. Controls that are disabled
+// are left out (their dimmed text is the desktop's choice), except line edits, which show what the
+// user reads (the keypad's display takes no input and so is disabled).
+std::vector<Text> TextsOf(QWidget* window)
+{
+    std::vector<Text> texts;
+    const auto add = [&texts](QWidget* w, const QString& text, std::function<void(QString)> set) {
+        if (text.isEmpty())
+            return;
+        texts.push_back({ w->objectName() + QStringLiteral(" \"") + text + '"',
+            [set] { set(QString()); }, [set, text] { set(text); } });
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || (!w->isEnabled() && !qobject_cast<QLineEdit*>(w)))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            add(w, label->text(), [label](const QString& t) { label->setText(t); });
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            add(w, button->text(), [button](const QString& t) { button->setText(t); });
+        } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+            add(w, box->title(), [box](const QString& t) { box->setTitle(t); });
+        } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+            const int i = list->currentIndex();
+            add(w, list->currentText(), [list, i](const QString& t) { list->setItemText(i, t); });
+        } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            add(w, line->text(), [line](const QString& t) { line->setText(t); });
+        } else if (auto* grid = qobject_cast<QTableWidget*>(w)) {
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                QTableWidgetItem* header = grid->horizontalHeaderItem(c);
+                add(w, header->text(), [header](const QString& t) { header->setText(t); });
+            }
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                QTableWidgetItem* cell = grid->item(r, 0);
+                if (grid->visualItemRect(cell).intersects(grid->viewport()->rect()))
+                    add(w, cell->text(), [cell](const QString& t) { cell->setText(t); });
+            }
+        }
+    }
+    return texts;
+}
+
+// The contrast `text` is drawn with in `window`: the highest contrast of a pixel it covers
+// against the same pixel without it (0 when it draws nothing).
+double DrawnContrast(QWidget* window, const Text& text)
+{
+    const QImage with = window->grab().toImage();
+    text.blank();
+    const QImage without = window->grab().toImage();
+    text.restore();
+    double best = 0.0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            const QRgb a = with.pixel(x, y);
+            const QRgb b = without.pixel(x, y);
+            if (a != b)
+                best = std::max(best, ContrastRatio(QColor::fromRgb(a), QColor::fromRgb(b)));
+        }
+    }
+    return best;
+}
+
+// Every text of `window` reads at kReadableContrast or more; returns how many were measured.
+int ExpectReadable(QWidget* window)
+{
+    const std::vector<Text> texts = TextsOf(window);
+    for (const Text& text : texts) {
+        const double contrast = DrawnContrast(window, text);
+        EXPECT_TRUE(ReachesReadableContrast(contrast))
+            << window->objectName().toStdString() << ": " << text.name.toStdString() << " at "
+            << contrast << ":1";
+    }
+    return static_cast<int>(texts.size());
+}
+
+class PaletteTest : public UiTest
+{
+protected:
+    void TearDown() override
+    {
+        program.reset();
+        QApplication::setPalette(QPalette()); // back to the platform's own
+    }
+
+    // Measures the main window, the color settings dialog and the keypad in each of its layouts.
+    void ExpectEveryWindowReadable()
+    {
+        EXPECT_GT(ExpectReadable(Form1), 10);
+        GradationSet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(GradationSet));
+        EXPECT_GT(ExpectReadable(GradationSet), 15);
+        GradationSet->hide();
+        for (const TENKEY& request : { TENKEY { 0, 10.0, 1000.0, 4, 0, "200" },
+                 TENKEY { 1, -0.5, 0.5, 5, 2, "0.00" }, TENKEY { 2, 0.0, 0.0, 8, 0, "text" } }) {
+            SCOPED_TRACE(request.Kind);
+            WhenModal<TTenkey>([](TTenkey* pad) {
+                EXPECT_GT(ExpectReadable(pad), 10);
+                pad->reject();
+            });
+            Tenkey->EditValue(request);
+        }
+    }
+
+    std::optional<StartedProgram> program;
+    ModalWatchdog watchdog;
+};
+
+TEST_F(PaletteTest, OnADarkPaletteEveryTextReadsAtFourAndAHalfToOne)
+{
+    // The desktop's palette from the start, and a palette changed while the program runs.
+    for (const bool fromTheStart : { true, false }) {
+        SCOPED_TRACE(fromTheStart ? "dark from the start" : "dark while running");
+        QApplication::setPalette(fromTheStart ? DarkPalette() : QPalette());
+        program.emplace(folder.path());
+        if (!fromTheStart)
+            ChangeDesktopPalette(DarkPalette());
+        ExpectEveryWindowReadable();
+        program.reset();
+    }
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(PaletteTest, OnTheLightPaletteTheDesignedColorsStayAndComeBack)
+{
+    program.emplace(folder.path());
+    const auto expectDesigned = [] {
+        for (const ValueLabel* value :
+            { Form1->Lbl_Width, Form1->Lbl_Height, Form1->Lbl_Cycle, Form1->Lbl_Offset })
+            EXPECT_EQ(value->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        for (const QLabel* value : { Tenkey->Lbl_Digit, Tenkey->Lbl_Min, Tenkey->Lbl_Max })
+            EXPECT_EQ(value->palette().color(QPalette::WindowText), QColor(Qt::black));
+        EXPECT_EQ(Tenkey->MaskEdit1->palette().color(QPalette::Disabled, QPalette::Text),
+            QColor(0x6D, 0x6D, 0x6D));
+        // The grid's captions are drawn black: inside the header's first cell, away from its
+        // edges and the black grid lines, the darkest pixel is the caption's, black but for the
+        // smoothing of its edges.
+        const QImage grid = GradationSet->Stg_ColorSet->grab().toImage();
+        const QRect inside(3, 3, TGradationSet::LabelColumnWidth - 6, TGradationSet::RowHeight - 5);
+        int darkest = 255;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb pixel = grid.pixel(x, y);
+                darkest = std::min(darkest, std::max({ qRed(pixel), qGreen(pixel), qBlue(pixel) }));
+            }
+        }
+        EXPECT_LE(darkest, 8);
+    };
+    expectDesigned();
+    ExpectEveryWindowReadable();
+
+    ChangeDesktopPalette(DarkPalette());
+    EXPECT_NE(Form1->Lbl_Width->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    ChangeDesktopPalette(QPalette());
+    expectDesigned();
+    EXPECT_FALSE(watchdog.fired());
+}
+
+} // namespace
+} // namespace orvanta::test
