@@ -142,7 +142,7 @@ TGradationSet::TGradationSet(UiServices& services, std::filesystem::path program
     Cmb_ColorCount = Make<QComboBox>(this, "Cmb_ColorCount", { 128, 6, 49, 20 });
     Cmb_ColorCount->setEditable(false);
 
-    Stg_ColorSet = Make<QTableWidget>(this, "Stg_ColorSet", { 56, 32, 137, 191 });
+    Stg_ColorSet = Make<ColorGrid>(this, "Stg_ColorSet", { 56, 32, 137, 191 });
     Stg_ColorSet->setColumnCount(2);
     Stg_ColorSet->setHorizontalHeader(new GridHeader(*this, Stg_ColorSet));
     Stg_ColorSet->setItemDelegate(new GridCellDelegate(*this, Stg_ColorSet));
@@ -212,13 +212,18 @@ TGradationSet::TGradationSet(UiServices& services, std::filesystem::path program
     connect(Btn_Cancel, &QPushButton::clicked, this, guarded([this] { Btn_CancelClick(); }));
     connect(
         Lbl_ColorCount, &ValueLabel::doubleClicked, this, guarded([this] { Lbl_DataDblClick(); }));
+    connect(Stg_ColorSet, &ColorGrid::currentCellOpened, this,
+        guarded([this] { Stg_ColorSetDblClick(); }));
+    setUpNames();
 
     FormCreate();
 }
 
 bool TGradationSet::Execute()
 {
-    // A dialog without a parent is centred on the screen each time it is shown.
+    // A dialog without a parent is centred on the screen each time it is shown. It opens on the
+    // grid, whichever control had the focus when it last closed.
+    Stg_ColorSet->setFocus();
     exec();
     return OkFlag;
 }
@@ -257,7 +262,24 @@ void TGradationSet::WriteGridTexts()
             Stg_ColorSet->setItem(i, 1, color);
         }
         Stg_ColorSet->item(i, 0)->setText(QStringLiteral("No.") + QString::number(i + 1));
+        Stg_ColorSet->item(i, 1)->setData(Qt::AccessibleTextRole,
+            tr("Color %1: %2")
+                .arg(i + 1)
+                .arg(ToQColor(Working.colors[i]).name(QColor::HexRgb).toUpper()));
     }
+}
+
+void TGradationSet::setUpNames()
+{
+    Label1->setBuddy(Cmb_ColorCount);
+    Img_ColorBar->setAccessibleName(tr("Preview"));
+    Img_ColorBar->setAccessibleDescription(
+        tr("The colors as a vertical gradation, the first at the top."));
+    // The preview has no menu of its own.
+    Img_ColorBar->setContextMenuPolicy(Qt::NoContextMenu);
+    Stg_ColorSet->setAccessibleName(tr("Colors"));
+    Stg_ColorSet->setAccessibleDescription(
+        tr("Double-click a color or press Return, Space or F2 on it to change it."));
 }
 
 int TGradationSet::ListedCount() const
@@ -376,6 +398,7 @@ void TGradationSet::Stg_ColorSetDblClick()
     if (!picked)
         return;
     Working.colors[row - 1] = *picked;
+    WriteGridTexts();
     Stg_ColorSet->viewport()->update();
     DrawWorkingGradation(*Img_ColorBar);
 }

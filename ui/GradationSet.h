@@ -14,7 +14,8 @@
 // save and load, Img_ColorBar previews the working copy from top to bottom. Every change of the
 // working copy ends in ShowColorSet (or, for one color, a repaint and a new preview).
 //
-//   double click in the grid  Stg_ColorSetDblClick: the color picker on the current color cell
+//   double click in the grid  Stg_ColorSetDblClick: the color picker on the current color cell;
+//   or Return, Enter, Space, F2   the same from the keyboard (ColorGrid)
 //   count list                Cmb_ColorCountChange: SetColorCount, ShowColorSet
 //   色挿入 / 色削除            InsertColor / DeleteColor at the current row, ShowColorSet
 //   虹色 / ﾓﾉｸﾛ               the preset into the working copy, ShowColorSet
@@ -24,8 +25,8 @@
 //                             closes
 //
 // The object is created hidden right after the main window and lives until the program ends;
-// Execute shows it modally and returns the OK flag. Closing hides it: everything stays for the
-// next opening. Enter is bound to no button; Esc is ｷｬﾝｾﾙ.
+// Execute shows it modally, with the focus on the grid, and returns the OK flag. Closing hides
+// it: everything stays for the next opening. Enter is bound to no button; Esc is ｷｬﾝｾﾙ.
 #pragma once
 
 #include "engine/engine.h"
@@ -39,11 +40,11 @@ class QComboBox;
 class QLabel;
 class QPainter;
 class QPushButton;
-class QTableWidget;
 
 namespace orvanta {
 
 class Bevel;
+class ColorGrid;
 class ImageControl;
 class ValueLabel;
 
@@ -60,7 +61,7 @@ public:
     QLabel* Label1;
     QComboBox* Cmb_ColorCount;
     // Row 0 of the grid is the horizontal header; grid row r >= 1 is the widget's row r - 1.
-    QTableWidget* Stg_ColorSet;
+    ColorGrid* Stg_ColorSet;
     QPushButton* Btn_Colormap;
     QPushButton* Btn_Mono;
     QPushButton* Btn_Insert;
@@ -139,6 +140,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The names assistive technology reads: the preview, the grid, the count list's caption.
+    void setUpNames();
     void WriteGridTexts();
     // The number in the count list's text, or 2 when it shows none.
     int ListedCount() const;

@@ -238,6 +238,8 @@ TTenkey::TTenkey(UiServices& services)
     buildNumericPart();
     buildKeyboard();
 
+    setUpNames();
+
     editor_.SetChangeHandler([this] { ShowEditorState(); });
     ShowEditorState();
     RelabelKeyboard(KeyboardState);
@@ -332,9 +334,10 @@ void TTenkey::buildKeyboard()
     connect(Btn_Cancel2, &QPushButton::clicked, this, guarded([this] { Btn_CancelClick(); }));
 }
 
-bool TTenkey::EditValue(TENKEY descriptor)
+bool TTenkey::EditValue(TENKEY descriptor, const QString& valueName)
 {
     PrepareEntry(descriptor);
+    describeRequest(valueName, descriptor);
     // Centred on the screen at every request, once the width of its kind is set.
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -517,6 +520,40 @@ void TTenkey::ShowEditorState()
     Btn_Minus->setEnabled(editor_.MinusKeyEnabled());
     SetHexKeys(0, editor_.HexKeysEnabled());
     SetHexKeys(1, editor_.HexKeysShown());
+}
+
+void TTenkey::setUpNames()
+{
+    const struct
+    {
+        QPushButton* key;
+        QString name;
+    } keys[] = {
+        { Btn_Cancel, tr("Cancel") },
+        { Btn_Cancel2, tr("Cancel") },
+        { Btn_Clear, tr("Clear") },
+        { Btn_Clear2, tr("Clear") },
+        { Btn_Enter, tr("Enter") },
+        { Btn_Ret, tr("Enter") },
+        { Btn_BS2, tr("Backspace") },
+        { Btn_Minus, tr("Minus") },
+        { Btn_Dot, tr("Decimal point") },
+    };
+    for (const auto& k : keys)
+        k.key->setAccessibleName(k.name);
+    Label8->setBuddy(Lbl_Digit);
+    Label4->setBuddy(Lbl_Min);
+    Label6->setBuddy(Lbl_Max);
+}
+
+void TTenkey::describeRequest(const QString& valueName, const TENKEY& descriptor)
+{
+    const QString what = valueName.isEmpty() ? tr("Value") : valueName;
+    const bool limited = descriptor.Kind != static_cast<std::int32_t>(EntryKind::FreeText);
+    MaskEdit1->setAccessibleName(
+        limited ? tr("%1, %2 to %3").arg(what, Lbl_Min->text(), Lbl_Max->text()) : what);
+    MaskEdit1->setAccessibleDescription(
+        tr("At most %1 characters. Enter confirms, Escape cancels.").arg(descriptor.Digits));
 }
 
 void TTenkey::paintLatch(QFrame& shape, bool on)

@@ -108,8 +108,9 @@ public:
 
     // ---- Operations ----
     // Runs one request modally; true when the user confirmed a valid value, which ValueText()
-    // then holds, false after a cancel or a close by the window system.
-    bool EditValue(TENKEY descriptor);
+    // then holds, false after a cancel or a close by the window system. `valueName` says what is
+    // entered ("Width") to assistive technology, with the request's limits.
+    bool EditValue(TENKEY descriptor, const QString& valueName = {});
     const std::string& ValueText() const { return editor_.ValueText(); }
     // Begins the editor's request and lays the window out for its kind. Throws
     // std::invalid_argument for a kind outside EntryKind, before anything changes.
@@ -154,6 +155,11 @@ private:
 
     void buildNumericPart();
     void buildKeyboard();
+    // The names assistive technology reads for keys whose captions are abbreviations, and the
+    // captions' buddies.
+    void setUpNames();
+    // Names the display line after what is entered and the request's limits.
+    void describeRequest(const QString& valueName, const TENKEY& descriptor);
     void ShowEditorState();
     void paintLatch(QFrame& shape, bool on);
     std::array<QPushButton*, 10> digitKeys() const;

@@ -1,8 +1,10 @@
 #include "ui/controls.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 
 #include <algorithm>
 #include <cmath>
@@ -49,11 +51,102 @@ ValueLabel::ValueLabel(const QString& text, int tag, QWidget* parent)
         { QPalette::Link, QPalette::WindowText });
 }
 
+void ValueLabel::activate()
+{
+    emit doubleClicked();
+}
+
+QString ValueLabel::spokenName() const
+{
+    if (valueName_.isEmpty())
+        return text();
+    //: A value's name for assistive technology: what the value is, then the value ("Width 200").
+    return tr("%1 %2").arg(valueName_, text());
+}
+
 void ValueLabel::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         emit doubleClicked();
     QLabel::mouseDoubleClickEvent(event);
+}
+
+namespace {
+
+// A caption's own mnemonic (the shortcut a buddy label takes for "&Width:") opens its value.
+class CaptionShortcut final : public QObject
+{
+public:
+    CaptionShortcut(QLabel& caption, ValueLabel& value)
+        : QObject(&caption)
+        , value_(value)
+    {
+        caption.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        value_.activate();
+        return true;
+    }
+
+private:
+    ValueLabel& value_;
+};
+
+} // namespace
+
+void ValueLabel::bindKey(QLabel& caption, const QKeySequence& key)
+{
+    key_ = key;
+    caption.setBuddy(this);
+    new CaptionShortcut(caption, *this);
+    if (QKeySequence::mnemonic(caption.text()) == key)
+        return;
+    auto* shortcut = new QShortcut(key, this);
+    connect(shortcut, &QShortcut::activated, this, &ValueLabel::activate);
+}
+
+const QKeySequence& ValueLabel::key() const
+{
+    return key_;
+}
+
+ColorGrid::ColorGrid(QWidget* parent)
+    : QTableWidget(parent)
+{ }
+
+void ColorGrid::openCellLater(int row)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, row] {
+            setCurrentCell(row, ColorColumn);
+            emit currentCellOpened();
+        },
+        Qt::QueuedConnection);
+}
+
+void ColorGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_F2:
+        if (plain) {
+            event->accept();
+            emit currentCellOpened();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 Bevel::Bevel(Shape shape, Style style, QWidget* parent)

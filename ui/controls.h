@@ -1,12 +1,15 @@
 // Small controls the windows share: the image control that shows a rendered raster, the value
-// label with its Tag and double click, and the bevel lines and frames of the layouts; and how
-// their texts stay readable on any palette (ReadableTextColor, KeepTextReadable).
+// label with its Tag and double click, the color grid, and the bevel lines and frames of the
+// layouts; and how their texts stay readable on any palette (ReadableTextColor, KeepTextReadable).
+// How assistive technology sees them is in ui/accessibility.h.
 #pragma once
 
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QList>
 #include <QPalette>
+#include <QTableWidget>
 #include <QWidget>
 
 #include <functional>
@@ -60,11 +63,55 @@ public:
 
     int Tag;
 
+    // What a double click does, for the keyboard and for assistive technology: reports
+    // doubleClicked.
+    void activate();
+
+    // Opens the value's edit from the keyboard: `key` (Alt and a letter) does what a double click
+    // does. `caption`, the label before the value, becomes the value's buddy (its label for
+    // assistive technology); where the caption's text marks a mnemonic (a translated "&Width:"),
+    // the caption's own shortcut opens the edit too, and `key` is not bound a second time.
+    void bindKey(QLabel& caption, const QKeySequence& key);
+    // The key bindKey gave the value (empty before).
+    const QKeySequence& key() const;
+
+    // What the value is ("Width"); with the value it names the label for assistive technology.
+    void setValueName(const QString& name) { valueName_ = name; }
+    const QString& valueName() const { return valueName_; }
+    // The value's name and the value ("Width 200"), or the value alone when it has no name.
+    QString spokenName() const;
+
 signals:
     void doubleClicked();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QString valueName_;
+    QKeySequence key_;
+};
+
+// The color grid of the color settings dialog: a table of two columns, the row labels and the
+// colors, whose current color cell the user opens with Return, Enter, Space or F2 (the dialog
+// handles the double click itself). Opening is only reported; what it does is the dialog's.
+class ColorGrid : public QTableWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int ColorColumn = 1;
+
+    explicit ColorGrid(QWidget* parent = nullptr);
+
+    // Makes the color cell of widget row `row` current and reports it opened once the event
+    // loop runs again (for assistive technology, which must not wait on the color picker).
+    void openCellLater(int row);
+
+signals:
+    void currentCellOpened();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A bevel: a lowered line along its top edge, or a frame around its whole rectangle.

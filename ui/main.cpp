@@ -7,6 +7,7 @@
 #include "ui/controls.h"
 #include "ui/render_command.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -130,6 +132,7 @@ TForm1::TForm1(UiServices& services)
     for (ValueLabel* label : { Lbl_Width, Lbl_Height, Lbl_Cycle, Lbl_Offset })
         connect(label, &ValueLabel::doubleClicked, this,
             guarded([this, label] { Lbl_DataDblClick(*label); }));
+    setUpKeysAndNames();
 
     FormCreate();
 }
@@ -172,6 +175,7 @@ void TForm1::RenderImage(ImageControl& image)
     ReadParams();
     GradationSet->DrawCommittedGradation(
         image, Params.direction, Params.cycle, Params.reverse, Params.offset);
+    describePicture();
 }
 
 QImage TForm1::Picture(const ImageControl& image)
@@ -257,7 +261,7 @@ void TForm1::Lbl_DataDblClick(ValueLabel& sender)
     TENKEY& entry = EntryTable.at(static_cast<std::size_t>(sender.Tag));
     // The keypad always opens on the value shown.
     entry.Text = sender.text().toStdString();
-    if (!Tenkey->EditValue(entry))
+    if (!Tenkey->EditValue(entry, sender.valueName()))
         return;
     sender.setText(QString::fromStdString(Tenkey->ValueText()));
     if (sender.Tag <= 1)
@@ -375,6 +379,61 @@ void TForm1::resizeEvent(QResizeEvent* event)
     layOutPanels();
     if (shown_)
         guarded([this] { FormResize(); })();
+}
+
+void TForm1::setUpKeysAndNames()
+{
+    const struct
+    {
+        QLabel* caption;
+        ValueLabel* value;
+        QString name;
+        Qt::Key letter;
+    } values[] = {
+        { Label11, Lbl_Width, tr("Width"), Qt::Key_W },
+        { Label15, Lbl_Height, tr("Height"), Qt::Key_H },
+        { Label10, Lbl_Cycle, tr("Repeat count"), Qt::Key_R },
+        { Label13, Lbl_Offset, tr("Offset"), Qt::Key_O },
+    };
+    for (const auto& v : values) {
+        v.value->setValueName(v.name);
+        v.value->bindKey(*v.caption, QKeySequence(Qt::ALT | v.letter));
+        v.value->setAccessibleDescription(
+            tr("Double-click it or press %1 to change it on the keypad.")
+                .arg(v.value->key().toString(QKeySequence::NativeText)));
+    }
+    Label1->setBuddy(Cmb_Direction);
+
+    // The same keys on every desktop (the platform's standard bindings differ: some have no
+    // Quit key).
+    Mni_SaveImage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    Mni_Copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    Mni_CopyCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    // Shown beside the items whatever the desktop's habit for context menus.
+    for (QAction* item : { Mni_SaveImage, Mni_Copy, Mni_CopyCommand })
+        item->setShortcutVisibleInContextMenu(true);
+    Act_Exit = new QAction(this);
+    Act_Exit->setObjectName(QStringLiteral("Act_Exit"));
+    Act_Exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Act_ImageMenu = new QAction(this);
+    Act_ImageMenu->setObjectName(QStringLiteral("Act_ImageMenu"));
+    Act_ImageMenu->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    // The menu's items act from the window too, while the menu is closed.
+    addActions({ Mni_SaveImage, Mni_Copy, Mni_CopyCommand, Act_Exit, Act_ImageMenu });
+    connect(Act_Exit, &QAction::triggered, this, guarded([this] { Btn_ExitClick(); }));
+    connect(Act_ImageMenu, &QAction::triggered, this,
+        guarded([this] { Img_ColorBarContextMenu(Img_ColorBar->mapToGlobal(QPoint(0, 0))); }));
+
+    Img_ColorBar->setAccessibleName(tr("Gradation image"));
+}
+
+void TForm1::describePicture()
+{
+    Img_ColorBar->setAccessibleDescription(tr("%1 × %2 pixels, direction: %3, colors: %4")
+                                               .arg(Params.width)
+                                               .arg(Params.height)
+                                               .arg(Cmb_Direction->itemText(Params.direction))
+                                               .arg(GradationSet->Committed.count));
 }
 
 void TForm1::layOutPanels()

@@ -26,6 +26,11 @@
 //              text); a confirmed text becomes the label's, a new width or height resizes
 //              window and image (ApplyImageSize), then RenderImage
 //
+// Keyboard: Alt+W, Alt+H, Alt+R and Alt+O do what a double click on the width, height, repeat
+// count and offset does (ValueLabel::bindKey); Ctrl+C, Ctrl+Shift+C and Ctrl+S are the image
+// menu's ｺﾋﾟｰ, ｺﾏﾝﾄﾞをｺﾋﾟｰ and 画像を保存... (the menu shows them); Ctrl+Q is 終了; Shift+F10 opens
+// the image menu as the context-menu key does. Escape does nothing here.
+//
 // Every handler runs inside guarded(): what it throws goes to the general error display.
 #pragma once
 
@@ -91,6 +96,10 @@ public:
     QAction* Mni_SaveImage;
     QAction* Mni_Copy;
     QAction* Mni_CopyCommand;
+    // Window shortcuts without a control of their own: Ctrl+Q (終了) and Shift+F10 (the image
+    // menu).
+    QAction* Act_Exit;
+    QAction* Act_ImageMenu;
 
     // ---- Geometry ----
     // The window's layout size: its client area when the image is 200 x 100.
@@ -164,6 +173,10 @@ protected:
 
 private:
     void layOutPanels();
+    // The keyboard's ways to the values and commands, and the names assistive technology reads.
+    void setUpKeysAndNames();
+    // The picture's description for assistive technology: size, direction, number of colors.
+    void describePicture();
 
     UiServices& services_;
     // Set when the window is first shown: resize events act only from then on, so nothing is

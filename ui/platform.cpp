@@ -1,6 +1,7 @@
 #include "ui/platform.h"
 
 #include "common/version.h"
+#include "ui/accessibility.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -125,6 +126,7 @@ OrvantaApplication::OrvantaApplication(int& argc, char** argv, UiServices& servi
 {
     setApplicationName(QStringLiteral("Orvanta"));
     setWindowIcon(OrvantaIcon());
+    InstallAccessibility();
 }
 
 UiServices& OrvantaApplication::services()

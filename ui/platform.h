@@ -24,7 +24,8 @@
 //
 // Captions of the boxes are QCoreApplication::applicationName(), which the application object sets
 // to "Orvanta" whatever the program file is called (it is installed as `orvanta`). The application
-// object also gives every window Orvanta's icon (OrvantaIcon).
+// object also gives every window Orvanta's icon (OrvantaIcon) and hands Qt the accessible
+// interfaces of Orvanta's own controls (ui/accessibility.h).
 #pragma once
 
 #include "common/message_sink.h"

@@ -515,6 +515,72 @@ TEST_F(GradationSetTest, DoubleClickPicksTheColorOfTheCurrentCell)
     }
 }
 
+TEST_F(GradationSetTest, ReturnEnterSpaceAndF2OnTheGridPickTheColorOfTheCurrentCell)
+{
+    Open();
+    const struct
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool picks;
+    } cases[] = {
+        { "Return", Qt::Key_Return, Qt::NoModifier, true },
+        { "Enter of the numeric pad", Qt::Key_Enter, Qt::KeypadModifier, true },
+        { "Space", Qt::Key_Space, Qt::NoModifier, true },
+        { "F2", Qt::Key_F2, Qt::NoModifier, true },
+        { "Shift+Return", Qt::Key_Return, Qt::ShiftModifier, false },
+        { "Ctrl+Space", Qt::Key_Space, Qt::ControlModifier, false },
+        { "a letter", Qt::Key_A, Qt::NoModifier, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arrange(Tints(7), 3);
+        services().colorRequests.clear();
+        services().colorAnswers = { 0x123456 };
+        grid->setFocus();
+        QTest::keyClick(grid, c.key, c.mods);
+
+        ColorSet expected = Tints(7);
+        if (c.picks) {
+            EXPECT_EQ(services().colorRequests, std::vector<TColor> { Tint(2) });
+            expected.colors[2] = 0x123456;
+        } else {
+            EXPECT_TRUE(services().colorRequests.empty());
+        }
+        EXPECT_EQ(dialog->Working.colors, expected.colors);
+        EXPECT_EQ(dialog->CurrentRow(), 3);
+        ExpectShowsWorkingCopy(QStringLiteral("7"));
+        EXPECT_TRUE(dialog->isVisible());
+    }
+}
+
+TEST_F(GradationSetTest, DialogOpensOnTheGridEveryTimeSoTabTabSpaceIsCancel)
+{
+    ModalWatchdog watchdog;
+    const auto focused = [this] { return dialog->focusWidget(); };
+    // Left through ｷｬﾝｾﾙ, which keeps the focus: two Tabs from there reach 色削除.
+    WhenModal<TGradationSet>([&](TGradationSet*) {
+        EXPECT_EQ(focused(), grid);
+        dialog->Btn_Cancel->setFocus();
+        Click(dialog->Btn_Cancel);
+    });
+    QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+
+    // Opened again: on the grid, and Tab Tab Space is ｷｬﾝｾﾙ (grid, OK, ｷｬﾝｾﾙ), never 色削除.
+    WhenModal<TGradationSet>([&](TGradationSet*) {
+        EXPECT_EQ(focused(), grid);
+        for (const Qt::Key key : { Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space })
+            QTest::keyClick(focused(), key);
+    });
+    QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->Working.count, 7);
+    EXPECT_EQ(dialog->Committed.count, 7);
+    EXPECT_FALSE(watchdog.fired());
+}
+
 // ---- Files ----
 
 TEST_F(GradationSetTest, SaveWritesTheWorkingCopyWithTheListedCountAndCommitsNothing)

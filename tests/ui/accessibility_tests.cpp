@@ -1,0 +1,324 @@
+// How assistive technology sees the three windows, headless, through Qt's accessibility
+// interfaces (what the AT-SPI bridge reads on a desktop): the roles, names, descriptions,
+// relations and actions of Orvanta's own controls, and what the actions do.
+#include "tests/ui/support/ui_test_support.h"
+
+#include "ui/Input.h"
+#include "ui/controls.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace orvanta::test {
+namespace {
+
+QAccessibleInterface* Accessible(QObject* object)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    EXPECT_NE(accessible, nullptr);
+    return accessible;
+}
+
+QString Name(QAccessibleInterface* accessible)
+{
+    return accessible->text(QAccessible::Name);
+}
+
+QString Description(QAccessibleInterface* accessible)
+{
+    return accessible->text(QAccessible::Description);
+}
+
+QStringList Actions(QAccessibleInterface* accessible)
+{
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    return actions ? actions->actionNames() : QStringList();
+}
+
+void Do(QAccessibleInterface* accessible, const QString& action)
+{
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(action);
+}
+
+// The objects of `accessible`'s relations of kind `relation` (Label: what labels it).
+QList<QObject*> Related(QAccessibleInterface* accessible, QAccessible::Relation relation)
+{
+    QList<QObject*> objects;
+    for (const auto& [other, kind] : accessible->relations(relation))
+        objects.append(other->object());
+    return objects;
+}
+
+class AccessibilityTest : public UiTest
+{
+protected:
+    StartedProgram program { folder.path() };
+    ModalWatchdog watchdog;
+};
+
+// ---- The main window ----
+
+TEST_F(AccessibilityTest, MainWindowIsAFrameWithNamedValueButtonsAndADescribedImage)
+{
+    QAccessibleInterface* window = Accessible(Form1);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(Name(window), QStringLiteral("Orvanta Ver.0.03"));
+
+    const struct
+    {
+        ValueLabel* TForm1::*label;
+        QLabel* TForm1::*caption;
+        QString name;
+        QString key;
+    } values[] = {
+        { &TForm1::Lbl_Width, &TForm1::Label11, "Width 200", "Alt+W" },
+        { &TForm1::Lbl_Height, &TForm1::Label15, "Height 100", "Alt+H" },
+        { &TForm1::Lbl_Cycle, &TForm1::Label10, "Repeat count 1.0", "Alt+R" },
+        { &TForm1::Lbl_Offset, &TForm1::Label13, "Offset 0.00", "Alt+O" },
+    };
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.name.toStdString());
+        QAccessibleInterface* value = Accessible(Form1->*v.label);
+        EXPECT_EQ(value->role(), QAccessible::Button);
+        EXPECT_EQ(Name(value), v.name);
+        EXPECT_EQ(Description(value),
+            QStringLiteral("Double-click it or press %1 to change it on the keypad.").arg(v.key));
+        EXPECT_EQ(Actions(value), QStringList { QAccessibleActionInterface::pressAction() });
+        EXPECT_EQ(value->actionInterface()->keyBindingsForAction(
+                      QAccessibleActionInterface::pressAction()),
+            QStringList { v.key });
+        // Labelled by its caption, and the caption labels it.
+        EXPECT_EQ(Related(value, QAccessible::Label), QList<QObject*> { Form1->*v.caption });
+        EXPECT_EQ(Related(Accessible(Form1->*v.caption), QAccessible::Labelled),
+            QList<QObject*> { Form1->*v.label });
+    }
+    EXPECT_EQ(Related(Accessible(Form1->Cmb_Direction), QAccessible::Label),
+        QList<QObject*> { Form1->Label1 });
+
+    QAccessibleInterface* image = Accessible(Form1->Img_ColorBar);
+    EXPECT_EQ(image->role(), QAccessible::Graphic);
+    EXPECT_EQ(Name(image), QStringLiteral("Gradation image"));
+    EXPECT_EQ(Description(image), QStringLiteral("200 × 100 pixels, direction: 縦, colors: 7"));
+    EXPECT_EQ(Actions(image), QStringList { QAccessibleActionInterface::showMenuAction() });
+    ASSERT_NE(image->imageInterface(), nullptr);
+    EXPECT_EQ(image->imageInterface()->imageSize(), QSize(200, 100));
+}
+
+TEST_F(AccessibilityTest, NamesAndTheImagesDescriptionFollowTheValues)
+{
+    QAccessibleInterface* image = Accessible(Form1->Img_ColorBar);
+    QTest::keyClick(Form1->Cmb_Direction, Qt::Key_End);
+    EXPECT_EQ(
+        Description(image), QStringLiteral("200 × 100 pixels, direction: sin(X+Y), colors: 7"));
+
+    WhenModal<TTenkey>([](TTenkey* pad) {
+        QTest::keyClick(pad, Qt::Key_5);
+        QTest::keyClick(pad, Qt::Key_0);
+        QTest::keyClick(pad, Qt::Key_Return);
+    });
+    Form1->Lbl_Height->activate();
+    EXPECT_EQ(Name(Accessible(Form1->Lbl_Height)), QStringLiteral("Height 50"));
+    EXPECT_EQ(
+        Description(image), QStringLiteral("200 × 50 pixels, direction: sin(X+Y), colors: 7"));
+
+    WhenModal<TGradationSet>([](TGradationSet* dialog) {
+        QTest::mouseClick(dialog->Btn_Mono, Qt::LeftButton);
+        QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+    });
+    QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+    EXPECT_EQ(
+        Description(image), QStringLiteral("200 × 50 pixels, direction: sin(X+Y), colors: 2"));
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(AccessibilityTest, ActionsActOnceTheEventLoopRunsAndNotUnderAnotherDialog)
+{
+    // Press on a value: its keypad, opened after the request has been answered.
+    Do(Accessible(Form1->Lbl_Offset), QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(Tenkey->isVisible());
+    bool opened = false;
+    WhenModal<TTenkey>([&](TTenkey* pad) {
+        opened = true;
+        EXPECT_EQ(pad->Lbl_Min->text(), QStringLiteral("-0.50"));
+        QTest::keyClick(pad, Qt::Key_Escape);
+    });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(opened);
+
+    // ShowMenu on the image: the image menu at its corner, as the context-menu key opens it.
+    Do(Accessible(Form1->Img_ColorBar), QAccessibleActionInterface::showMenuAction());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), Form1->Pmn_Image);
+    EXPECT_EQ(Form1->Pmn_Image->pos(), Form1->Img_ColorBar->mapToGlobal(QPoint(0, 0)));
+    Form1->Pmn_Image->close();
+
+    // While the color settings are open, the main window's controls do nothing.
+    WhenModal<TGradationSet>([](TGradationSet* dialog) {
+        Do(Accessible(Form1->Lbl_Width), QAccessibleActionInterface::pressAction());
+        Do(Accessible(Form1->Img_ColorBar), QAccessibleActionInterface::showMenuAction());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Tenkey->isVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        dialog->reject();
+    });
+    QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Tenkey->isVisible());
+    EXPECT_EQ(Form1->Lbl_Width->text(), QStringLiteral("200"));
+    EXPECT_FALSE(watchdog.fired());
+}
+
+// ---- The keypad ----
+
+TEST_F(AccessibilityTest, KeypadDisplayIsNamedWithWhatIsEnteredAndItsLimits)
+{
+    const struct
+    {
+        ValueLabel* TForm1::*label;
+        QString name;
+        QString description;
+    } values[] = {
+        { &TForm1::Lbl_Width, "Width, 10 to 1000",
+            "At most 4 characters. Enter confirms, Escape cancels." },
+        { &TForm1::Lbl_Height, "Height, 10 to 1000",
+            "At most 4 characters. Enter confirms, Escape cancels." },
+        { &TForm1::Lbl_Cycle, "Repeat count, 0.1 to 100.0",
+            "At most 5 characters. Enter confirms, Escape cancels." },
+        { &TForm1::Lbl_Offset, "Offset, -0.50 to 0.50",
+            "At most 5 characters. Enter confirms, Escape cancels." },
+    };
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.name.toStdString());
+        WhenModal<TTenkey>([&](TTenkey* pad) {
+            QAccessibleInterface* display = Accessible(pad->MaskEdit1);
+            EXPECT_EQ(Name(display), v.name);
+            EXPECT_EQ(Description(display), v.description);
+            QTest::keyClick(pad, Qt::Key_Escape);
+        });
+        (Form1->*v.label)->activate();
+    }
+
+    // A request without a name, for free text: what it is, without limits.
+    WhenModal<TTenkey>([](TTenkey* pad) {
+        EXPECT_EQ(Name(Accessible(pad->MaskEdit1)), QStringLiteral("Value"));
+        // The keys whose captions are abbreviations are named in words.
+        const struct
+        {
+            QPushButton* key;
+            QString name;
+        } keys[] = {
+            { pad->Btn_Cancel, "Cancel" },
+            { pad->Btn_Cancel2, "Cancel" },
+            { pad->Btn_Clear, "Clear" },
+            { pad->Btn_Enter, "Enter" },
+            { pad->Btn_Ret, "Enter" },
+            { pad->Btn_BS2, "Backspace" },
+            { pad->Btn_Minus, "Minus" },
+            { pad->Btn_Dot, "Decimal point" },
+            { pad->Btn_7, "7" },
+        };
+        for (const auto& k : keys)
+            EXPECT_EQ(Name(Accessible(k.key)), k.name) << k.key->objectName().toStdString();
+        QTest::keyClick(pad, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(Tenkey->EditValue(TENKEY { 2, 0.0, 0.0, 8, 0, "" }));
+    EXPECT_FALSE(watchdog.fired());
+}
+
+// ---- The color settings dialog ----
+
+TEST_F(AccessibilityTest, ColorGridIsATableOfNamedCellsWhosePressPicksTheColor)
+{
+    TGradationSet* dialog = GradationSet;
+    ColorGrid* grid = dialog->Stg_ColorSet;
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+
+    QAccessibleInterface* table = Accessible(grid);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(Name(table), QStringLiteral("Colors"));
+    EXPECT_EQ(Description(table),
+        QStringLiteral("Double-click a color or press Return, Space or F2 on it to change it."));
+    ASSERT_NE(table->tableInterface(), nullptr);
+    EXPECT_EQ(table->tableInterface()->rowCount(), 7);
+    EXPECT_EQ(table->tableInterface()->columnCount(), 2);
+    // The header row, then each row's label and color.
+    ASSERT_EQ(table->childCount(), 16);
+    const struct
+    {
+        int child;
+        QAccessible::Role role;
+        QString name;
+        bool press;
+    } cells[] = {
+        { 0, QAccessible::ColumnHeader, "色No", false },
+        { 1, QAccessible::ColumnHeader, "設定色", false },
+        { 2, QAccessible::RowHeader, "No.1", false },
+        { 3, QAccessible::Cell, "Color 1: #FF0000", true },
+        { 5, QAccessible::Cell, "Color 2: #FF8040", true },
+        { 14, QAccessible::RowHeader, "No.7", false },
+        { 15, QAccessible::Cell, "Color 7: #8000FF", true },
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.child);
+        QAccessibleInterface* cell = table->child(c.child);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->role(), c.role);
+        EXPECT_EQ(Name(cell), c.name);
+        EXPECT_EQ(Actions(cell),
+            c.press ? QStringList { QAccessibleActionInterface::pressAction() } : QStringList());
+        EXPECT_EQ(cell->parent(), table);
+        EXPECT_EQ(table->indexOfChild(cell), c.child);
+        EXPECT_EQ(table->child(c.child), cell); // one interface per cell
+    }
+    QAccessibleInterface* third = table->tableInterface()->cellAt(2, 1);
+    EXPECT_EQ(third, table->child(7));
+    ASSERT_NE(third->tableCellInterface(), nullptr);
+    EXPECT_EQ(third->tableCellInterface()->rowIndex(), 2);
+    EXPECT_EQ(third->tableCellInterface()->columnHeaderCells(),
+        QList<QAccessibleInterface*> { table->child(1) });
+    EXPECT_EQ(third->tableCellInterface()->rowHeaderCells(),
+        QList<QAccessibleInterface*> { table->child(6) });
+
+    // The focus on the grid is on its current cell.
+    grid->setFocus();
+    EXPECT_EQ(table->focusChild(), table->child(3));
+
+    // Press on the fifth color: the picker on it, after the request has been answered; the cell
+    // is then current and named by its new color.
+    services().colorAnswers = { 0x563412 };
+    Do(table->child(11), QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(services().colorRequests.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(services().colorRequests, std::vector<TColor> { 0xFFFF00 });
+    EXPECT_EQ(dialog->CurrentRow(), 5);
+    EXPECT_EQ(Name(table->child(11)), QStringLiteral("Color 5: #123456"));
+
+    // Rows that come and go: the table follows, and a cell of a row that went is no longer valid.
+    QAccessibleInterface* seventh = table->child(15);
+    QTest::mouseClick(dialog->Btn_Mono, Qt::LeftButton);
+    EXPECT_EQ(table->childCount(), 6);
+    EXPECT_FALSE(seventh->isValid());
+    QTest::mouseClick(dialog->Btn_Insert, Qt::LeftButton);
+    EXPECT_EQ(table->childCount(), 8);
+    EXPECT_EQ(Name(table->child(7)), QStringLiteral("Color 3: #000000"));
+
+    QAccessibleInterface* preview = Accessible(dialog->Img_ColorBar);
+    EXPECT_EQ(preview->role(), QAccessible::Graphic);
+    EXPECT_EQ(Name(preview), QStringLiteral("Preview"));
+    EXPECT_EQ(Description(preview),
+        QStringLiteral("The colors as a vertical gradation, the first at the top."));
+    EXPECT_TRUE(Actions(preview).isEmpty());
+    EXPECT_EQ(Related(Accessible(dialog->Cmb_ColorCount), QAccessible::Label),
+        QList<QObject*> { dialog->Label1 });
+    EXPECT_FALSE(watchdog.fired());
+}
+
+} // namespace
+} // namespace orvanta::test
