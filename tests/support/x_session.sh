@@ -24,14 +24,21 @@ xvfb_pid="" app_pid=""
 other_pids=()
 watch_app=1
 
+# Whether a process runs: one that has ended but waits for a parent other than us to collect it
+# (a bus daemon started through a launcher) has ended.
+running() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
+}
+
 # Stops one process of ours: TERM, up to 3 s to end, then KILL.
 stop() {
     local pid=$1
     [ -n "$pid" ] || return 0
-    if kill -0 "$pid" 2>/dev/null; then
+    if running "$pid"; then
         kill -TERM "$pid" 2>/dev/null
         for _ in $(seq 30); do
-            kill -0 "$pid" 2>/dev/null || break
+            running "$pid" || break
             sleep 0.1
         done
         kill -KILL "$pid" 2>/dev/null

@@ -1,0 +1,77 @@
+# Orvanta on a private virtual X server, for the checks that drive it (sourced after x_session.sh,
+# whose work folder, process lists and fail it uses):
+#
+#   copy_program ORVANTA        a copy of the program and its clipboard helper in $work/app, as an
+#                               unpacked build folder has them side by side
+#   write_color_file VALUE...   $work/app/colorset.dat with these TColor values (20 lines in all)
+#   start_program [VAR=VALUE...] the copy, in the environment given, one device pixel per layout
+#                               pixel; its process id in app_pid, its output in $work/orvanta.log
+#   start_accessibility_bus     a session bus of its own and the accessibility bus and registry a
+#                               screen reader reads programs through (AT-SPI), for start_program
+#   focus WINDOW, keys_in WINDOW KEY...
+#                               the keyboard focus to a window, as a window manager gives it, then
+#                               keys typed into it (xdotool key names)
+
+copy_program() {
+    local program=$1
+    mkdir -p "$work/app" "$work/runtime" && chmod 700 "$work/runtime" || fail "cannot make folders"
+    cp "$program" "$work/app/orvanta" || fail "cannot copy $program"
+    cp "$(dirname "$program")/orvanta-clipboard" "$work/app/orvanta-clipboard" \
+        || fail "no orvanta-clipboard beside $program"
+}
+
+write_color_file() {
+    local count=$# values=("$@") i
+    {
+        printf 'ColorCount: %d\r\n' "$count"
+        for i in $(seq 20); do
+            printf 'Color%02d: %d\r\n' "$i" "${values[i - 1]:-0}"
+        done
+    } >"$work/app/colorset.dat"
+}
+
+start_program() {
+    (
+        unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
+        export QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 XDG_RUNTIME_DIR="$work/runtime"
+        for setting in "$@"; do
+            export "${setting?}"
+        done
+        exec "$work/app/orvanta"
+    ) >"$work/orvanta.log" 2>&1 &
+    app_pid=$!
+}
+
+start_accessibility_bus() {
+    local launcher=/usr/libexec/at-spi-bus-launcher registry=/usr/libexec/at-spi2-registryd
+    local session
+    # A bus of our own, at an address dbus-launch makes unique; the accessibility bus launcher
+    # registers on it and marks the X server's root window, both private to this run.
+    session=$(dbus-launch --sh-syntax 2>>"$work/bus.log") || fail "dbus-launch failed"
+    eval "$session"
+    export DBUS_SESSION_BUS_ADDRESS
+    other_pids+=("$DBUS_SESSION_BUS_PID")
+    # Its socket goes into the run's own runtime folder.
+    mkdir -p "$work/runtime" && chmod 700 "$work/runtime" || fail "cannot make folders"
+    XDG_RUNTIME_DIR="$work/runtime" "$launcher" --launch-immediately >>"$work/bus.log" 2>&1 &
+    local launcher_pid=$!
+    bus_ready() {
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+            >/dev/null 2>&1
+    }
+    poll 10 "the accessibility bus" bus_ready
+    "$registry" >>"$work/bus.log" 2>&1 &
+    # Stopped before the launcher, and the launcher's own bus with it, before the session bus.
+    other_pids=("$!" "$launcher_pid" $(pgrep -P "$launcher_pid") "${other_pids[@]}")
+}
+
+focus() {
+    timeout 5 xdotool windowfocus --sync "$1" || fail "xdotool could not focus window $1"
+}
+
+keys_in() {
+    local window=$1
+    shift
+    focus "$window"
+    timeout 10 xdotool key --delay 60 "$@" || fail "xdotool could not type $*"
+}
