@@ -15,41 +15,57 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 namespace orvanta::test {
 namespace {
 
-// A dark desktop palette (the colors of a common dark theme, its dim disabled texts included).
-QPalette DarkPalette()
+// A palette as qt6ct's color schemes write one: the colors of every role, in QPalette::ColorRole
+// order, for the active (and inactive) group and for the disabled group.
+QPalette SchemePalette(const std::array<QRgb, 21>& active, const std::array<QRgb, 21>& disabled)
 {
-    QPalette p;
-    const auto set = [&p](QPalette::ColorRole role, QRgb normal, QRgb disabled) {
-        p.setColor(QPalette::Active, role, QColor::fromRgb(normal));
-        p.setColor(QPalette::Inactive, role, QColor::fromRgb(normal));
-        p.setColor(QPalette::Disabled, role, QColor::fromRgb(disabled));
+    QPalette palette;
+    for (int role = 0; role < 21; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        palette.setColor(QPalette::Active, r, QColor::fromRgba(active[role]));
+        palette.setColor(QPalette::Inactive, r, QColor::fromRgba(active[role]));
+        palette.setColor(QPalette::Disabled, r, QColor::fromRgba(disabled[role]));
+    }
+    return palette;
+}
+
+// Two dark desktop palettes: qt6ct's "darker" scheme (/usr/share/qt6ct/colors/darker.conf), and
+// one in the colors of a common dark theme, with its dim disabled texts.
+struct NamedPalette
+{
+    const char* name;
+    QPalette palette;
+};
+// (Made when asked: a palette needs the application object.)
+std::vector<NamedPalette> DarkPalettes()
+{
+    return {
+        { "qt6ct darker",
+            SchemePalette({ 0xffffffff, 0xff424245, 0xff979797, 0xff5e5c5b, 0xff302f2e, 0xff4a4947,
+                              0xffffffff, 0xffffffff, 0xffffffff, 0xff3d3d3d, 0xff222020,
+                              0xffe7e4e0, 0xff12608a, 0xfff9f9f9, 0xff0986d3, 0xffa70b06,
+                              0xff5c5b5a, 0xffffffff, 0xff3f3f36, 0xffffffff, 0x80ffffff },
+                { 0xff808080, 0xff424245, 0xff979797, 0xff5e5c5b, 0xff302f2e, 0xff4a4947,
+                    0xff808080, 0xffffffff, 0xff808080, 0xff3d3d3d, 0xff222020, 0xffe7e4e0,
+                    0xff12608a, 0xff808080, 0xff0986d3, 0xffa70b06, 0xff5c5b5a, 0xffffffff,
+                    0xff3f3f36, 0xffffffff, 0x80ffffff }) },
+        { "dark theme",
+            SchemePalette({ 0xffeff0f1, 0xff31363b, 0xff4a5055, 0xff3e4348, 0xff1e2124, 0xff282c30,
+                              0xffeff0f1, 0xffffffff, 0xffeff0f1, 0xff232629, 0xff31363b,
+                              0xff141618, 0xff3daee9, 0xffeff0f1, 0xff2980b9, 0xff7f8c8d,
+                              0xff31363b, 0xff000000, 0xff31363b, 0xffeff0f1, 0xffa0a2a4 },
+                { 0xff6e7175, 0xff2f3338, 0xff464b50, 0xff3b4045, 0xff1d2023, 0xff272b2f,
+                    0xff65686a, 0xffffffff, 0xff727679, 0xff212427, 0xff2f3338, 0xff141618,
+                    0xff31363b, 0xff6e7175, 0xff2a5070, 0xff4c5456, 0xff2f3338, 0xff000000,
+                    0xff31363b, 0xffeff0f1, 0xff65686a }) },
     };
-    set(QPalette::Window, 0xFF31363B, 0xFF2F3338);
-    set(QPalette::WindowText, 0xFFEFF0F1, 0xFF6E7175);
-    set(QPalette::Base, 0xFF232629, 0xFF212427);
-    set(QPalette::AlternateBase, 0xFF31363B, 0xFF2F3338);
-    set(QPalette::Text, 0xFFEFF0F1, 0xFF65686A);
-    set(QPalette::PlaceholderText, 0xFFA0A2A4, 0xFF65686A);
-    set(QPalette::Button, 0xFF31363B, 0xFF2F3338);
-    set(QPalette::ButtonText, 0xFFEFF0F1, 0xFF727679);
-    set(QPalette::BrightText, 0xFFFFFFFF, 0xFFFFFFFF);
-    set(QPalette::Light, 0xFF4A5055, 0xFF464B50);
-    set(QPalette::Midlight, 0xFF3E4348, 0xFF3B4045);
-    set(QPalette::Mid, 0xFF282C30, 0xFF272B2F);
-    set(QPalette::Dark, 0xFF1E2124, 0xFF1D2023);
-    set(QPalette::Shadow, 0xFF141618, 0xFF141618);
-    set(QPalette::Highlight, 0xFF3DAEE9, 0xFF31363B);
-    set(QPalette::HighlightedText, 0xFFEFF0F1, 0xFF6E7175);
-    set(QPalette::Link, 0xFF2980B9, 0xFF2A5070);
-    set(QPalette::LinkVisited, 0xFF7F8C8D, 0xFF4C5456);
-    set(QPalette::ToolTipBase, 0xFF31363B, 0xFF31363B);
-    set(QPalette::ToolTipText, 0xFFEFF0F1, 0xFFEFF0F1);
-    return p;
 }
 
 // The desktop's palette changes while the program runs. Qt hands the change to every window of
@@ -180,15 +196,17 @@ protected:
 
 TEST_F(PaletteTest, OnADarkPaletteEveryTextReadsAtFourAndAHalfToOne)
 {
-    // The desktop's palette from the start, and a palette changed while the program runs.
-    for (const bool fromTheStart : { true, false }) {
-        SCOPED_TRACE(fromTheStart ? "dark from the start" : "dark while running");
-        QApplication::setPalette(fromTheStart ? DarkPalette() : QPalette());
-        program.emplace(folder.path());
-        if (!fromTheStart)
-            ChangeDesktopPalette(DarkPalette());
-        ExpectEveryWindowReadable();
-        program.reset();
+    for (const NamedPalette& dark : DarkPalettes()) {
+        // The desktop's palette from the start, and a palette changed while the program runs.
+        for (const bool fromTheStart : { true, false }) {
+            SCOPED_TRACE(std::string(dark.name) + (fromTheStart ? ", from the start" : ", later"));
+            QApplication::setPalette(fromTheStart ? dark.palette : QPalette());
+            program.emplace(folder.path());
+            if (!fromTheStart)
+                ChangeDesktopPalette(dark.palette);
+            ExpectEveryWindowReadable();
+            program.reset();
+        }
     }
     EXPECT_FALSE(watchdog.fired());
 }
@@ -221,7 +239,7 @@ TEST_F(PaletteTest, OnTheLightPaletteTheDesignedColorsStayAndComeBack)
     expectDesigned();
     ExpectEveryWindowReadable();
 
-    ChangeDesktopPalette(DarkPalette());
+    ChangeDesktopPalette(DarkPalettes().front().palette);
     EXPECT_NE(Form1->Lbl_Width->palette().color(QPalette::WindowText), QColor(Qt::blue));
     ChangeDesktopPalette(QPalette());
     expectDesigned();
