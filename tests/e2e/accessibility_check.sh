@@ -18,23 +18,17 @@ fi
 readonly orvanta=$1 artifacts=$2
 readonly here="$(dirname "${BASH_SOURCE[0]}")"
 
+readonly total_limit_ms=60000
+. "$here/../support/program_session.sh"
 # pyatspi is Debian's python3-pyatspi, for the system's own Python.
 readonly python=/usr/bin/python3
-for tool in Xvfb xauth xdotool dbus-launch dbus-send /usr/libexec/at-spi-bus-launcher \
-    /usr/libexec/at-spi2-registryd "$python"; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (apt-get install xvfb xauth xdotool dbus-x11 at-spi2-core python3-pyatspi)"
-        exit 77
-    fi
-done
+require_tools "xvfb xauth xdotool dbus-x11 at-spi2-core python3-pyatspi" Xvfb xauth xdotool \
+    dbus-launch dbus-send /usr/libexec/at-spi-bus-launcher /usr/libexec/at-spi2-registryd "$python"
 if ! "$python" -c 'import pyatspi' 2>/dev/null; then
     echo "SKIPPED: pyatspi is not installed (apt-get install python3-pyatspi)"
     exit 77
 fi
-
-readonly total_limit_ms=60000
 . "$here/../support/x_session.sh"
-. "$here/../support/program_session.sh"
 
 fail() {
     fail_keeping "$*" "$work"/*.log
@@ -59,13 +53,5 @@ watch_app=0
 limit_s=$(((started_ms + total_limit_ms - $(now_ms)) / 1000))
 timeout "$limit_s" "$python" "$here/accessibility_tree.py" Orvanta 2>&1 | tee "$work/tree.log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the accessibility tree is not as it should be"
-
-ended() {
-    ! alive "$app_pid"
-}
-poll 10 "Orvanta to end after \"終了\"" ended
-wait "$app_pid"
-status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "Orvanta ended with status $status after \"終了\""
+expect_end '"終了"'
 note "PASSED"

@@ -29,17 +29,11 @@ if [ $# -ne 4 ]; then
 fi
 readonly orvanta=$1 render=$2 match=$3 artifacts=$4
 
-for tool in Xvfb xauth xdotool xclip; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (apt-get install xvfb xauth xdotool xclip)"
-        exit 77
-    fi
-done
-
 readonly total_limit_ms=60000
 readonly support="$(dirname "${BASH_SOURCE[0]}")/../support"
-. "$support/x_session.sh"
 . "$support/program_session.sh"
+require_tools "xvfb xauth xdotool xclip" Xvfb xauth xdotool xclip
+. "$support/x_session.sh"
 
 fail() {
     fail_keeping "$*" "$work"/*.log "$work"/*.png "$work"/*.raw "$work"/app/colorset.dat
@@ -147,16 +141,8 @@ poll 10 "the save message to close" no_visible "$box_title"
 note "Ctrl+S saved the 300 x 150 gradation"
 
 # ---- 7. Ctrl+Q ends the program with status 0 ----
-watch_app=0
 keys_in "$main_window" ctrl+q
-ended() {
-    ! alive "$app_pid"
-}
-poll 10 "Orvanta to end after Ctrl+Q" ended
-wait "$app_pid"
-status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "Orvanta ended with status $status after Ctrl+Q"
+expect_end Ctrl+Q
 note "Ctrl+Q ended Orvanta"
 kept_clipboard_png "$work/app/orvanta-clipboard" "$work/kept.png"
 expect_picture "$work/kept.png" "the clipboard after the end"

@@ -1,5 +1,5 @@
-# Orvanta on a private virtual X server, for the checks that drive it (sourced after x_session.sh,
-# whose work folder, process lists and fail it uses):
+# Orvanta on a private virtual X server, for the checks that drive it (sourced beside
+# x_session.sh, whose work folder, process lists, waits and fail its functions use):
 #
 #   copy_program ORVANTA        a copy of the program and its clipboard helper in $work/app, as an
 #                               unpacked build folder has them side by side
@@ -11,6 +11,21 @@
 #   focus WINDOW, keys_in WINDOW KEY...
 #                               the keyboard focus to a window, as a window manager gives it, then
 #                               keys typed into it (xdotool key names)
+#   expect_end HOW              the program ends (after HOW) within 10 s, with status 0
+#
+# require_tools PACKAGES TOOL... (before anything else) ends the run as skipped (status 77) when a
+# TOOL is missing, naming the Debian PACKAGES that bring them.
+
+require_tools() {
+    local packages=$1 tool
+    shift
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "SKIPPED: $tool is not installed (apt-get install $packages)"
+            exit 77
+        fi
+    done
+}
 
 copy_program() {
     local program=$1
@@ -74,4 +89,17 @@ keys_in() {
     shift
     focus "$window"
     timeout 10 xdotool key --delay 60 "$@" || fail "xdotool could not type $*"
+}
+
+expect_end() {
+    local how=$1 status
+    watch_app=0
+    ended() {
+        ! alive "$app_pid"
+    }
+    poll 10 "Orvanta to end after $how" ended
+    wait "$app_pid"
+    status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "Orvanta ended with status $status after $how"
 }
