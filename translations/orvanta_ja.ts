@@ -336,7 +336,7 @@
     <message>
         <source>Cancel</source>
         <extracomment>73 pixels wide.</extracomment>
-        <translation>ｷｬﾝｾﾙ</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>CAPS</source>
