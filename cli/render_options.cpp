@@ -200,29 +200,35 @@ ColorSet ReadColorList(const std::string& text)
     return set;
 }
 
-// Keeps the reader's messages; the first one names what went wrong.
+// Keeps what the reader reports; the first report names what went wrong.
 class RecordingSink : public MessageSink
 {
 public:
-    void show(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
+    struct Report
+    {
+        const MessageKind* kind;
+        MessageValues values;
+    };
+    void report(const MessageKind& kind, const MessageValues& values) override
+    {
+        reports.push_back({ &kind, values });
+    }
+    void show(const std::string&) override { }
+    std::vector<Report> reports;
 };
 
-// The reader's messages are the window's, for its message boxes; the command line says in
-// English what they say. A file that cannot be read gets two: the record that failed ("'Color
-// Count' read error." or the number of the color), then the notice that the rainbow preset
-// applies. A file that cannot be opened gets one.
-std::string WhyUnreadable(const std::vector<std::string>& messages)
+// The reader's reports in the command line's English. A file that cannot be read is reported
+// twice: the record that failed (the count, or the number of the color), then the notice that the
+// rainbow preset applies; a file that cannot be opened once.
+std::string WhyUnreadable(const RecordingSink::Report& first)
 {
-    if (messages.size() < 2)
+    if (first.kind == &kColorUnreadable && !first.values.empty()) {
+        return "color " + first.values.front()
+            + " cannot be read (the file holds fewer colors than it declares)";
+    }
+    if (first.kind == &kColorFileNotOpened)
         return "cannot be opened";
-    const std::string& first = messages.front();
-    const std::size_t digit = first.find_first_of("0123456789");
-    if (first == "'Color Count' read error." || digit == std::string::npos)
-        return "the color count at its start cannot be read";
-    const std::size_t end = first.find_first_not_of("0123456789", digit);
-    return "color " + first.substr(digit, end - digit)
-        + " cannot be read (the file holds fewer colors than it declares)";
+    return "the color count at its start cannot be read";
 }
 
 // The identity of the file a path leads to, symbolic links followed; nullopt where there is
@@ -260,8 +266,8 @@ ColorSet ReadColorFile(const std::string& name)
     const int declared = LoadColorSetting(name, working, sink);
     // The reader speaks only when it fails; a declared count of 0 or below comes back silently
     // (and a declared -1 looks like a failure without a message).
-    if (!sink.messages.empty())
-        throw fail(WhyUnreadable(sink.messages));
+    if (!sink.reports.empty())
+        throw fail(WhyUnreadable(sink.reports.front()));
     if (declared <= 0) {
         throw fail("it declares " + std::to_string(declared) + " colors; it must declare 1 to "
             + std::to_string(kMaxColors));

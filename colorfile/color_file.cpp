@@ -19,9 +19,6 @@ namespace {
 
 constexpr int kFileEntries = 20;
 
-const char* const kColorCountReadError = "'Color Count' read error.";
-const char* const kApplyingDefaultColors = "初期設定色を適用します。";
-
 // The path as the user reads it in a message: UTF-8 whatever the platform's native encoding.
 std::string DisplayName(const std::filesystem::path& fileName)
 {
@@ -34,6 +31,13 @@ void AppendInt(std::string& text, std::int64_t value)
     char digits[24];
     const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
     text.append(digits, result.ptr);
+}
+
+std::string Digits(std::int64_t value)
+{
+    std::string text;
+    AppendInt(text, value);
+    return text;
 }
 
 // One line of the file: label, ": ", the value in plain decimal digits (std::to_chars knows no
@@ -185,7 +189,7 @@ private:
 
 int ApplyDefaultColors(ColorSet& working, MessageSink& sink)
 {
-    sink.show(kApplyingDefaultColors);
+    sink.report(kDefaultColorsApplied, {});
     ApplyColorPreset(working, ColorPreset::Rainbow);
     return -1;
 }
@@ -209,7 +213,7 @@ int SaveColorSetting(
     // that cannot be opened: the user must not believe the colors are kept.
     if (WriteWholeFile(fileName, FormatColorSetting(colors, count)))
         return 1;
-    sink.show("<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> " + DisplayName(fileName));
+    sink.report(kColorFileNotSaved, { DisplayName(fileName) });
     return -1;
 }
 
@@ -220,8 +224,7 @@ int LoadColorSetting(const std::filesystem::path& fileName, ColorSet& working, M
     if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         if (fd >= 0)
             ::close(fd);
-        sink.show(
-            "<LoadColorSetting>\nﾌｧｲﾙが見つからないか、開けません。\n -> " + DisplayName(fileName));
+        sink.report(kColorFileNotOpened, { DisplayName(fileName) });
         return -1;
     }
 
@@ -229,7 +232,7 @@ int LoadColorSetting(const std::filesystem::path& fileName, ColorSet& working, M
     RecordReader reader(file);
     std::int32_t declared = 0;
     if (!reader.next(declared)) {
-        sink.show(kColorCountReadError);
+        sink.report(kColorCountUnreadable, {});
         return ApplyDefaultColors(working, sink);
     }
     // A ColorSet holds 20 colors: a larger declared count means the 20 the file can bring.
@@ -242,10 +245,7 @@ int LoadColorSetting(const std::filesystem::path& fileName, ColorSet& working, M
     if (read == kFileEntries || read >= declared)
         return result;
 
-    std::string message = "'色設定'-No.";
-    AppendInt(message, read + 1);
-    message += "の読み込みｴﾗｰが発生しました。";
-    sink.show(message);
+    sink.report(kColorUnreadable, { Digits(read + 1) });
     return ApplyDefaultColors(working, sink);
 }
 

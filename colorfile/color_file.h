@@ -14,16 +14,37 @@
 // and commits that file, or writes it when it is missing or unusable.
 //
 // Numbers are written and read by the C locale's rules whatever the process locale is. Every
-// failure is told to the MessageSink (UTF-8 texts); callers look only at the result.
+// failure is reported to the MessageSink as one of the kinds below; callers look only at the
+// result.
 #pragma once
 
 #include "common/message_sink.h"
 #include "engine/engine.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 
 namespace orvanta {
+
+// What the file routines report, with the values each names.
+// The file cannot be opened or written for saving; %1 the file name.
+inline constexpr MessageKind kColorFileNotSaved { "colorfile.not-saved",
+    "<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> %1" };
+// The file cannot be opened for reading; %1 the file name.
+inline constexpr MessageKind kColorFileNotOpened { "colorfile.not-opened",
+    "<LoadColorSetting>\nﾌｧｲﾙが見つからないか、開けません。\n -> %1" };
+// The first record (the count) cannot be read.
+inline constexpr MessageKind kColorCountUnreadable { "colorfile.count-unreadable",
+    "'Color Count' read error." };
+// Fewer color records than declared; %1 the number of the first color missing (1 to 20).
+inline constexpr MessageKind kColorUnreadable { "colorfile.color-unreadable",
+    "'色設定'-No.%1の読み込みｴﾗｰが発生しました。" };
+// Follows either of the two above: the rainbow preset replaces what was read.
+inline constexpr MessageKind kDefaultColorsApplied { "colorfile.default-colors",
+    "初期設定色を適用します。" };
+inline constexpr std::array<const MessageKind*, 5> kColorFileMessages = { &kColorFileNotSaved,
+    &kColorFileNotOpened, &kColorCountUnreadable, &kColorUnreadable, &kDefaultColorsApplied };
 
 // Writes the count and all 20 entries of `colors`. Returns 1 when the whole file was written,
 // -1 (after a message) when it could not be opened, written or closed.

@@ -8,14 +8,6 @@ namespace orvanta {
 
 namespace {
 
-const char* const kEnterData = "ﾃﾞｰﾀを入力して下さい。";
-const char* const kOutOfRange = "設定値が範囲外です。";
-
-std::string tooManyDigits(std::int32_t digits)
-{
-    return "桁数ｵｰﾊﾞｰです。" + std::to_string(digits) + "桁以内で入力して下さい。";
-}
-
 // Whether the hexadecimal digits of the first `length` characters fit in 32 bits: no non-zero
 // digit stands at a position worth 16^8 or more.
 bool hexFitsIn32Bits(const std::string& text, std::int32_t length)
@@ -179,12 +171,12 @@ bool EntryEditor::PressEnter()
 {
     const std::size_t textLength = length();
     if (static_cast<long long>(textLength) > digits_) {
-        sink_.show(tooManyDigits(digits_));
+        sink_.report(kTooManyDigits, { std::to_string(digits_) });
         expectNewText();
         return false;
     }
     if (valueText_.empty()) {
-        sink_.show(kEnterData);
+        sink_.report(kNoValue, {});
         return false;
     }
     if (!isKind(EntryKind::FreeText)) {
@@ -199,7 +191,7 @@ bool EntryEditor::PressEnter()
             fits = hexFitsIn32Bits(valueText_, hexLength);
         }
         if (!fits || value < minValue_ || value > maxValue_) {
-            sink_.show(kOutOfRange);
+            sink_.report(kOutOfRange, {});
             expectNewText();
             return false;
         }

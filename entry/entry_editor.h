@@ -10,6 +10,7 @@
 // editor as it was.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +19,17 @@
 #include "entry/number_text.h"
 
 namespace orvanta {
+
+// The refusals PressEnter reports.
+// The text is longer than the request allows; %1 the most characters (Digits).
+inline constexpr MessageKind kTooManyDigits { "entry.too-many-digits",
+    "桁数ｵｰﾊﾞｰです。%1桁以内で入力して下さい。" };
+// The text is empty.
+inline constexpr MessageKind kNoValue { "entry.no-value", "ﾃﾞｰﾀを入力して下さい。" };
+// The value lies outside the request's range.
+inline constexpr MessageKind kOutOfRange { "entry.out-of-range", "設定値が範囲外です。" };
+inline constexpr std::array<const MessageKind*, 3> kEntryMessages = { &kTooManyDigits, &kNoValue,
+    &kOutOfRange };
 
 // The description of one value to edit, handed over by value.
 struct TENKEY

@@ -19,12 +19,12 @@ bool isDigit(char c)
 
 [[noreturn]] void notAFloat(const std::string& text)
 {
-    throw ConversionError("'" + text + "' は浮動小数点数ではありません");
+    throw ConversionError(kNotADecimalNumber, text);
 }
 
 [[noreturn]] void notAnInteger(const std::string& text)
 {
-    throw ConversionError("'" + text + "' は整数ではありません");
+    throw ConversionError(kNotAWholeNumber, text);
 }
 
 // A non-negative decimal number 0.digits x 10^exponent. `digits` has no leading and no trailing

@@ -25,6 +25,9 @@
 // done once: 0.15 with one place is "0.1" (the double lies below 0.15), 0.125 with two is "0.13".
 #pragma once
 
+#include "common/message_sink.h"
+
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -32,11 +35,29 @@
 
 namespace orvanta {
 
-// A text that does not convert. what() is the message shown to the user (UTF-8).
+// What a text that does not convert is reported as; %1 the text.
+inline constexpr MessageKind kNotAWholeNumber { "entry.not-a-whole-number",
+    "'%1' は整数ではありません" };
+inline constexpr MessageKind kNotADecimalNumber { "entry.not-a-decimal-number",
+    "'%1' は浮動小数点数ではありません" };
+inline constexpr std::array<const MessageKind*, 2> kConversionMessages = { &kNotAWholeNumber,
+    &kNotADecimalNumber };
+
+// A text that does not convert: its kind and the text. what() is the kind's designed text.
 class ConversionError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    ConversionError(const MessageKind& kind, const std::string& text)
+        : std::runtime_error(FormatMessage(kind.designedText, { text }))
+        , kind_(kind)
+        , text_(text)
+    { }
+    const MessageKind& kind() const { return kind_; }
+    const std::string& text() const { return text_; }
+
+private:
+    const MessageKind& kind_;
+    std::string text_;
 };
 
 double StrToFloat(const std::string& text);

@@ -14,12 +14,15 @@ orvanta_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the programs needs, and the Japanese font their captions are drawn with; the
-# compiler cache; the manual page writer and the SVG renderer that draws the icon's PNGs; the
-# compressor of the PNG encoder; the X client library the check for a clipboard manager calls.
-ORVANTA_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libpng-dev zlib1g-dev
-                        libdeflate-dev libxcb1-dev fonts-ipafont-gothic fonts-dejavu-core ccache
-                        help2man librsvg2-bin)
+# What building the programs needs, and the Japanese font their captions are drawn with; Qt's
+# translation tools (lrelease compiles translations/*.ts) and Qt's own translations, which the
+# program loads for its dialogs; the compiler cache; the manual page writer and the SVG renderer
+# that draws the icon's PNGs; the compressor of the PNG encoder; the X client library the check
+# for a clipboard manager calls.
+ORVANTA_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools
+                        qt6-translations-l10n libgl-dev libpng-dev zlib1g-dev libdeflate-dev
+                        libxcb1-dev fonts-ipafont-gothic fonts-dejavu-core ccache help2man
+                        librsvg2-bin)
 # What building and checking the Debian package adds: dpkg-shlibdeps (dpkg-dev), the validators
 # of the desktop entry and the AppStream metadata, lintian, and groff to render the manual pages.
 ORVANTA_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian groff-base man-db)
@@ -31,10 +34,13 @@ ORVANTA_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian gro
 ORVANTA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip dbus-x11
                        at-spi2-core python3-pyatspi locales util-linux clang clang-format git)
 
-# The number tests run once under a locale whose decimal point is a comma.
-orvanta_decimal_comma_locale() {
-    locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+# The number tests run once under a locale whose decimal point is a comma; a person may start
+# Orvanta under LANG=ja_JP.UTF-8 or en_US.UTF-8, so those locales exist too.
+orvanta_test_locales() {
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+    for locale in de_DE ja_JP en_US; do
+        locale -a 2>/dev/null | grep -qi "^$locale\.utf-\?8$" && continue
+        $sudo localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+    done
 }

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 orvanta_install "${ORVANTA_BUILD_PACKAGES[@]}" "${ORVANTA_TEST_PACKAGES[@]}"
-orvanta_decimal_comma_locale
+orvanta_test_locales
 
 jobs=$(nproc)
 # ccache, where it is installed, makes builds after the first one quick; it never changes a result.

@@ -131,14 +131,18 @@ TGradationSet::TGradationSet(UiServices& services, std::filesystem::path program
     setObjectName(QStringLiteral("GradationSet"));
     CreateColorSets(Working, Committed);
 
-    setWindowTitle(QStringLiteral("Orvanta設定"));
+    setWindowTitle(tr("Orvanta Colors"));
     setFont(UiFont(12));
     setFixedSize(kClientWidth, kClientHeight);
 
     Bevel2 =
         Make<Bevel>(this, "Bevel2", { 14, 6, 29, 301 }, Bevel::Shape::Box, Bevel::Style::Raised);
     Img_ColorBar = Make<ImageControl>(this, "Img_ColorBar", { 16, 8, 25, 297 });
-    Label1 = Make<QLabel>(this, "Label1", { 60, 10, 50, 12 }, QStringLiteral("色設定数:"));
+    // Captions and buttons have fixed boxes: a translation must fit the width each comment
+    // gives, at the dialog's 12-pixel face.
+    Label1 = Make<QLabel>(this, "Label1", { 60, 10, 50, 12 },
+        //: The number of colors, beside its list; at most 50 pixels wide.
+        tr("Colors:"));
     Cmb_ColorCount = Make<QComboBox>(this, "Cmb_ColorCount", { 128, 6, 49, 20 });
     Cmb_ColorCount->setEditable(false);
 
@@ -168,16 +172,24 @@ TGradationSet::TGradationSet(UiServices& services, std::filesystem::path program
     Stg_ColorSet->viewport()->installEventFilter(this);
     columns->viewport()->installEventFilter(this);
 
-    Btn_Colormap = MakeButton(this, "Btn_Colormap", { 56, 228, 65, 21 }, QStringLiteral("虹色"));
-    Btn_Mono = MakeButton(this, "Btn_Mono", { 128, 228, 65, 21 }, QStringLiteral("ﾓﾉｸﾛ"));
-    Btn_Insert = MakeButton(this, "Btn_Insert", { 56, 256, 65, 21 }, QStringLiteral("色挿入"));
-    Btn_Delete = MakeButton(this, "Btn_Delete", { 128, 256, 65, 21 }, QStringLiteral("色削除"));
-    Btn_Save = MakeButton(this, "Btn_Save", { 56, 284, 65, 21 }, QStringLiteral("保存"));
-    Btn_Load = MakeButton(this, "Btn_Load", { 128, 284, 65, 21 }, QStringLiteral("読出"));
+    Btn_Colormap = MakeButton(this, "Btn_Colormap", { 56, 228, 65, 21 },
+        //: The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57.
+        tr("Rainbow"));
+    Btn_Mono = MakeButton(this, "Btn_Mono", { 128, 228, 65, 21 },
+        //: The preset from black to white.
+        tr("Mono"));
+    Btn_Insert = MakeButton(this, "Btn_Insert", { 56, 256, 65, 21 },
+        //: Inserts a copy of the current color before it.
+        tr("Insert"));
+    Btn_Delete = MakeButton(this, "Btn_Delete", { 128, 256, 65, 21 },
+        //: Deletes the current color.
+        tr("Delete"));
+    Btn_Save = MakeButton(this, "Btn_Save", { 56, 284, 65, 21 }, tr("Save…"));
+    Btn_Load = MakeButton(this, "Btn_Load", { 128, 284, 65, 21 }, tr("Open…"));
     Bevel1 = Make<Bevel>(
         this, "Bevel1", { 8, 312, 185, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
-    Btn_OK = MakeButton(this, "Btn_OK", { 8, 320, 57, 21 }, QStringLiteral("OK"));
-    Btn_Cancel = MakeButton(this, "Btn_Cancel", { 136, 320, 57, 21 }, QStringLiteral("ｷｬﾝｾﾙ"));
+    Btn_OK = MakeButton(this, "Btn_OK", { 8, 320, 57, 21 }, tr("OK"));
+    Btn_Cancel = MakeButton(this, "Btn_Cancel", { 136, 320, 57, 21 }, tr("Cancel"));
 
     Lbl_ColorCount =
         Make<ValueLabel>(this, "Lbl_ColorCount", { 74, 321, 29, 13 }, QStringLiteral("7"), 0);
@@ -250,7 +262,9 @@ int TGradationSet::CurrentRow() const
 
 void TGradationSet::WriteGridTexts()
 {
-    Stg_ColorSet->setHorizontalHeaderLabels({ QStringLiteral("色No"), QStringLiteral("設定色") });
+    Stg_ColorSet->setHorizontalHeaderLabels({ //: The grid's header: the colors' numbers (a column
+                                              //: 64 pixels wide), then the colors (49).
+        tr("Number"), tr("Color") });
     for (int i = 0; i < Stg_ColorSet->rowCount(); ++i) {
         if (!Stg_ColorSet->item(i, 0)) {
             auto* label = new QTableWidgetItem();
@@ -261,7 +275,9 @@ void TGradationSet::WriteGridTexts()
             color->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             Stg_ColorSet->setItem(i, 1, color);
         }
-        Stg_ColorSet->item(i, 0)->setText(QStringLiteral("No.") + QString::number(i + 1));
+        //: A color's number in the grid.
+        Stg_ColorSet->item(i, 0)->setText(tr("No.%1").arg(i + 1));
+        //: A color cell's name for assistive technology: its number and its color (#RRGGBB).
         Stg_ColorSet->item(i, 1)->setData(Qt::AccessibleTextRole,
             tr("Color %1: %2")
                 .arg(i + 1)
@@ -449,7 +465,7 @@ void TGradationSet::Btn_SaveClick()
     if (!path)
         return;
     if (SaveColorSetting(*path, Working.colors.data(), Working.count) == 1)
-        services_.showMessage(QStringLiteral("色設定をﾌｧｲﾙに保存しました。"));
+        services_.showMessage(tr("The colors were saved to the file."));
 }
 
 void TGradationSet::Btn_LoadClick()

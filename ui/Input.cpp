@@ -30,9 +30,9 @@ QFont Arial(int pixelSize, bool bold = false)
 }
 
 QLabel* MakeLabel(
-    QWidget* parent, const char* name, QRect geometry, const char* caption, const QFont& font)
+    QWidget* parent, const char* name, QRect geometry, const QString& caption, const QFont& font)
 {
-    auto* label = Make<QLabel>(parent, name, geometry, QString::fromUtf8(caption));
+    auto* label = Make<QLabel>(parent, name, geometry, caption);
     label->setFont(font);
     return label;
 }
@@ -41,7 +41,7 @@ QLabel* MakeLabel(
 // face; the palette's own text color otherwise).
 QLabel* MakeValueLabel(QWidget* parent, const char* name, QRect geometry, int pixelSize)
 {
-    QLabel* label = MakeLabel(parent, name, geometry, "", Arial(pixelSize, true));
+    QLabel* label = MakeLabel(parent, name, geometry, QString(), Arial(pixelSize, true));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     KeepTextReadable(*label, QPalette::All, QPalette::WindowText, QPalette::Window, Qt::black,
         { QPalette::WindowText });
@@ -49,11 +49,10 @@ QLabel* MakeValueLabel(QWidget* parent, const char* name, QRect geometry, int pi
 }
 
 // A key never clicks on Enter or Space: the keys of the physical keyboard are the dialog's.
-QPushButton* MakeKey(QWidget* parent, const char* name, int left, int top, const char* caption,
+QPushButton* MakeKey(QWidget* parent, const char* name, int left, int top, const QString& caption,
     const QFont& font, QSize size = { 33, 33 })
 {
-    auto* key =
-        Make<QPushButton>(parent, name, QRect(QPoint(left, top), size), QString::fromUtf8(caption));
+    auto* key = Make<QPushButton>(parent, name, QRect(QPoint(left, top), size), caption);
     key->setFont(font);
     key->setAutoDefault(false);
     return key;
@@ -217,7 +216,7 @@ TTenkey::TTenkey(UiServices& services)
     , editor_(messages_)
 {
     setObjectName(QStringLiteral("Tenkey"));
-    setWindowTitle(QStringLiteral("Data Input"));
+    setWindowTitle(tr("Data Input"));
     setFont(Arial(15, true));
     setFixedSize(WideClientWidth, ClientHeight);
 
@@ -231,7 +230,10 @@ TTenkey::TTenkey(UiServices& services)
     // own text color where the gray would not read, on a dark palette).
     KeepTextReadable(*MaskEdit1, QPalette::Disabled, QPalette::Text, QPalette::Base,
         QColor(0x6D, 0x6D, 0x6D), { QPalette::Text });
-    Label8 = MakeLabel(this, "Label8", { 8, 38, 72, 16 }, "Max Digits:", Arial(12));
+    // Captions and keys have fixed boxes: a translation must fit the width each comment gives.
+    Label8 = MakeLabel(this, "Label8", { 8, 38, 72, 16 },
+        //: The most characters the value may have, before the number; at most 72 pixels wide.
+        tr("Max Digits:"), Arial(12));
     // Wider than the layout's 14: the sans-serif faces here draw two digits wider than Arial.
     Lbl_Digit = MakeValueLabel(this, "Lbl_Digit", { 81, 38, 20, 16 }, 13);
 
@@ -253,33 +255,43 @@ TTenkey::TTenkey(UiServices& services)
 
 void TTenkey::buildNumericPart()
 {
-    GroupBox2 =
-        Make<QGroupBox>(this, "GroupBox2", { 8, 56, 153, 49 }, QStringLiteral("Input Range"));
+    GroupBox2 = Make<QGroupBox>(this, "GroupBox2", { 8, 56, 153, 49 },
+        //: The box around the lowest and highest value; at most 140 pixels wide.
+        tr("Input Range"));
     GroupBox2->setFont(Arial(12));
-    Label4 = MakeLabel(GroupBox2, "Label4", { 24, 14, 36, 16 }, "Min:", Arial(12));
+    Label4 = MakeLabel(GroupBox2, "Label4", { 24, 14, 36, 16 },
+        //: The lowest value; at most 36 pixels wide.
+        tr("Min:"), Arial(12));
     Lbl_Min = MakeValueLabel(GroupBox2, "Lbl_Min", { 64, 14, 77, 16 }, 12);
-    Label6 = MakeLabel(GroupBox2, "Label6", { 24, 30, 36, 16 }, "Max:", Arial(12));
+    Label6 = MakeLabel(GroupBox2, "Label6", { 24, 30, 36, 16 },
+        //: The highest value; at most 36 pixels wide.
+        tr("Max:"), Arial(12));
     Lbl_Max = MakeValueLabel(GroupBox2, "Lbl_Max", { 64, 30, 77, 16 }, 12);
     Bevel1 = Make<Bevel>(
         this, "Bevel1", { 0, 112, 161, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
 
     const QFont padFont = Arial(12);
     for (const PadKey& k : kDigitKeys) {
-        QPushButton* key = MakeKey(this, k.name, k.left, k.top, k.caption, padFont);
+        QPushButton* key =
+            MakeKey(this, k.name, k.left, k.top, QString::fromLatin1(k.caption), padFont);
         this->*k.member = key;
         const char digit = k.caption[0];
         connect(key, &QPushButton::clicked, this, guarded([this, digit] { NumberClick(digit); }));
     }
-    Btn_Minus = MakeKey(this, "Btn_Minus", 48, 240, "-", padFont);
-    Btn_Dot = MakeKey(this, "Btn_Dot", 88, 240, ".", padFont);
-    Btn_Clear = MakeKey(this, "Btn_Clear", 128, 240, "CLR", padFont);
-    Btn_Enter = MakeKey(this, "Btn_Enter", 168, 240, "ENT", padFont);
+    Btn_Minus = MakeKey(this, "Btn_Minus", 48, 240, QStringLiteral("-"), padFont);
+    Btn_Dot = MakeKey(this, "Btn_Dot", 88, 240, QStringLiteral("."), padFont);
+    //: The keys are 33 x 33 pixels: a key's caption at most 3 or 4 letters.
+    Btn_Clear = MakeKey(this, "Btn_Clear", 128, 240, tr("CLR"), padFont);
+    //: Confirms the value.
+    Btn_Enter = MakeKey(this, "Btn_Enter", 168, 240, tr("ENT"), padFont);
     for (const PadKey& k : kHexKeys) {
-        QPushButton* key = MakeKey(this, k.name, k.left, k.top, k.caption, UiFont(15));
+        QPushButton* key =
+            MakeKey(this, k.name, k.left, k.top, QString::fromLatin1(k.caption), UiFont(15));
         this->*k.member = key;
         connect(key, &QPushButton::clicked, this, guarded([this, key] { KeyClick(*key); }));
     }
-    Btn_Cancel = MakeKey(this, "Btn_Cancel", 168, 80, "CAN", padFont);
+    //: Cancels the input.
+    Btn_Cancel = MakeKey(this, "Btn_Cancel", 168, 80, tr("CAN"), padFont);
 
     connect(Btn_Minus, &QPushButton::clicked, this, guarded([this] { Btn_MinusClick(); }));
     connect(Btn_Dot, &QPushButton::clicked, this, guarded([this] { Btn_DotClick(); }));
@@ -290,15 +302,14 @@ void TTenkey::buildNumericPart()
 
 void TTenkey::buildKeyboard()
 {
-    Grp_KeyBoard =
-        Make<QGroupBox>(this, "Grp_KeyBoard", { 8, 54, 593, 223 }, QStringLiteral("KeyBoard"));
+    Grp_KeyBoard = Make<QGroupBox>(this, "Grp_KeyBoard", { 8, 54, 593, 223 }, tr("Keyboard"));
     Grp_KeyBoard->setFont(Arial(13, true));
     Grp_KeyBoard->hide();
     QWidget* g = Grp_KeyBoard;
 
     const QFont keyFont = UiFont(15);
     for (const KeyboardKey& k : kCharacterKeys) {
-        QPushButton* key = MakeKey(g, k.name, k.left, k.top, "", keyFont);
+        QPushButton* key = MakeKey(g, k.name, k.left, k.top, QString(), keyFont);
         const QString normal = QString::fromUtf8(k.normal);
         const bool letter = normal.size() == 1 && normal[0].isLower();
         characterKeys_.push_back({ key, normal, QString::fromUtf8(k.alternative), letter });
@@ -306,19 +317,29 @@ void TTenkey::buildKeyboard()
     }
 
     const QFont wordFont = Arial(12);
-    Btn_BS2 = MakeKey(g, "Btn_BS2", 552, 16, "BS", keyFont);
-    Btn_Ret = MakeKey(g, "Btn_Ret", 552, 56, "RET", keyFont, { 33, 73 });
-    Btn_Caps = MakeKey(g, "Btn_Caps", 8, 96, "Caps", keyFont, { 57, 33 });
-    Btn_Shift = MakeKey(g, "Btn_Shift", 8, 136, "Shift", keyFont, { 57, 33 });
-    Btn_Space = MakeKey(g, "Btn_Space", 72, 176, "Space", keyFont, { 193, 33 });
-    Btn_Clear2 = MakeKey(g, "Btn_Clear2", 280, 174, "Clear", wordFont, { 73, 33 });
-    Btn_Cancel2 = MakeKey(g, "Btn_Cancel2", 360, 174, "Cancel", wordFont, { 73, 33 });
+    //: The keyboard's Backspace key, 33 pixels wide.
+    Btn_BS2 = MakeKey(g, "Btn_BS2", 552, 16, tr("BS"), keyFont);
+    //: The keyboard's Return key, 33 pixels wide.
+    Btn_Ret = MakeKey(g, "Btn_Ret", 552, 56, tr("RET"), keyFont, { 33, 73 });
+    //: The keyboard's Caps latch, 57 pixels wide.
+    Btn_Caps = MakeKey(g, "Btn_Caps", 8, 96, tr("Caps"), keyFont, { 57, 33 });
+    //: The keyboard's Shift latch, 57 pixels wide.
+    Btn_Shift = MakeKey(g, "Btn_Shift", 8, 136, tr("Shift"), keyFont, { 57, 33 });
+    Btn_Space = MakeKey(g, "Btn_Space", 72, 176, tr("Space"), keyFont, { 193, 33 });
+    //: 73 pixels wide.
+    Btn_Clear2 = MakeKey(g, "Btn_Clear2", 280, 174, tr("Clear"), wordFont, { 73, 33 });
+    //: 73 pixels wide.
+    Btn_Cancel2 = MakeKey(g, "Btn_Cancel2", 360, 174, tr("Cancel"), wordFont, { 73, 33 });
 
     Shp_Caps = Make<QFrame>(g, "Shp_Caps", { 8, 176, 14, 14 });
     // The two indicator labels are wider than the layout's 32 for the same reason.
-    Label1 = MakeLabel(g, "Label1", { 26, 176, 44, 15 }, "CAPS", Arial(12, true));
+    Label1 = MakeLabel(g, "Label1", { 26, 176, 44, 15 },
+        //: Beside the Caps latch's light; at most 44 pixels wide.
+        tr("CAPS"), Arial(12, true));
     Shp_Shift = Make<QFrame>(g, "Shp_Shift", { 8, 194, 14, 14 });
-    Label2 = MakeLabel(g, "Label2", { 26, 194, 44, 15 }, "SHIFT", Arial(12, true));
+    Label2 = MakeLabel(g, "Label2", { 26, 194, 44, 15 },
+        //: Beside the Shift latch's light; at most 44 pixels wide.
+        tr("SHIFT"), Arial(12, true));
     for (QFrame* shape : { Shp_Caps, Shp_Shift }) {
         shape->setFrameStyle(QFrame::Box | QFrame::Plain);
         shape->setAutoFillBackground(true);

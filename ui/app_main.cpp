@@ -32,7 +32,11 @@ bool Answer(const char* option)
                "  --version   show the version and exit\n\n"
                "Without an option the window opens. This build keeps its default color\n"
                "setting file "
-            << kColorSetPlace << '\n';
+            << kColorSetPlace
+            << "\n\n"
+               "The window speaks Japanese when the first of the system's languages\n"
+               "(LANGUAGE, LC_ALL, LC_MESSAGES, LANG) that it has is Japanese, English\n"
+               "otherwise. To choose: LANGUAGE=ja orvanta, or LANGUAGE=en orvanta.\n";
     } else {
         return false;
     }

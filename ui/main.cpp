@@ -66,7 +66,8 @@ TForm1::TForm1(UiServices& services)
     , services_(services)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Orvanta "));
+    //: The design caption; FormCreate adds the version.
+    setWindowTitle(tr("Orvanta "));
     setFont(UiFont(12));
     setFixedSize(DesignClientWidth, DesignClientHeight);
 
@@ -81,26 +82,45 @@ TForm1::TForm1(UiServices& services)
         Make<QWidget>(this, "Pnl_Bottom", { 0, h - kBottomPanelHeight, w, kBottomPanelHeight });
     QWidget* p = Pnl_Bottom;
     Bevel1 = Make<Bevel>(p, "Bevel1", { 0, 0, w, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
-    Label1 = Make<QLabel>(p, "Label1", { 8, 11, 26, 12 }, QStringLiteral("方向:"));
+    // The captions' boxes are fixed: a translation must fit the width each comment gives, at
+    // the window's 12-pixel face.
+    Label1 = Make<QLabel>(p, "Label1", { 8, 11, 26, 12 },
+        //: The direction mode, beside its list; at most 26 pixels wide.
+        tr("Dir:"));
     Cmb_Direction = Make<QComboBox>(p, "Cmb_Direction", { 40, 8, 89, 20 });
-    Cmb_Direction->addItems({ QStringLiteral("縦"), QStringLiteral("横"),
-        QStringLiteral("斜め(右下)"), QStringLiteral("斜め(左下)"), QStringLiteral("放射状"),
-        QStringLiteral("sin(X)"), QStringLiteral("sin(Y)"), QStringLiteral("sin(X+Y)") });
-    Chk_Reverse = Make<QCheckBox>(p, "Chk_Reverse", { 136, 8, 49, 17 }, QStringLiteral("逆転"));
-    Label11 = Make<QLabel>(p, "Label11", { 8, 36, 14, 12 }, QStringLiteral("幅:"));
+    // The direction modes, in this order; each name at most 65 pixels wide.
+    Cmb_Direction->addItems({ tr("Vertical"), tr("Horizontal"), tr("Diagonal ↘"), tr("Diagonal ↙"),
+        tr("Radial"), tr("sin(X)"), tr("sin(Y)"), tr("sin(X+Y)") });
+    Chk_Reverse = Make<QCheckBox>(p, "Chk_Reverse", { 136, 8, 49, 17 },
+        //: Reverses the order of the colors; at most 30 pixels wide, beside the check box.
+        tr("Flip"));
+    Label11 = Make<QLabel>(p, "Label11", { 8, 36, 14, 12 },
+        //: The image's width; at most 14 pixels wide.
+        tr("W:"));
     Lbl_Width = Make<ValueLabel>(p, "Lbl_Width", { 40, 36, 33, 12 }, QStringLiteral("200"), 0);
-    Label15 = Make<QLabel>(p, "Label15", { 88, 36, 23, 12 }, QStringLiteral("高さ:"));
+    Label15 = Make<QLabel>(p, "Label15", { 88, 36, 23, 12 },
+        //: The image's height; at most 23 pixels wide.
+        tr("H:"));
     Lbl_Height = Make<ValueLabel>(p, "Lbl_Height", { 128, 36, 33, 12 }, QStringLiteral("100"), 1);
-    Label10 = Make<QLabel>(p, "Label10", { 8, 52, 26, 12 }, QStringLiteral("回数:"));
+    Label10 = Make<QLabel>(p, "Label10", { 8, 52, 26, 12 },
+        //: How many times the colors repeat; at most 26 pixels wide.
+        tr("Rep:"));
     Lbl_Cycle = Make<ValueLabel>(p, "Lbl_Cycle", { 40, 52, 33, 12 }, QStringLiteral("1.0"), 2);
-    Label13 = Make<QLabel>(p, "Label13", { 88, 52, 37, 12 }, QStringLiteral("ｵﾌｾｯﾄ:"));
+    Label13 = Make<QLabel>(p, "Label13", { 88, 52, 37, 12 },
+        //: Where the colors start; at most 37 pixels wide.
+        tr("Offset:"));
     Lbl_Offset = Make<ValueLabel>(p, "Lbl_Offset", { 128, 52, 33, 12 }, QStringLiteral("0.00"), 3);
     Bevel2 =
         Make<Bevel>(p, "Bevel2", { 4, 72, 193, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
-    Btn_ColorSetting =
-        Make<QPushButton>(p, "Btn_ColorSetting", { 4, 80, 61, 21 }, QStringLiteral("色設定"));
-    Btn_Copy = Make<QPushButton>(p, "Btn_Copy", { 76, 80, 53, 21 }, QStringLiteral("ｺﾋﾟｰ"));
-    Btn_Exit = Make<QPushButton>(p, "Btn_Exit", { 148, 80, 49, 21 }, QStringLiteral("終了"));
+    Btn_ColorSetting = Make<QPushButton>(p, "Btn_ColorSetting", { 4, 80, 61, 21 },
+        //: Opens the color settings; a button 61 pixels wide.
+        tr("Colors…"));
+    Btn_Copy = Make<QPushButton>(p, "Btn_Copy", { 76, 80, 53, 21 },
+        //: Copies the image to the clipboard; a button 53 pixels wide.
+        tr("Copy"));
+    Btn_Exit = Make<QPushButton>(p, "Btn_Exit", { 148, 80, 49, 21 },
+        //: Ends the program; a button 49 pixels wide.
+        tr("Quit"));
 
     setTabOrder(Btn_ColorSetting, Cmb_Direction);
     setTabOrder(Cmb_Direction, Btn_Copy);
@@ -110,9 +130,10 @@ TForm1::TForm1(UiServices& services)
 
     Pmn_Image = new QMenu(this);
     Pmn_Image->setObjectName(QStringLiteral("Pmn_Image"));
-    Mni_SaveImage = Pmn_Image->addAction(QStringLiteral("画像を保存..."));
-    Mni_Copy = Pmn_Image->addAction(QStringLiteral("ｺﾋﾟｰ"));
-    Mni_CopyCommand = Pmn_Image->addAction(QStringLiteral("ｺﾏﾝﾄﾞをｺﾋﾟｰ"));
+    Mni_SaveImage = Pmn_Image->addAction(tr("Save Image…"));
+    Mni_Copy = Pmn_Image->addAction(tr("Copy"));
+    //: Puts the orvanta-render command that makes the image on the clipboard.
+    Mni_CopyCommand = Pmn_Image->addAction(tr("Copy Command"));
     Img_ColorBar->installEventFilter(this);
     // The direction list keeps the context menu events it gets (meant for an editable list):
     // the menu key is caught before it.
@@ -142,7 +163,7 @@ TForm1::~TForm1() = default;
 void TForm1::FormCreate()
 {
     InitEntryTable();
-    setWindowTitle(windowTitle() + QStringLiteral("Ver.0.03"));
+    setWindowTitle(windowTitle() + tr("Ver.0.03"));
     Cmb_Direction->setCurrentIndex(0);
     WidthMargin = width() - Img_ColorBar->width();
     HeightMargin = height() - Img_ColorBar->height();
@@ -210,7 +231,8 @@ std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
     if (!dragFolder_) {
         auto folder = std::make_unique<QTemporaryDir>();
         if (!folder->isValid())
-            throw imagefile::FileError("cannot make a temporary folder for the dragged picture");
+            throw imagefile::FileError(
+                tr("Cannot make a temporary folder for the dragged picture").toStdString());
         dragFolder_ = std::move(folder);
     }
     const QString file = dragFolder_->filePath(QStringLiteral("gradation.png"));
@@ -224,7 +246,7 @@ std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
 void TForm1::Btn_CopyClick()
 {
     CopyToClipboard(*Img_ColorBar);
-    services_.showMessage(QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。"));
+    services_.showMessage(tr("The gradation image was copied to the clipboard."));
 }
 
 void TForm1::Btn_ExitClick()
@@ -288,11 +310,11 @@ void TForm1::Mni_SaveImageClick()
     try {
         SaveImage(*Img_ColorBar, choice->path, FormatOf(*choice));
     } catch (const imagefile::FileError&) {
-        services_.showMessage(
-            QStringLiteral("<SaveImage>\nﾌｧｲﾙを開けません。\n -> ") + DisplayName(choice->path));
+        services_.showMessage(tr("The image cannot be saved: the file cannot be opened.\n%1")
+                                  .arg(DisplayName(choice->path)));
         return;
     }
-    services_.showMessage(QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。"));
+    services_.showMessage(tr("The gradation image was saved to the file."));
 }
 
 void TForm1::Mni_CopyCommandClick()

@@ -2,6 +2,7 @@
 
 #include "common/version.h"
 #include "ui/accessibility.h"
+#include "ui/language.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -34,7 +35,7 @@ std::optional<std::filesystem::path> RunFileDialog(QFileDialog::AcceptMode mode)
     dialog.setAcceptMode(mode);
     dialog.setFileMode(
         mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Color Setting file (*.dat)"));
+    dialog.setNameFilter(QtUiServices::tr("Color Setting file (*.dat)"));
     dialog.setDefaultSuffix(QStringLiteral("dat"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
@@ -48,23 +49,27 @@ struct ImageFilter
     imagefile::ImageFormat format;
 };
 
-const std::array<ImageFilter, 3>& ImageFilters()
+// In the language of the moment.
+std::array<ImageFilter, 3> ImageFilters()
 {
-    static const std::array<ImageFilter, 3> filters = { {
-        { QStringLiteral("PNG image (*.png)"), QStringLiteral("png"), imagefile::ImageFormat::Png },
-        { QStringLiteral("BMP image (*.bmp)"), QStringLiteral("bmp"), imagefile::ImageFormat::Bmp },
-        { QStringLiteral("PPM image (*.ppm)"), QStringLiteral("ppm"), imagefile::ImageFormat::Ppm },
+    return { {
+        { QtUiServices::tr("PNG image (*.png)"), QStringLiteral("png"),
+            imagefile::ImageFormat::Png },
+        { QtUiServices::tr("BMP image (*.bmp)"), QStringLiteral("bmp"),
+            imagefile::ImageFormat::Bmp },
+        { QtUiServices::tr("PPM image (*.ppm)"), QStringLiteral("ppm"),
+            imagefile::ImageFormat::Ppm },
     } };
-    return filters;
 }
 
-const ImageFilter& ImageFilterNamed(const QString& filter)
+ImageFilter ImageFilterNamed(const QString& filter)
 {
-    for (const ImageFilter& f : ImageFilters()) {
+    const std::array<ImageFilter, 3> filters = ImageFilters();
+    for (const ImageFilter& f : filters) {
         if (f.filter == filter)
             return f;
     }
-    return ImageFilters().front();
+    return filters.front();
 }
 
 } // namespace
@@ -109,7 +114,8 @@ std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile()
     dialog.setDefaultSuffix(ImageFilters().front().suffix);
     // Offered without an extension, so that it takes the one of the filter chosen, as does any
     // name typed without one.
-    dialog.selectFile(QStringLiteral("gradation"));
+    //: The file name the image save dialog offers, without its extension.
+    dialog.selectFile(QtUiServices::tr("gradation"));
     QObject::connect(
         &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
             dialog.setDefaultSuffix(ImageFilterNamed(filter).suffix);
@@ -125,6 +131,7 @@ OrvantaApplication::OrvantaApplication(int& argc, char** argv, UiServices& servi
     , services_(services)
 {
     setApplicationName(QStringLiteral("Orvanta"));
+    InstallTranslations(*this);
     setWindowIcon(OrvantaIcon());
     InstallAccessibility();
 }
@@ -149,7 +156,12 @@ bool OrvantaApplication::notify(QObject* receiver, QEvent* event)
 
 void ShowException(const std::exception& error)
 {
-    OrvantaApplication::services().showError(QString::fromUtf8(error.what()) + u'.');
+    OrvantaApplication::services().showError(ErrorText(error) + u'.');
+}
+
+void ServicesMessageSink::report(const MessageKind& kind, const MessageValues& values)
+{
+    services_.showMessage(MessageText(kind, values));
 }
 
 void ServicesMessageSink::show(const std::string& message)
@@ -203,6 +215,12 @@ QFont UiFont(int pixelSize)
         QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic") });
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
+    // The layouts' caption boxes are the extents of the design's face, MS P Gothic, whose
+    // 12-pixel glyphs are narrower than IPA P Gothic's outlines (its colon advances 3.8 pixels
+    // at 12, "さ" 9.8): at full width "高さ:" needs 26 pixels of its 23 and loses its colon, at
+    // any scale. FreeType draws the outlines at 90% of their width, which gives the design's
+    // extents ("高さ:" 23, "方向:" 25 of 26) and keeps every caption inside its box.
+    font.setStretch(90);
     return font;
 }
 

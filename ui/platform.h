@@ -4,16 +4,18 @@
 //                       open and save dialogs, the image save dialog), as one small interface. The
 //                       program runs on QtUiServices; tests hand the windows a scripted
 //                       implementation.
-//   OrvantaApplication  the application object. Its notify() override is the net under every
+//   OrvantaApplication  the application object: the program's name and language (ui/language.h)
+//                       are chosen when it is made. Its notify() override is the net under every
 //                       event handler: an exception that escapes one reaches ShowException and the
 //                       event loop carries on.
 //   guarded()           wraps a handler body at its boundary (slots, event overrides) so that its
 //                       exception goes to ShowException right there; notify() only catches what
 //                       a boundary missed.
-//   ShowException       the general error display: the exception's text with "." added, shown
-//                       through UiServices::showError of the running application.
+//   ShowException       the general error display: the exception's text (a conversion error's in
+//                       the user's language) with "." added, shown through UiServices::showError
+//                       of the running application.
 //   ServicesMessageSink the libraries' MessageSink (file routines, keypad rules) as plain
-//                       message boxes.
+//                       message boxes, each kind in the user's language.
 //   ProgramFolder, UserConfigFolder, LocalPath, SetClipboardImage, UiFont, TColor <-> Qt
 //                       colors: the small routines the windows and the entry point call by
 //                       name.
@@ -34,6 +36,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QCoreApplication>
 #include <QString>
 
 #include <concepts>
@@ -81,6 +84,8 @@ public:
 // The faces on Qt's own dialogs.
 class QtUiServices final : public UiServices
 {
+    Q_DECLARE_TR_FUNCTIONS(QtUiServices)
+
 public:
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
@@ -139,13 +144,15 @@ Guarded<F> guarded(F body)
     return Guarded<F>(std::move(body));
 }
 
-// The libraries' messages as plain message boxes (UTF-8 texts).
+// The libraries' messages as plain message boxes: a reported kind in the user's language, a
+// shown text (UTF-8) as it is.
 class ServicesMessageSink final : public MessageSink
 {
 public:
     explicit ServicesMessageSink(UiServices& services)
         : services_(services)
     { }
+    void report(const MessageKind& kind, const MessageValues& values) override;
     void show(const std::string& message) override;
 
 private:
@@ -167,7 +174,8 @@ std::filesystem::path LocalPath(const QString& fileName);
 // Puts exactly `image` on the clipboard as a bitmap, replacing whatever the clipboard held.
 void SetClipboardImage(const QImage& image);
 
-// The windows' Japanese-capable proportional gothic face at `pixelSize` pixels.
+// The windows' Japanese-capable proportional gothic face at `pixelSize` pixels, drawn at the
+// width of the design's face.
 QFont UiFont(int pixelSize);
 
 // Orvanta's icon, the window icon of every window: the desktop's icon theme's (the installed

@@ -4,6 +4,7 @@
 #include <array>
 #include <clocale>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -521,6 +522,77 @@ TEST(ColorFileStartUp, EmptyDisplayHookIsAllowed)
     LoadDefaultColorSetting(folder.path(), working, committed, sink, {});
     EXPECT_EQ(committed.count, 2);
     EXPECT_EQ(committed.colors[1], 2u);
+}
+
+// The same failures as kinds with values, as a sink that words them itself (the window in the
+// user's language, orvanta-render in English) receives them.
+TEST(ColorFileReports, FailuresAreKindsWithTheirValues)
+{
+    struct KindSink : MessageSink
+    {
+        std::vector<std::pair<const MessageKind*, MessageValues>> reports;
+        void report(const MessageKind& kind, const MessageValues& values) override
+        {
+            reports.emplace_back(&kind, values);
+        }
+        void show(const std::string& message) override { ADD_FAILURE() << "shown: " << message; }
+    };
+    using Reports = std::vector<std::pair<const MessageKind*, MessageValues>>;
+    ScratchFolder folder;
+    const fs::path missing = folder / u8"虹色.dat";
+    const fs::path damaged = folder / "damaged.dat";
+    WriteBytes(damaged, "ColorCount: 5\r\nColor01: 1\r\nColor02: 2\r\n");
+    const fs::path empty = folder / "empty.dat";
+    WriteBytes(empty, "");
+
+    const struct
+    {
+        const char* name;
+        std::function<void(MessageSink&)> call;
+        Reports reports;
+    } cases[] = {
+        { "save into a missing folder",
+            [&](MessageSink& sink) {
+                const ColorSet set = PriorWorkingSet();
+                SaveColorSetting(folder / "none" / "x.dat", set.colors.data(), set.count, sink);
+            },
+            { { &kColorFileNotSaved, { Utf8(folder / "none" / "x.dat") } } } },
+        { "load a missing file",
+            [&](MessageSink& sink) {
+                ColorSet set = PriorWorkingSet();
+                LoadColorSetting(missing, set, sink);
+            },
+            { { &kColorFileNotOpened, { Utf8(missing) } } } },
+        { "load an empty file",
+            [&](MessageSink& sink) {
+                ColorSet set = PriorWorkingSet();
+                LoadColorSetting(empty, set, sink);
+            },
+            { { &kColorCountUnreadable, {} }, { &kDefaultColorsApplied, {} } } },
+        { "load too few colors",
+            [&](MessageSink& sink) {
+                ColorSet set = PriorWorkingSet();
+                LoadColorSetting(damaged, set, sink);
+            },
+            { { &kColorUnreadable, { "3" } }, { &kDefaultColorsApplied, {} } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KindSink sink;
+        c.call(sink);
+        EXPECT_EQ(sink.reports, c.reports);
+    }
+}
+
+// A sink that only shows gets each kind's designed text, its values put in once: a value that
+// looks like a placeholder stays as it is.
+TEST(ColorFileReports, DesignedTextsTakeTheirValuesOnce)
+{
+    EXPECT_EQ(FormatMessage(kColorFileNotSaved.designedText, { "/a/%1%2.dat" }),
+        "<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> /a/%1%2.dat");
+    EXPECT_EQ(FormatMessage(kColorUnreadable.designedText, { "12" }),
+        "'色設定'-No.12の読み込みｴﾗｰが発生しました。");
+    EXPECT_EQ(FormatMessage("100% %1 %3", { "x" }), "100% x %3");
 }
 
 } // namespace

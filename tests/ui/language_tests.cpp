@@ -1,0 +1,422 @@
+// Orvanta in the language of the run (LANGUAGE, set by each registration of this runner): every
+// text of the three windows, the image menu and every message box, its box on screen, and Qt's
+// own dialogs.
+#include "tests/ui/support/ui_test_support.h"
+
+#include "colorfile/color_file.h"
+#include "entry/entry_editor.h"
+#include "entry/number_text.h"
+#include "entry/value_entries.h"
+#include "ui/controls.h"
+#include "ui/language.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTableWidget>
+#include <QTranslator>
+
+#include <functional>
+#include <vector>
+
+namespace orvanta::test {
+namespace {
+
+bool InJapanese()
+{
+    return ChosenLanguage(QLocale::system().uiLanguages()) == QStringLiteral("ja");
+}
+
+// Kana, CJK punctuation and ideographs, full-width and half-width forms.
+bool HasJapanese(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF)
+            || (u >= 0xFF00 && u <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+// One text a person sees, and the room its control gives it (0: the text sizes its own box, as
+// a title or a menu item does).
+struct SeenText
+{
+    QString where;
+    QString text;
+    int width = 0;
+    int room = 0;
+};
+
+QString Where(const QWidget* widget)
+{
+    return widget->window()->objectName() + u'.' + widget->objectName();
+}
+
+// The texts of `window` and of its controls that are shown in its present layout.
+std::vector<SeenText> TextsOf(QWidget* window)
+{
+    std::vector<SeenText> seen { { window->objectName() + QStringLiteral(" title"),
+        window->windowTitle() } };
+    const auto add = [&](const QWidget* widget, const QString& text, int room,
+                         const QString& suffix = {}) {
+        if (!text.isEmpty())
+            seen.push_back({ Where(widget) + suffix, text,
+                QFontMetrics(widget->font()).horizontalAdvance(text), room });
+    };
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window))
+            continue;
+        QStyle* style = widget->style();
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            add(button, button->text(),
+                style->subElementRect(QStyle::SE_PushButtonContents, &option, button).width());
+        } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            add(box, box->text(),
+                style->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width());
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            add(label, label->text(), label->contentsRect().width());
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            add(group, group->title(), group->width() - 16);
+        } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+            QStyleOptionComboBox option;
+            option.initFrom(list);
+            const int room = style
+                                 ->subControlRect(QStyle::CC_ComboBox, &option,
+                                     QStyle::SC_ComboBoxEditField, list)
+                                 .width();
+            for (int i = 0; i < list->count(); ++i)
+                add(list, list->itemText(i), room, QStringLiteral(" item %1").arg(i));
+        } else if (auto* grid = qobject_cast<QTableWidget*>(widget)) {
+            // A cell's text is drawn 2 pixels in from either side of the cell, before its line.
+            const auto room = [&](int column) {
+                return grid->horizontalHeader()->sectionSize(column) - 1 - 4;
+            };
+            for (int column = 0; column < grid->columnCount(); ++column)
+                add(grid, grid->horizontalHeaderItem(column)->text(), room(column),
+                    QStringLiteral(" header %1").arg(column));
+            for (int row = 0; row < grid->rowCount(); ++row)
+                add(grid, grid->item(row, 0)->text(), room(0), QStringLiteral(" row %1").arg(row));
+        }
+    }
+    return seen;
+}
+
+// Every text of the three windows in every layout, and of the image menu.
+std::vector<SeenText> WindowTexts()
+{
+    std::vector<SeenText> texts = TextsOf(Form1);
+    for (QAction* item : Form1->Pmn_Image->actions())
+        texts.push_back({ QStringLiteral("Form1.Pmn_Image"), item->text() });
+    const std::vector<SeenText> dialog = TextsOf(GradationSet);
+    texts.insert(texts.end(), dialog.begin(), dialog.end());
+    const TENKEY keyboard { static_cast<std::int32_t>(EntryKind::FreeText), 0, 0, 20, 0, "" };
+    const TENKEY hex { static_cast<std::int32_t>(EntryKind::Hex), 0, 255, 2, 0, "0" };
+    for (const TENKEY& request : { kMainWindowValueEntries[0], keyboard, hex }) {
+        Tenkey->PrepareEntry(request);
+        const std::vector<SeenText> keypad = TextsOf(Tenkey);
+        texts.insert(texts.end(), keypad.begin(), keypad.end());
+    }
+    return texts;
+}
+
+// Every message box the program shows, each brought about as a user would.
+QStringList AllMessages(const TemporaryProgramFolder& folder)
+{
+    const std::filesystem::path missingFolder = folder.file("none");
+    FakeUiServices& faces = services();
+
+    Form1->Btn_CopyClick();
+    faces.imageSaveAnswers.push_back(
+        UiServices::ImageFileChoice { folder.file("a.png"), imagefile::ImageFormat::Png });
+    faces.imageSaveAnswers.push_back(
+        UiServices::ImageFileChoice { missingFolder / "a.png", imagefile::ImageFormat::Png });
+    Form1->Mni_SaveImageClick();
+    Form1->Mni_SaveImageClick();
+
+    faces.saveAnswers.push_back(folder.file("a.dat"));
+    faces.saveAnswers.push_back(missingFolder / "a.dat");
+    GradationSet->Btn_SaveClick();
+    GradationSet->Btn_SaveClick();
+    folder.write("empty.dat", "");
+    folder.write("short.dat", "ColorCount: 5\r\nColor01: 1\r\n");
+    for (const char* name : { "missing.dat", "empty.dat", "short.dat" }) {
+        faces.openAnswers.push_back(folder.file(name));
+        GradationSet->Btn_LoadClick();
+    }
+
+    TENKEY offset = kMainWindowValueEntries[3];
+    offset.Text = "-0.500";
+    Tenkey->PrepareEntry(offset);
+    Tenkey->Btn_EnterClick(); // too many characters
+    Tenkey->Btn_ClearClick();
+    Tenkey->Btn_EnterClick(); // nothing
+    Tenkey->NumberClick('9');
+    Tenkey->Btn_EnterClick(); // out of range
+    Tenkey->Btn_MinusClick();
+    guarded([] { Tenkey->Btn_EnterClick(); })(); // '-' is no number
+    Form1->Lbl_Width->setText(QStringLiteral("abc"));
+    guarded([] { Form1->ReadParams(); })();
+    Form1->Lbl_Width->setText(QStringLiteral("200"));
+    return faces.messages + faces.errors;
+}
+
+class LanguageTest : public UiTest
+{
+};
+
+// ---- Every text, with its box ----
+
+TEST_F(LanguageTest, EveryCaptionFitsItsBox)
+{
+    StartedProgram program(folder.path());
+    for (const SeenText& seen : WindowTexts()) {
+        if (seen.room > 0) {
+            EXPECT_LE(seen.width, seen.room)
+                << seen.where.toStdString() << " \"" << seen.text.toStdString() << "\" is clipped";
+        }
+    }
+}
+
+// The designed texts in Japanese, and their English: window by window, then the messages.
+struct Designed
+{
+    const char* where;
+    std::function<QString()> shown;
+    const char* japanese;
+    const char* english;
+};
+
+QString Item(QComboBox* list, int i)
+{
+    return list->itemText(i);
+}
+
+TEST_F(LanguageTest, WindowsShowTheDesignedJapaneseOrTheirEnglish)
+{
+    StartedProgram program(folder.path());
+    Tenkey->PrepareEntry({ static_cast<std::int32_t>(EntryKind::FreeText), 0, 0, 20, 0, "" });
+    const Designed texts[] = {
+        { "main window title", [] { return Form1->windowTitle(); }, "Orvanta Ver.0.03",
+            "Orvanta Ver.0.03" },
+        { "direction caption", [] { return Form1->Label1->text(); }, "方向:", "Dir:" },
+        { "direction 0", [] { return Item(Form1->Cmb_Direction, 0); }, "縦", "Vertical" },
+        { "direction 1", [] { return Item(Form1->Cmb_Direction, 1); }, "横", "Horizontal" },
+        { "direction 2", [] { return Item(Form1->Cmb_Direction, 2); }, "斜め(右下)", "Diagonal ↘" },
+        { "direction 3", [] { return Item(Form1->Cmb_Direction, 3); }, "斜め(左下)", "Diagonal ↙" },
+        { "direction 4", [] { return Item(Form1->Cmb_Direction, 4); }, "放射状", "Radial" },
+        { "direction 5", [] { return Item(Form1->Cmb_Direction, 5); }, "sin(X)", "sin(X)" },
+        { "direction 6", [] { return Item(Form1->Cmb_Direction, 6); }, "sin(Y)", "sin(Y)" },
+        { "direction 7", [] { return Item(Form1->Cmb_Direction, 7); }, "sin(X+Y)", "sin(X+Y)" },
+        { "reverse", [] { return Form1->Chk_Reverse->text(); }, "逆転", "Flip" },
+        { "width caption", [] { return Form1->Label11->text(); }, "幅:", "W:" },
+        { "height caption", [] { return Form1->Label15->text(); }, "高さ:", "H:" },
+        { "repeat caption", [] { return Form1->Label10->text(); }, "回数:", "Rep:" },
+        { "offset caption", [] { return Form1->Label13->text(); }, "ｵﾌｾｯﾄ:", "Offset:" },
+        { "color settings button", [] { return Form1->Btn_ColorSetting->text(); }, "色設定",
+            "Colors…" },
+        { "copy button", [] { return Form1->Btn_Copy->text(); }, "ｺﾋﾟｰ", "Copy" },
+        { "exit button", [] { return Form1->Btn_Exit->text(); }, "終了", "Quit" },
+        { "image menu 0", [] { return Form1->Mni_SaveImage->text(); }, "画像を保存...",
+            "Save Image…" },
+        { "image menu 1", [] { return Form1->Mni_Copy->text(); }, "ｺﾋﾟｰ", "Copy" },
+        { "image menu 2", [] { return Form1->Mni_CopyCommand->text(); }, "ｺﾏﾝﾄﾞをｺﾋﾟｰ",
+            "Copy Command" },
+        { "color dialog title", [] { return GradationSet->windowTitle(); }, "Orvanta設定",
+            "Orvanta Colors" },
+        { "count caption", [] { return GradationSet->Label1->text(); }, "色設定数:", "Colors:" },
+        { "grid header 0",
+            [] { return GradationSet->Stg_ColorSet->horizontalHeaderItem(0)->text(); }, "色No",
+            "Number" },
+        { "grid header 1",
+            [] { return GradationSet->Stg_ColorSet->horizontalHeaderItem(1)->text(); }, "設定色",
+            "Color" },
+        { "grid row 1", [] { return GradationSet->Stg_ColorSet->item(0, 0)->text(); }, "No.1",
+            "No.1" },
+        { "rainbow", [] { return GradationSet->Btn_Colormap->text(); }, "虹色", "Rainbow" },
+        { "mono", [] { return GradationSet->Btn_Mono->text(); }, "ﾓﾉｸﾛ", "Mono" },
+        { "insert", [] { return GradationSet->Btn_Insert->text(); }, "色挿入", "Insert" },
+        { "delete", [] { return GradationSet->Btn_Delete->text(); }, "色削除", "Delete" },
+        { "save", [] { return GradationSet->Btn_Save->text(); }, "保存", "Save…" },
+        { "load", [] { return GradationSet->Btn_Load->text(); }, "読出", "Open…" },
+        { "OK", [] { return GradationSet->Btn_OK->text(); }, "OK", "OK" },
+        { "cancel", [] { return GradationSet->Btn_Cancel->text(); }, "ｷｬﾝｾﾙ", "Cancel" },
+        { "keypad title", [] { return Tenkey->windowTitle(); }, "Data Input", "Data Input" },
+        { "max digits", [] { return Tenkey->Label8->text(); }, "Max Digits:", "Max Digits:" },
+        { "range box", [] { return Tenkey->GroupBox2->title(); }, "Input Range", "Input Range" },
+        { "min", [] { return Tenkey->Label4->text(); }, "Min:", "Min:" },
+        { "max", [] { return Tenkey->Label6->text(); }, "Max:", "Max:" },
+        { "pad cancel", [] { return Tenkey->Btn_Cancel->text(); }, "CAN", "CAN" },
+        { "pad clear", [] { return Tenkey->Btn_Clear->text(); }, "CLR", "CLR" },
+        { "pad enter", [] { return Tenkey->Btn_Enter->text(); }, "ENT", "ENT" },
+        { "keyboard", [] { return Tenkey->Grp_KeyBoard->title(); }, "KeyBoard", "Keyboard" },
+        { "keyboard backspace", [] { return Tenkey->Btn_BS2->text(); }, "BS", "BS" },
+        { "keyboard return", [] { return Tenkey->Btn_Ret->text(); }, "RET", "RET" },
+        { "keyboard caps", [] { return Tenkey->Btn_Caps->text(); }, "Caps", "Caps" },
+        { "keyboard shift", [] { return Tenkey->Btn_Shift->text(); }, "Shift", "Shift" },
+        { "keyboard space", [] { return Tenkey->Btn_Space->text(); }, "Space", "Space" },
+        { "keyboard clear", [] { return Tenkey->Btn_Clear2->text(); }, "Clear", "Clear" },
+        { "keyboard cancel", [] { return Tenkey->Btn_Cancel2->text(); }, "Cancel", "Cancel" },
+        { "caps light", [] { return Tenkey->Label1->text(); }, "CAPS", "CAPS" },
+        { "shift light", [] { return Tenkey->Label2->text(); }, "SHIFT", "SHIFT" },
+    };
+    const bool japanese = InJapanese();
+    for (const Designed& text : texts) {
+        SCOPED_TRACE(text.where);
+        EXPECT_EQ(text.shown(), QString::fromUtf8(japanese ? text.japanese : text.english));
+    }
+}
+
+TEST_F(LanguageTest, MessagesAreTheDesignedJapaneseOrTheirEnglish)
+{
+    StartedProgram program(folder.path());
+    const QString f = QString::fromStdString(folder.path().string());
+    const QStringList japanese = {
+        "ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。",
+        "ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。",
+        "<SaveImage>\nﾌｧｲﾙを開けません。\n -> " + f + "/none/a.png",
+        "色設定をﾌｧｲﾙに保存しました。",
+        "<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> " + f + "/none/a.dat",
+        "<LoadColorSetting>\nﾌｧｲﾙが見つからないか、開けません。\n -> " + f + "/missing.dat",
+        "'Color Count' read error.",
+        "初期設定色を適用します。",
+        "'色設定'-No.2の読み込みｴﾗｰが発生しました。",
+        "初期設定色を適用します。",
+        "桁数ｵｰﾊﾞｰです。5桁以内で入力して下さい。",
+        "ﾃﾞｰﾀを入力して下さい。",
+        "設定値が範囲外です。",
+        "'-' は浮動小数点数ではありません.",
+        "'abc' は整数ではありません.",
+    };
+    const QStringList english = {
+        "The gradation image was copied to the clipboard.",
+        "The gradation image was saved to the file.",
+        "The image cannot be saved: the file cannot be opened.\n" + f + "/none/a.png",
+        "The colors were saved to the file.",
+        "The colors cannot be saved: the file cannot be opened.\n" + f + "/none/a.dat",
+        "The colors cannot be loaded: the file is missing or cannot be opened.\n" + f
+            + "/missing.dat",
+        "The number of colors at the start of the file cannot be read.",
+        "The default colors are used instead.",
+        "Color No.2 cannot be read.",
+        "The default colors are used instead.",
+        "Too long: enter at most 5 characters.",
+        "Enter a value.",
+        "The value is out of range.",
+        "'-' is not a decimal number.",
+        "'abc' is not a whole number.",
+    };
+    EXPECT_EQ(AllMessages(folder), InJapanese() ? japanese : english);
+}
+
+// The libraries' kinds in the window's Japanese are exactly their designed texts.
+TEST_F(LanguageTest, EveryLibraryKindHasItsTextInTheWindow)
+{
+    std::vector<const MessageKind*> kinds(kColorFileMessages.begin(), kColorFileMessages.end());
+    kinds.insert(kinds.end(), kEntryMessages.begin(), kEntryMessages.end());
+    kinds.insert(kinds.end(), kConversionMessages.begin(), kConversionMessages.end());
+    for (const MessageKind* kind : kinds) {
+        SCOPED_TRACE(std::string(kind->id));
+        for (const MessageValues& values : { MessageValues { "1" }, MessageValues { "12" } }) {
+            const QString text = MessageText(*kind, values);
+            const QString designed =
+                QString::fromStdString(FormatMessage(kind->designedText, values));
+            if (InJapanese()) {
+                EXPECT_EQ(text, designed);
+            } else {
+                EXPECT_FALSE(HasJapanese(text)) << text.toStdString();
+            }
+        }
+    }
+}
+
+// ---- No text outside the translation system ----
+
+// Marks every translated text, so that a text shown without going through tr() stands out.
+class MarkingTranslator final : public QTranslator
+{
+public:
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return QStringLiteral("[") + QString::fromUtf8(source) + QStringLiteral("]");
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// A word of two letters or more is language, not a value, a key's character or a sign.
+bool HasWord(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i].isLetter() && text[i + 1].isLetter())
+            return true;
+    }
+    return false;
+}
+
+TEST_F(LanguageTest, EveryShownTextGoesThroughTheTranslations)
+{
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    {
+        StartedProgram program(folder.path());
+        std::vector<SeenText> texts = WindowTexts();
+        for (const QString& message : AllMessages(folder))
+            texts.push_back({ QStringLiteral("message box"), message });
+        for (const SeenText& seen : texts) {
+            // Lbl_ labels show values (the keypad's range in hexadecimal: "FF").
+            if (HasWord(seen.text) && !seen.where.contains(QStringLiteral(".Lbl_"))) {
+                EXPECT_TRUE(seen.text.contains(u'['))
+                    << seen.where.toStdString() << " \"" << seen.text.toStdString() << "\"";
+            }
+        }
+    }
+    QCoreApplication::removeTranslator(&marking);
+}
+
+// ---- The other language never shows through ----
+
+TEST_F(LanguageTest, EnglishShowsNoJapanese)
+{
+    if (InJapanese())
+        GTEST_SKIP() << "a Japanese run";
+    StartedProgram program(folder.path());
+    std::vector<SeenText> texts = WindowTexts();
+    for (const QString& message : AllMessages(folder))
+        texts.push_back({ QStringLiteral("message box"), message });
+    for (const SeenText& seen : texts)
+        EXPECT_FALSE(HasJapanese(seen.text))
+            << seen.where.toStdString() << " \"" << seen.text.toStdString() << "\"";
+}
+
+// Qt's own dialogs speak the chosen language: the color picker's buttons.
+TEST_F(LanguageTest, QtDialogsSpeakTheChosenLanguage)
+{
+    QtUiServices qt;
+    ModalWatchdog watchdog;
+    QStringList buttons;
+    WhenModal<QColorDialog>([&](QColorDialog* picker) {
+        for (const QPushButton* button : picker->findChildren<QPushButton*>())
+            buttons << button->text();
+        picker->reject();
+    });
+    qt.pickColor(0);
+    ASSERT_FALSE(buttons.isEmpty());
+    EXPECT_EQ(HasJapanese(buttons.join(u' ')), InJapanese()) << buttons.join(u' ').toStdString();
+    EXPECT_FALSE(watchdog.fired());
+}
+
+} // namespace
+} // namespace orvanta::test

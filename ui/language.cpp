@@ -1,0 +1,125 @@
+#include "ui/language.h"
+
+#include "colorfile/color_file.h"
+#include "entry/entry_editor.h"
+#include "entry/number_text.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace orvanta {
+
+namespace {
+
+// Where the program's own translations are built in (qt_add_translations in ui/CMakeLists.txt).
+const QString kTranslations = QStringLiteral(":/i18n/orvanta_%1.qm");
+const char* const kMessageContext = "Messages";
+
+// Each library kind with its English text. A kind whose first value is a count takes it as %n,
+// so that a language can give the text its plural forms.
+struct KindText
+{
+    const MessageKind* kind;
+    const char* english;
+    bool counted = false;
+};
+
+const KindText kKindTexts[] = {
+    { &kColorFileNotSaved,
+        QT_TRANSLATE_NOOP(
+            "Messages", "The colors cannot be saved: the file cannot be opened.\n%1") },
+    { &kColorFileNotOpened,
+        QT_TRANSLATE_NOOP("Messages",
+            "The colors cannot be loaded: the file is missing or cannot be opened.\n%1") },
+    { &kColorCountUnreadable,
+        QT_TRANSLATE_NOOP(
+            "Messages", "The number of colors at the start of the file cannot be read.") },
+    { &kColorUnreadable, QT_TRANSLATE_NOOP("Messages", "Color No.%1 cannot be read.") },
+    { &kDefaultColorsApplied,
+        QT_TRANSLATE_NOOP("Messages", "The default colors are used instead.") },
+    { &kTooManyDigits, QT_TRANSLATE_N_NOOP("Messages", "Too long: enter at most %n character(s)."),
+        true },
+    { &kNoValue, QT_TRANSLATE_NOOP("Messages", "Enter a value.") },
+    { &kOutOfRange, QT_TRANSLATE_NOOP("Messages", "The value is out of range.") },
+    { &kNotAWholeNumber, QT_TRANSLATE_NOOP("Messages", "'%1' is not a whole number") },
+    { &kNotADecimalNumber, QT_TRANSLATE_NOOP("Messages", "'%1' is not a decimal number") },
+};
+
+bool HasTranslation(const QString& language)
+{
+    return QFile::exists(kTranslations.arg(language));
+}
+
+// The locale of Qt's dialogs: the first UI language of the chosen language, so that its region
+// stays the user's (en-GB), else the language itself.
+QLocale DialogLocale(const QString& language, const QStringList& uiLanguages)
+{
+    const QLocale chosen(language);
+    for (const QString& name : uiLanguages) {
+        const QLocale locale(name);
+        if (locale.language() == chosen.language())
+            return locale;
+    }
+    return chosen;
+}
+
+} // namespace
+
+QString ChosenLanguage(const QStringList& uiLanguages)
+{
+    for (const QString& name : uiLanguages) {
+        const QLocale locale(name);
+        if (locale.language() == QLocale::C)
+            continue;
+        // A translation for the region first (pt_BR), then for the language (ja).
+        QString code = locale.name();
+        if (HasTranslation(code))
+            return code;
+        code = code.section(u'_', 0, 0);
+        if (HasTranslation(code))
+            return code;
+    }
+    return QStringLiteral("en");
+}
+
+void InstallTranslations(QCoreApplication& app)
+{
+    const QStringList uiLanguages = QLocale::system().uiLanguages();
+    const QString language = ChosenLanguage(uiLanguages);
+    auto* own = new QTranslator(&app);
+    if (own->load(kTranslations.arg(language)))
+        QCoreApplication::installTranslator(own);
+    auto* qt = new QTranslator(&app);
+    if (qt->load(QStringLiteral("qtbase_") + language,
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    QLocale::setDefault(DialogLocale(language, uiLanguages));
+}
+
+QString MessageText(const MessageKind& kind, const MessageValues& values)
+{
+    for (const KindText& text : kKindTexts) {
+        if (text.kind != &kind)
+            continue;
+        const int count =
+            text.counted && !values.empty() ? QString::fromStdString(values.front()).toInt() : -1;
+        const QString pattern =
+            QCoreApplication::translate(kMessageContext, text.english, nullptr, count);
+        return QString::fromStdString(FormatMessage(pattern.toStdString(), values));
+    }
+    // Every kind has its text above (the language tests check it); should one be missing, the
+    // designed text is still better than nothing.
+    return QString::fromStdString(FormatMessage(kind.designedText, values));
+}
+
+QString ErrorText(const std::exception& error)
+{
+    if (const auto* conversion = dynamic_cast<const ConversionError*>(&error))
+        return MessageText(conversion->kind(), { conversion->text() });
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace orvanta
