@@ -107,11 +107,6 @@
         <translation>sin(X+Y)</translation>
     </message>
     <message>
-        <source>Offset:</source>
-        <extracomment>Where the colors start; at most 37 pixels wide.</extracomment>
-        <translation>Offset:</translation>
-    </message>
-    <message>
         <source>Colors…</source>
         <extracomment>Opens the color settings; a button 61 pixels wide.</extracomment>
         <translation>Colors…</translation>
@@ -176,19 +171,55 @@
         <translation>Flip</translation>
     </message>
     <message>
-        <source>W:</source>
-        <extracomment>The image&apos;s width; at most 14 pixels wide.</extracomment>
-        <translation>W:</translation>
+        <source>&amp;W:</source>
+        <extracomment>The image&apos;s width; at most 14 pixels wide. &amp; marks the letter of Alt+W, which opens the width&apos;s keypad: keep it on W, or leave it out where the caption has no W.</extracomment>
+        <translation>&amp;W:</translation>
     </message>
     <message>
-        <source>H:</source>
-        <extracomment>The image&apos;s height; at most 23 pixels wide.</extracomment>
-        <translation>H:</translation>
+        <source>&amp;H:</source>
+        <extracomment>The image&apos;s height; at most 23 pixels wide. &amp; marks the letter of Alt+H.</extracomment>
+        <translation>&amp;H:</translation>
     </message>
     <message>
-        <source>Rep:</source>
-        <extracomment>How many times the colors repeat; at most 26 pixels wide.</extracomment>
-        <translation>Rep:</translation>
+        <source>&amp;Rep:</source>
+        <extracomment>How many times the colors repeat; at most 26 pixels wide. &amp; marks the letter of Alt+R.</extracomment>
+        <translation>&amp;Rep:</translation>
+    </message>
+    <message>
+        <source>&amp;Offset:</source>
+        <extracomment>Where the colors start; at most 37 pixels wide. &amp; marks the letter of Alt+O.</extracomment>
+        <translation>&amp;Offset:</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Repeat count</source>
+        <translation>Repeat count</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>Double-click it or press %1 to change it on the keypad.</source>
+        <extracomment>A value&apos;s description for assistive technology; %1 is its key (Alt+W).</extracomment>
+        <translation>Double-click it or press %1 to change it on the keypad.</translation>
+    </message>
+    <message>
+        <source>Gradation image</source>
+        <extracomment>The picture&apos;s name for assistive technology.</extracomment>
+        <translation>Gradation image</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels, direction: %3, colors: %4</source>
+        <extracomment>The picture&apos;s description for assistive technology: its width and height, the name of its direction mode, the number of colors.</extracomment>
+        <translation>%1 × %2 pixels, direction: %3, colors: %4</translation>
     </message>
 </context>
 <context>
@@ -255,6 +286,27 @@
     <message>
         <source>The colors were saved to the file.</source>
         <translation>The colors were saved to the file.</translation>
+    </message>
+    <message>
+        <source>Color %1: %2</source>
+        <extracomment>A color cell&apos;s name for assistive technology: its number and its color (#RRGGBB).</extracomment>
+        <translation>Color %1: %2</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>The colors as a vertical gradation, the first at the top.</source>
+        <translation>The colors as a vertical gradation, the first at the top.</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>Colors</translation>
+    </message>
+    <message>
+        <source>Double-click a color or press Return, Space or F2 on it to change it.</source>
+        <translation>Double-click a color or press Return, Space or F2 on it to change it.</translation>
     </message>
 </context>
 <context>
@@ -345,6 +397,61 @@
         <source>SHIFT</source>
         <extracomment>Beside the Shift latch&apos;s light; at most 44 pixels wide.</extracomment>
         <translation>SHIFT</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>key name</comment>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <comment>key name</comment>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <comment>key name</comment>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Backspace</source>
+        <comment>key name</comment>
+        <translation>Backspace</translation>
+    </message>
+    <message>
+        <source>Minus</source>
+        <comment>key name</comment>
+        <translation>Minus</translation>
+    </message>
+    <message>
+        <source>Decimal point</source>
+        <comment>key name</comment>
+        <translation>Decimal point</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <extracomment>What the keypad enters when its caller does not say.</extracomment>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>%1, %2 to %3</source>
+        <extracomment>The display&apos;s name for assistive technology: what is entered, its lowest and highest value (&quot;Width, 10 to 1000&quot;).</extracomment>
+        <translation>%1, %2 to %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>At most %n character(s). Enter confirms, Escape cancels.</source>
+        <translation>
+            <numerusform>At most %n character. Enter confirms, Escape cancels.</numerusform>
+            <numerusform>At most %n characters. Enter confirms, Escape cancels.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>orvanta::ValueLabel</name>
+    <message>
+        <source>%1 %2</source>
+        <extracomment>A value&apos;s name for assistive technology: what the value is, then the value (&quot;Width 200&quot;).</extracomment>
+        <translation>%1 %2</translation>
     </message>
 </context>
 </TS>

@@ -108,11 +108,6 @@
         <translation>sin(X+Y)</translation>
     </message>
     <message>
-        <source>Offset:</source>
-        <extracomment>Where the colors start; at most 37 pixels wide.</extracomment>
-        <translation>ｵﾌｾｯﾄ:</translation>
-    </message>
-    <message>
         <source>Colors…</source>
         <extracomment>Opens the color settings; a button 61 pixels wide.</extracomment>
         <translation>色設定</translation>
@@ -178,19 +173,55 @@
         <translation>逆転</translation>
     </message>
     <message>
-        <source>W:</source>
-        <extracomment>The image&apos;s width; at most 14 pixels wide.</extracomment>
+        <source>&amp;W:</source>
+        <extracomment>The image&apos;s width; at most 14 pixels wide. &amp; marks the letter of Alt+W, which opens the width&apos;s keypad: keep it on W, or leave it out where the caption has no W.</extracomment>
         <translation>幅:</translation>
     </message>
     <message>
-        <source>H:</source>
-        <extracomment>The image&apos;s height; at most 23 pixels wide.</extracomment>
+        <source>&amp;H:</source>
+        <extracomment>The image&apos;s height; at most 23 pixels wide. &amp; marks the letter of Alt+H.</extracomment>
         <translation>高さ:</translation>
     </message>
     <message>
-        <source>Rep:</source>
-        <extracomment>How many times the colors repeat; at most 26 pixels wide.</extracomment>
+        <source>&amp;Rep:</source>
+        <extracomment>How many times the colors repeat; at most 26 pixels wide. &amp; marks the letter of Alt+R.</extracomment>
         <translation>回数:</translation>
+    </message>
+    <message>
+        <source>&amp;Offset:</source>
+        <extracomment>Where the colors start; at most 37 pixels wide. &amp; marks the letter of Alt+O.</extracomment>
+        <translation>ｵﾌｾｯﾄ:</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>幅</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高さ</translation>
+    </message>
+    <message>
+        <source>Repeat count</source>
+        <translation>回数</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>ｵﾌｾｯﾄ</translation>
+    </message>
+    <message>
+        <source>Double-click it or press %1 to change it on the keypad.</source>
+        <extracomment>A value&apos;s description for assistive technology; %1 is its key (Alt+W).</extracomment>
+        <translation>ﾀﾞﾌﾞﾙｸﾘｯｸか %1 でﾃﾝｷｰを開いて変更します。</translation>
+    </message>
+    <message>
+        <source>Gradation image</source>
+        <extracomment>The picture&apos;s name for assistive technology.</extracomment>
+        <translation>ｸﾞﾗﾃﾞｰｼｮﾝ画像</translation>
+    </message>
+    <message>
+        <source>%1 × %2 pixels, direction: %3, colors: %4</source>
+        <extracomment>The picture&apos;s description for assistive technology: its width and height, the name of its direction mode, the number of colors.</extracomment>
+        <translation>%1 × %2 ﾋﾟｸｾﾙ、方向: %3、色数: %4</translation>
     </message>
 </context>
 <context>
@@ -257,6 +288,27 @@
     <message>
         <source>The colors were saved to the file.</source>
         <translation>色設定をﾌｧｲﾙに保存しました。</translation>
+    </message>
+    <message>
+        <source>Color %1: %2</source>
+        <extracomment>A color cell&apos;s name for assistive technology: its number and its color (#RRGGBB).</extracomment>
+        <translation>色No.%1: %2</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>ﾌﾟﾚﾋﾞｭｰ</translation>
+    </message>
+    <message>
+        <source>The colors as a vertical gradation, the first at the top.</source>
+        <translation>設定色を上から順に縦のｸﾞﾗﾃﾞｰｼｮﾝで表示します。</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>設定色</translation>
+    </message>
+    <message>
+        <source>Double-click a color or press Return, Space or F2 on it to change it.</source>
+        <translation>色をﾀﾞﾌﾞﾙｸﾘｯｸするか、Return・Space・F2 を押すと変更できます。</translation>
     </message>
 </context>
 <context>
@@ -347,6 +399,60 @@
         <source>SHIFT</source>
         <extracomment>Beside the Shift latch&apos;s light; at most 44 pixels wide.</extracomment>
         <translation>SHIFT</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>key name</comment>
+        <translation>ｷｬﾝｾﾙ</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <comment>key name</comment>
+        <translation>ｸﾘｱ</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <comment>key name</comment>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>Backspace</source>
+        <comment>key name</comment>
+        <translation>1文字削除</translation>
+    </message>
+    <message>
+        <source>Minus</source>
+        <comment>key name</comment>
+        <translation>ﾏｲﾅｽ</translation>
+    </message>
+    <message>
+        <source>Decimal point</source>
+        <comment>key name</comment>
+        <translation>小数点</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <extracomment>What the keypad enters when its caller does not say.</extracomment>
+        <translation>値</translation>
+    </message>
+    <message>
+        <source>%1, %2 to %3</source>
+        <extracomment>The display&apos;s name for assistive technology: what is entered, its lowest and highest value (&quot;Width, 10 to 1000&quot;).</extracomment>
+        <translation>%1、%2 ～ %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>At most %n character(s). Enter confirms, Escape cancels.</source>
+        <translation>
+            <numerusform>%n桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>orvanta::ValueLabel</name>
+    <message>
+        <source>%1 %2</source>
+        <extracomment>A value&apos;s name for assistive technology: what the value is, then the value (&quot;Width 200&quot;).</extracomment>
+        <translation>%1 %2</translation>
     </message>
 </context>
 </TS>

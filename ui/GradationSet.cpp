@@ -288,6 +288,7 @@ void TGradationSet::WriteGridTexts()
 void TGradationSet::setUpNames()
 {
     Label1->setBuddy(Cmb_ColorCount);
+    // Names and descriptions for assistive technology.
     Img_ColorBar->setAccessibleName(tr("Preview"));
     Img_ColorBar->setAccessibleDescription(
         tr("The colors as a vertical gradation, the first at the top."));

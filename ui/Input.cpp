@@ -545,20 +545,22 @@ void TTenkey::ShowEditorState()
 
 void TTenkey::setUpNames()
 {
+    // The keys' names for assistive technology ("key name"), where their captions are
+    // abbreviations or signs.
     const struct
     {
         QPushButton* key;
         QString name;
     } keys[] = {
-        { Btn_Cancel, tr("Cancel") },
-        { Btn_Cancel2, tr("Cancel") },
-        { Btn_Clear, tr("Clear") },
-        { Btn_Clear2, tr("Clear") },
-        { Btn_Enter, tr("Enter") },
-        { Btn_Ret, tr("Enter") },
-        { Btn_BS2, tr("Backspace") },
-        { Btn_Minus, tr("Minus") },
-        { Btn_Dot, tr("Decimal point") },
+        { Btn_Cancel, tr("Cancel", "key name") },
+        { Btn_Cancel2, tr("Cancel", "key name") },
+        { Btn_Clear, tr("Clear", "key name") },
+        { Btn_Clear2, tr("Clear", "key name") },
+        { Btn_Enter, tr("Enter", "key name") },
+        { Btn_Ret, tr("Enter", "key name") },
+        { Btn_BS2, tr("Backspace", "key name") },
+        { Btn_Minus, tr("Minus", "key name") },
+        { Btn_Dot, tr("Decimal point", "key name") },
     };
     for (const auto& k : keys)
         k.key->setAccessibleName(k.name);
@@ -569,12 +571,16 @@ void TTenkey::setUpNames()
 
 void TTenkey::describeRequest(const QString& valueName, const TENKEY& descriptor)
 {
+    //: What the keypad enters when its caller does not say.
     const QString what = valueName.isEmpty() ? tr("Value") : valueName;
     const bool limited = descriptor.Kind != static_cast<std::int32_t>(EntryKind::FreeText);
-    MaskEdit1->setAccessibleName(
-        limited ? tr("%1, %2 to %3").arg(what, Lbl_Min->text(), Lbl_Max->text()) : what);
+    MaskEdit1->setAccessibleName(limited
+            //: The display's name for assistive technology: what is entered, its lowest and
+            //: highest value ("Width, 10 to 1000").
+            ? tr("%1, %2 to %3").arg(what, Lbl_Min->text(), Lbl_Max->text())
+            : what);
     MaskEdit1->setAccessibleDescription(
-        tr("At most %1 characters. Enter confirms, Escape cancels.").arg(descriptor.Digits));
+        tr("At most %n character(s). Enter confirms, Escape cancels.", nullptr, descriptor.Digits));
 }
 
 void TTenkey::paintLatch(QFrame& shape, bool on)

@@ -95,20 +95,21 @@ TForm1::TForm1(UiServices& services)
         //: Reverses the order of the colors; at most 30 pixels wide, beside the check box.
         tr("Flip"));
     Label11 = Make<QLabel>(p, "Label11", { 8, 36, 14, 12 },
-        //: The image's width; at most 14 pixels wide.
-        tr("W:"));
+        //: The image's width; at most 14 pixels wide. & marks the letter of Alt+W, which opens
+        //: the width's keypad: keep it on W, or leave it out where the caption has no W.
+        tr("&W:"));
     Lbl_Width = Make<ValueLabel>(p, "Lbl_Width", { 40, 36, 33, 12 }, QStringLiteral("200"), 0);
     Label15 = Make<QLabel>(p, "Label15", { 88, 36, 23, 12 },
-        //: The image's height; at most 23 pixels wide.
-        tr("H:"));
+        //: The image's height; at most 23 pixels wide. & marks the letter of Alt+H.
+        tr("&H:"));
     Lbl_Height = Make<ValueLabel>(p, "Lbl_Height", { 128, 36, 33, 12 }, QStringLiteral("100"), 1);
     Label10 = Make<QLabel>(p, "Label10", { 8, 52, 26, 12 },
-        //: How many times the colors repeat; at most 26 pixels wide.
-        tr("Rep:"));
+        //: How many times the colors repeat; at most 26 pixels wide. & marks the letter of Alt+R.
+        tr("&Rep:"));
     Lbl_Cycle = Make<ValueLabel>(p, "Lbl_Cycle", { 40, 52, 33, 12 }, QStringLiteral("1.0"), 2);
     Label13 = Make<QLabel>(p, "Label13", { 88, 52, 37, 12 },
-        //: Where the colors start; at most 37 pixels wide.
-        tr("Offset:"));
+        //: Where the colors start; at most 37 pixels wide. & marks the letter of Alt+O.
+        tr("&Offset:"));
     Lbl_Offset = Make<ValueLabel>(p, "Lbl_Offset", { 128, 52, 33, 12 }, QStringLiteral("0.00"), 3);
     Bevel2 =
         Make<Bevel>(p, "Bevel2", { 4, 72, 193, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
@@ -412,6 +413,7 @@ void TForm1::setUpKeysAndNames()
         QString name;
         Qt::Key letter;
     } values[] = {
+        // The values' names for assistive technology, before their values ("Width 200").
         { Label11, Lbl_Width, tr("Width"), Qt::Key_W },
         { Label15, Lbl_Height, tr("Height"), Qt::Key_H },
         { Label10, Lbl_Cycle, tr("Repeat count"), Qt::Key_R },
@@ -421,6 +423,7 @@ void TForm1::setUpKeysAndNames()
         v.value->setValueName(v.name);
         v.value->bindKey(*v.caption, QKeySequence(Qt::ALT | v.letter));
         v.value->setAccessibleDescription(
+            //: A value's description for assistive technology; %1 is its key (Alt+W).
             tr("Double-click it or press %1 to change it on the keypad.")
                 .arg(v.value->key().toString(QKeySequence::NativeText)));
     }
@@ -446,11 +449,14 @@ void TForm1::setUpKeysAndNames()
     connect(Act_ImageMenu, &QAction::triggered, this,
         guarded([this] { Img_ColorBarContextMenu(Img_ColorBar->mapToGlobal(QPoint(0, 0))); }));
 
+    //: The picture's name for assistive technology.
     Img_ColorBar->setAccessibleName(tr("Gradation image"));
 }
 
 void TForm1::describePicture()
 {
+    //: The picture's description for assistive technology: its width and height, the name of
+    //: its direction mode, the number of colors.
     Img_ColorBar->setAccessibleDescription(tr("%1 × %2 pixels, direction: %3, colors: %4")
                                                .arg(Params.width)
                                                .arg(Params.height)

@@ -1,21 +1,31 @@
 // How assistive technology sees the three windows, headless, through Qt's accessibility
 // interfaces (what the AT-SPI bridge reads on a desktop): the roles, names, descriptions,
-// relations and actions of Orvanta's own controls, and what the actions do.
+// relations and actions of Orvanta's own controls in the language of the run (LANGUAGE, set by
+// each registration of this runner), and what the actions do.
 #include "tests/ui/support/ui_test_support.h"
 
 #include "ui/Input.h"
 #include "ui/controls.h"
+#include "ui/language.h"
 
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
 namespace orvanta::test {
 namespace {
+
+// The text of the run's language: Japanese or English.
+QString Say(const char* japanese, const char* english)
+{
+    const bool inJapanese = ChosenLanguage(QLocale::system().uiLanguages()) == QStringLiteral("ja");
+    return QString::fromUtf8(inJapanese ? japanese : english);
+}
 
 QAccessibleInterface* Accessible(QObject* object)
 {
@@ -77,10 +87,10 @@ TEST_F(AccessibilityTest, MainWindowIsAFrameWithNamedValueButtonsAndADescribedIm
         QString name;
         QString key;
     } values[] = {
-        { &TForm1::Lbl_Width, &TForm1::Label11, "Width 200", "Alt+W" },
-        { &TForm1::Lbl_Height, &TForm1::Label15, "Height 100", "Alt+H" },
-        { &TForm1::Lbl_Cycle, &TForm1::Label10, "Repeat count 1.0", "Alt+R" },
-        { &TForm1::Lbl_Offset, &TForm1::Label13, "Offset 0.00", "Alt+O" },
+        { &TForm1::Lbl_Width, &TForm1::Label11, Say("幅 200", "Width 200"), "Alt+W" },
+        { &TForm1::Lbl_Height, &TForm1::Label15, Say("高さ 100", "Height 100"), "Alt+H" },
+        { &TForm1::Lbl_Cycle, &TForm1::Label10, Say("回数 1.0", "Repeat count 1.0"), "Alt+R" },
+        { &TForm1::Lbl_Offset, &TForm1::Label13, Say("ｵﾌｾｯﾄ 0.00", "Offset 0.00"), "Alt+O" },
     };
     for (const auto& v : values) {
         SCOPED_TRACE(v.name.toStdString());
@@ -88,7 +98,9 @@ TEST_F(AccessibilityTest, MainWindowIsAFrameWithNamedValueButtonsAndADescribedIm
         EXPECT_EQ(value->role(), QAccessible::Button);
         EXPECT_EQ(Name(value), v.name);
         EXPECT_EQ(Description(value),
-            QStringLiteral("Double-click it or press %1 to change it on the keypad.").arg(v.key));
+            Say("ﾀﾞﾌﾞﾙｸﾘｯｸか %1 でﾃﾝｷｰを開いて変更します。",
+                "Double-click it or press %1 to change it on the keypad.")
+                .arg(v.key));
         EXPECT_EQ(Actions(value), QStringList { QAccessibleActionInterface::pressAction() });
         EXPECT_EQ(value->actionInterface()->keyBindingsForAction(
                       QAccessibleActionInterface::pressAction()),
@@ -103,8 +115,10 @@ TEST_F(AccessibilityTest, MainWindowIsAFrameWithNamedValueButtonsAndADescribedIm
 
     QAccessibleInterface* image = Accessible(Form1->Img_ColorBar);
     EXPECT_EQ(image->role(), QAccessible::Graphic);
-    EXPECT_EQ(Name(image), QStringLiteral("Gradation image"));
-    EXPECT_EQ(Description(image), QStringLiteral("200 × 100 pixels, direction: 縦, colors: 7"));
+    EXPECT_EQ(Name(image), Say("ｸﾞﾗﾃﾞｰｼｮﾝ画像", "Gradation image"));
+    EXPECT_EQ(Description(image),
+        Say("200 × 100 ﾋﾟｸｾﾙ、方向: 縦、色数: 7",
+            "200 × 100 pixels, direction: Vertical, colors: 7"));
     EXPECT_EQ(Actions(image), QStringList { QAccessibleActionInterface::showMenuAction() });
     ASSERT_NE(image->imageInterface(), nullptr);
     EXPECT_EQ(image->imageInterface()->imageSize(), QSize(200, 100));
@@ -114,8 +128,9 @@ TEST_F(AccessibilityTest, NamesAndTheImagesDescriptionFollowTheValues)
 {
     QAccessibleInterface* image = Accessible(Form1->Img_ColorBar);
     QTest::keyClick(Form1->Cmb_Direction, Qt::Key_End);
-    EXPECT_EQ(
-        Description(image), QStringLiteral("200 × 100 pixels, direction: sin(X+Y), colors: 7"));
+    EXPECT_EQ(Description(image),
+        Say("200 × 100 ﾋﾟｸｾﾙ、方向: sin(X+Y)、色数: 7",
+            "200 × 100 pixels, direction: sin(X+Y), colors: 7"));
 
     WhenModal<TTenkey>([](TTenkey* pad) {
         QTest::keyClick(pad, Qt::Key_5);
@@ -123,17 +138,19 @@ TEST_F(AccessibilityTest, NamesAndTheImagesDescriptionFollowTheValues)
         QTest::keyClick(pad, Qt::Key_Return);
     });
     Form1->Lbl_Height->activate();
-    EXPECT_EQ(Name(Accessible(Form1->Lbl_Height)), QStringLiteral("Height 50"));
-    EXPECT_EQ(
-        Description(image), QStringLiteral("200 × 50 pixels, direction: sin(X+Y), colors: 7"));
+    EXPECT_EQ(Name(Accessible(Form1->Lbl_Height)), Say("高さ 50", "Height 50"));
+    EXPECT_EQ(Description(image),
+        Say("200 × 50 ﾋﾟｸｾﾙ、方向: sin(X+Y)、色数: 7",
+            "200 × 50 pixels, direction: sin(X+Y), colors: 7"));
 
     WhenModal<TGradationSet>([](TGradationSet* dialog) {
         QTest::mouseClick(dialog->Btn_Mono, Qt::LeftButton);
         QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     });
     QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
-    EXPECT_EQ(
-        Description(image), QStringLiteral("200 × 50 pixels, direction: sin(X+Y), colors: 2"));
+    EXPECT_EQ(Description(image),
+        Say("200 × 50 ﾋﾟｸｾﾙ、方向: sin(X+Y)、色数: 2",
+            "200 × 50 pixels, direction: sin(X+Y), colors: 2"));
     EXPECT_FALSE(watchdog.fired());
 }
 
@@ -184,14 +201,18 @@ TEST_F(AccessibilityTest, KeypadDisplayIsNamedWithWhatIsEnteredAndItsLimits)
         QString name;
         QString description;
     } values[] = {
-        { &TForm1::Lbl_Width, "Width, 10 to 1000",
-            "At most 4 characters. Enter confirms, Escape cancels." },
-        { &TForm1::Lbl_Height, "Height, 10 to 1000",
-            "At most 4 characters. Enter confirms, Escape cancels." },
-        { &TForm1::Lbl_Cycle, "Repeat count, 0.1 to 100.0",
-            "At most 5 characters. Enter confirms, Escape cancels." },
-        { &TForm1::Lbl_Offset, "Offset, -0.50 to 0.50",
-            "At most 5 characters. Enter confirms, Escape cancels." },
+        { &TForm1::Lbl_Width, Say("幅、10 ～ 1000", "Width, 10 to 1000"),
+            Say("4桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。",
+                "At most 4 characters. Enter confirms, Escape cancels.") },
+        { &TForm1::Lbl_Height, Say("高さ、10 ～ 1000", "Height, 10 to 1000"),
+            Say("4桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。",
+                "At most 4 characters. Enter confirms, Escape cancels.") },
+        { &TForm1::Lbl_Cycle, Say("回数、0.1 ～ 100.0", "Repeat count, 0.1 to 100.0"),
+            Say("5桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。",
+                "At most 5 characters. Enter confirms, Escape cancels.") },
+        { &TForm1::Lbl_Offset, Say("ｵﾌｾｯﾄ、-0.50 ～ 0.50", "Offset, -0.50 to 0.50"),
+            Say("5桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。",
+                "At most 5 characters. Enter confirms, Escape cancels.") },
     };
     for (const auto& v : values) {
         SCOPED_TRACE(v.name.toStdString());
@@ -206,21 +227,21 @@ TEST_F(AccessibilityTest, KeypadDisplayIsNamedWithWhatIsEnteredAndItsLimits)
 
     // A request without a name, for free text: what it is, without limits.
     WhenModal<TTenkey>([](TTenkey* pad) {
-        EXPECT_EQ(Name(Accessible(pad->MaskEdit1)), QStringLiteral("Value"));
+        EXPECT_EQ(Name(Accessible(pad->MaskEdit1)), Say("値", "Value"));
         // The keys whose captions are abbreviations are named in words.
         const struct
         {
             QPushButton* key;
             QString name;
         } keys[] = {
-            { pad->Btn_Cancel, "Cancel" },
-            { pad->Btn_Cancel2, "Cancel" },
-            { pad->Btn_Clear, "Clear" },
-            { pad->Btn_Enter, "Enter" },
-            { pad->Btn_Ret, "Enter" },
-            { pad->Btn_BS2, "Backspace" },
-            { pad->Btn_Minus, "Minus" },
-            { pad->Btn_Dot, "Decimal point" },
+            { pad->Btn_Cancel, Say("ｷｬﾝｾﾙ", "Cancel") },
+            { pad->Btn_Cancel2, Say("ｷｬﾝｾﾙ", "Cancel") },
+            { pad->Btn_Clear, Say("ｸﾘｱ", "Clear") },
+            { pad->Btn_Enter, Say("確定", "Enter") },
+            { pad->Btn_Ret, Say("確定", "Enter") },
+            { pad->Btn_BS2, Say("1文字削除", "Backspace") },
+            { pad->Btn_Minus, Say("ﾏｲﾅｽ", "Minus") },
+            { pad->Btn_Dot, Say("小数点", "Decimal point") },
             { pad->Btn_7, "7" },
         };
         for (const auto& k : keys)
@@ -242,9 +263,10 @@ TEST_F(AccessibilityTest, ColorGridIsATableOfNamedCellsWhosePressPicksTheColor)
 
     QAccessibleInterface* table = Accessible(grid);
     EXPECT_EQ(table->role(), QAccessible::Table);
-    EXPECT_EQ(Name(table), QStringLiteral("Colors"));
+    EXPECT_EQ(Name(table), Say("設定色", "Colors"));
     EXPECT_EQ(Description(table),
-        QStringLiteral("Double-click a color or press Return, Space or F2 on it to change it."));
+        Say("色をﾀﾞﾌﾞﾙｸﾘｯｸするか、Return・Space・F2 を押すと変更できます。",
+            "Double-click a color or press Return, Space or F2 on it to change it."));
     ASSERT_NE(table->tableInterface(), nullptr);
     EXPECT_EQ(table->tableInterface()->rowCount(), 7);
     EXPECT_EQ(table->tableInterface()->columnCount(), 2);
@@ -257,13 +279,13 @@ TEST_F(AccessibilityTest, ColorGridIsATableOfNamedCellsWhosePressPicksTheColor)
         QString name;
         bool press;
     } cells[] = {
-        { 0, QAccessible::ColumnHeader, "色No", false },
-        { 1, QAccessible::ColumnHeader, "設定色", false },
+        { 0, QAccessible::ColumnHeader, Say("色No", "Number"), false },
+        { 1, QAccessible::ColumnHeader, Say("設定色", "Color"), false },
         { 2, QAccessible::RowHeader, "No.1", false },
-        { 3, QAccessible::Cell, "Color 1: #FF0000", true },
-        { 5, QAccessible::Cell, "Color 2: #FF8040", true },
+        { 3, QAccessible::Cell, Say("色No.1: #FF0000", "Color 1: #FF0000"), true },
+        { 5, QAccessible::Cell, Say("色No.2: #FF8040", "Color 2: #FF8040"), true },
         { 14, QAccessible::RowHeader, "No.7", false },
-        { 15, QAccessible::Cell, "Color 7: #8000FF", true },
+        { 15, QAccessible::Cell, Say("色No.7: #8000FF", "Color 7: #8000FF"), true },
     };
     for (const auto& c : cells) {
         SCOPED_TRACE(c.child);
@@ -298,7 +320,7 @@ TEST_F(AccessibilityTest, ColorGridIsATableOfNamedCellsWhosePressPicksTheColor)
     QCoreApplication::processEvents();
     EXPECT_EQ(services().colorRequests, std::vector<TColor> { 0xFFFF00 });
     EXPECT_EQ(dialog->CurrentRow(), 5);
-    EXPECT_EQ(Name(table->child(11)), QStringLiteral("Color 5: #123456"));
+    EXPECT_EQ(Name(table->child(11)), Say("色No.5: #123456", "Color 5: #123456"));
 
     // Rows that come and go: the table follows, and a cell of a row that went is no longer valid.
     QAccessibleInterface* seventh = table->child(15);
@@ -307,13 +329,14 @@ TEST_F(AccessibilityTest, ColorGridIsATableOfNamedCellsWhosePressPicksTheColor)
     EXPECT_FALSE(seventh->isValid());
     QTest::mouseClick(dialog->Btn_Insert, Qt::LeftButton);
     EXPECT_EQ(table->childCount(), 8);
-    EXPECT_EQ(Name(table->child(7)), QStringLiteral("Color 3: #000000"));
+    EXPECT_EQ(Name(table->child(7)), Say("色No.3: #000000", "Color 3: #000000"));
 
     QAccessibleInterface* preview = Accessible(dialog->Img_ColorBar);
     EXPECT_EQ(preview->role(), QAccessible::Graphic);
-    EXPECT_EQ(Name(preview), QStringLiteral("Preview"));
+    EXPECT_EQ(Name(preview), Say("ﾌﾟﾚﾋﾞｭｰ", "Preview"));
     EXPECT_EQ(Description(preview),
-        QStringLiteral("The colors as a vertical gradation, the first at the top."));
+        Say("設定色を上から順に縦のｸﾞﾗﾃﾞｰｼｮﾝで表示します。",
+            "The colors as a vertical gradation, the first at the top."));
     EXPECT_TRUE(Actions(preview).isEmpty());
     EXPECT_EQ(Related(Accessible(dialog->Cmb_ColorCount), QAccessible::Label),
         QList<QObject*> { dialog->Label1 });

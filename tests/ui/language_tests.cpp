@@ -88,7 +88,18 @@ std::vector<SeenText> TextsOf(QWidget* window)
             add(box, box->text(),
                 style->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width());
         } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-            add(label, label->text(), label->contentsRect().width());
+            // A label with a buddy shows its mnemonic's "&" as an underline, not a character
+            // ("&&" as one "&").
+            const QString text = label->text();
+            QString drawn = text;
+            if (label->buddy())
+                drawn.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+                    .remove(u'&')
+                    .replace(u'\x01', u'&');
+            if (!text.isEmpty())
+                seen.push_back(
+                    { Where(label), text, QFontMetrics(label->font()).horizontalAdvance(drawn),
+                        label->contentsRect().width() });
         } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
             add(group, group->title(), group->width() - 16);
         } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
@@ -222,10 +233,11 @@ TEST_F(LanguageTest, WindowsShowTheDesignedJapaneseOrTheirEnglish)
         { "direction 6", [] { return Item(Form1->Cmb_Direction, 6); }, "sin(Y)", "sin(Y)" },
         { "direction 7", [] { return Item(Form1->Cmb_Direction, 7); }, "sin(X+Y)", "sin(X+Y)" },
         { "reverse", [] { return Form1->Chk_Reverse->text(); }, "逆転", "Flip" },
-        { "width caption", [] { return Form1->Label11->text(); }, "幅:", "W:" },
-        { "height caption", [] { return Form1->Label15->text(); }, "高さ:", "H:" },
-        { "repeat caption", [] { return Form1->Label10->text(); }, "回数:", "Rep:" },
-        { "offset caption", [] { return Form1->Label13->text(); }, "ｵﾌｾｯﾄ:", "Offset:" },
+        // The English captions mark the letters of Alt+W, Alt+H, Alt+R and Alt+O.
+        { "width caption", [] { return Form1->Label11->text(); }, "幅:", "&W:" },
+        { "height caption", [] { return Form1->Label15->text(); }, "高さ:", "&H:" },
+        { "repeat caption", [] { return Form1->Label10->text(); }, "回数:", "&Rep:" },
+        { "offset caption", [] { return Form1->Label13->text(); }, "ｵﾌｾｯﾄ:", "&Offset:" },
         { "color settings button", [] { return Form1->Btn_ColorSetting->text(); }, "色設定",
             "Colors…" },
         { "copy button", [] { return Form1->Btn_Copy->text(); }, "ｺﾋﾟｰ", "Copy" },
