@@ -1,14 +1,16 @@
 #!/usr/bin/python3
-"""Orvanta's three windows as a screen reader reads them, through AT-SPI (pyatspi).
+"""Orvanta's three windows as a screen reader reads them, through AT-SPI (pyatspi), in the
+language of the run (LANGUAGE=ja: Japanese, else English).
 
 Finds the running application by its name, prints the main window's tree, checks the roles,
 names, descriptions, relations and actions of the main window's controls, then opens the keypad
 and the color settings through their controls' actions (as a screen reader user does), checks
-them, cancels them through their own buttons' actions, and finally presses "終了".
+them, cancels them through their own buttons' actions, and finally presses 終了 (Quit).
 
 usage: accessibility_tree.py APPLICATION-NAME
 Exit status 0 when every check passed, 1 otherwise (each failed check is printed).
 """
+import os
 import sys
 import time
 
@@ -16,54 +18,72 @@ import pyatspi
 
 TIMEOUT = 15.0
 
-# ---- What the main window must show: (role, name) -> description, actions, labelled by ----
+# ---- What the windows must show, in the language of the run (LANGUAGE: ja or English) ----
+# Each control: (role, name) -> description (None: not checked), actions, labelled by (None: not
+# checked).
+JA = os.environ.get('LANGUAGE', '').startswith('ja')
+
+
+def say(japanese, english):
+    return japanese if JA else english
+
+
+def value(name, key, caption):
+    return ('push button', name,
+            say('ﾀﾞﾌﾞﾙｸﾘｯｸか %s でﾃﾝｷｰを開いて変更します。' % key,
+                'Double-click it or press %s to change it on the keypad.' % key),
+            ['Press'], caption)
+
+
 MAIN_WINDOW = ('frame', 'Orvanta Ver.0.03')
 MAIN_CONTROLS = [
-    ('push button', 'Width 200', 'Double-click it or press Alt+W to change it on the keypad.',
-     ['Press'], '幅:'),
-    ('push button', 'Height 100', 'Double-click it or press Alt+H to change it on the keypad.',
-     ['Press'], '高さ:'),
-    ('push button', 'Repeat count 1.0',
-     'Double-click it or press Alt+R to change it on the keypad.', ['Press'], '回数:'),
-    ('push button', 'Offset 0.00', 'Double-click it or press Alt+O to change it on the keypad.',
-     ['Press'], 'ｵﾌｾｯﾄ:'),
-    ('image', 'Gradation image', '200 × 100 pixels, direction: 縦, colors: 5', ['ShowMenu'],
-     None),
-    ('combo box', '縦', None, ['ShowMenu', 'Press'], '方向:'),
-    ('check box', '逆転', None, ['Toggle', 'SetFocus'], None),
-    ('push button', '色設定', None, ['Press', 'SetFocus'], None),
-    ('push button', 'ｺﾋﾟｰ', None, ['Press', 'SetFocus'], None),
-    ('push button', '終了', None, ['Press', 'SetFocus'], None),
+    value(say('幅 200', 'Width 200'), 'Alt+W', say('幅:', 'W:')),
+    value(say('高さ 100', 'Height 100'), 'Alt+H', say('高さ:', 'H:')),
+    value(say('回数 1.0', 'Repeat count 1.0'), 'Alt+R', say('回数:', 'Rep:')),
+    value(say('ｵﾌｾｯﾄ 0.00', 'Offset 0.00'), 'Alt+O', say('ｵﾌｾｯﾄ:', 'Offset:')),
+    ('image', say('ｸﾞﾗﾃﾞｰｼｮﾝ画像', 'Gradation image'),
+     say('200 × 100 ﾋﾟｸｾﾙ、方向: 縦、色数: 5', '200 × 100 pixels, direction: Vertical, colors: 5'),
+     ['ShowMenu'], None),
+    ('combo box', say('縦', 'Vertical'), None, ['ShowMenu', 'Press'], say('方向:', 'Dir:')),
+    ('check box', say('逆転', 'Flip'), None, ['Toggle', 'SetFocus'], None),
+    ('push button', say('色設定', 'Colors…'), None, ['Press', 'SetFocus'], None),
+    ('push button', say('ｺﾋﾟｰ', 'Copy'), None, ['Press', 'SetFocus'], None),
+    ('push button', say('終了', 'Quit'), None, ['Press', 'SetFocus'], None),
 ]
 
 KEYPAD = ('dialog', 'Data Input')
 KEYPAD_CONTROLS = [
-    ('text', 'Width, 10 to 1000', 'At most 4 characters. Enter confirms, Escape cancels.', [],
-     None),
-    ('push button', 'Cancel', None, ['Press', 'SetFocus'], None),
-    ('push button', 'Clear', None, ['Press', 'SetFocus'], None),
-    ('push button', 'Enter', None, ['Press', 'SetFocus'], None),
+    ('text', say('幅、10 ～ 1000', 'Width, 10 to 1000'),
+     say('4桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。',
+         'At most 4 characters. Enter confirms, Escape cancels.'), [], None),
+    ('push button', say('ｷｬﾝｾﾙ', 'Cancel'), None, ['Press', 'SetFocus'], None),
+    ('push button', say('ｸﾘｱ', 'Clear'), None, ['Press', 'SetFocus'], None),
+    ('push button', say('確定', 'Enter'), None, ['Press', 'SetFocus'], None),
     ('push button', '7', None, ['Press', 'SetFocus'], None),
 ]
 
-SETTINGS = ('dialog', 'Orvanta設定')
+SETTINGS = ('dialog', say('Orvanta設定', 'Orvanta Colors'))
 SETTINGS_CONTROLS = [
-    ('table', 'Colors',
-     'Double-click a color or press Return, Space or F2 on it to change it.', ['SetFocus'], None),
-    ('image', 'Preview', 'The colors as a vertical gradation, the first at the top.', [], None),
-    ('combo box', '5', None, ['ShowMenu', 'Press'], '色設定数:'),
+    ('table', say('設定色', 'Colors'),
+     say('色をﾀﾞﾌﾞﾙｸﾘｯｸするか、Return・Space・F2 を押すと変更できます。',
+         'Double-click a color or press Return, Space or F2 on it to change it.'), ['SetFocus'],
+     None),
+    ('image', say('ﾌﾟﾚﾋﾞｭｰ', 'Preview'),
+     say('設定色を上から順に縦のｸﾞﾗﾃﾞｰｼｮﾝで表示します。',
+         'The colors as a vertical gradation, the first at the top.'), [], None),
+    ('combo box', '5', None, ['ShowMenu', 'Press'], say('色設定数:', 'Colors:')),
     ('push button', 'OK', None, ['Press', 'SetFocus'], None),
-    ('push button', 'ｷｬﾝｾﾙ', None, ['Press', 'SetFocus'], None),
+    ('push button', say('ｷｬﾝｾﾙ', 'Cancel'), None, ['Press', 'SetFocus'], None),
 ]
 # The grid's cells in order: the header row, then each row's label and color.
-GRID_CELLS = [
-    ('table column header', '色No', []), ('table column header', '設定色', []),
-    ('table row header', 'No.1', []), ('table cell', 'Color 1: #FF0000', ['Press']),
-    ('table row header', 'No.2', []), ('table cell', 'Color 2: #FFFF00', ['Press']),
-    ('table row header', 'No.3', []), ('table cell', 'Color 3: #00FFFF', ['Press']),
-    ('table row header', 'No.4', []), ('table cell', 'Color 4: #FF00FF', ['Press']),
-    ('table row header', 'No.5', []), ('table cell', 'Color 5: #808040', ['Press']),
-]
+GRID_CELLS = [('table column header', say('色No', 'Number'), []),
+              ('table column header', say('設定色', 'Color'), [])]
+for number, color in enumerate(['#FF0000', '#FFFF00', '#00FFFF', '#FF00FF', '#808040'], 1):
+    GRID_CELLS += [('table row header', 'No.%d' % number, []),
+                   ('table cell', say('色No.%d: %s', 'Color %d: %s') % (number, color), ['Press'])]
+# Qt's own color picker, and the start of its cancel button's name ("&Cancel", "キャンセル(&C)").
+PICKER = ('dialog', say('色を選択', 'Select Color'))
+PICKER_CANCEL = say('キャンセル', 'Cancel')
 
 failures = []
 
@@ -193,15 +213,15 @@ def main():
     check_controls(main_window, MAIN_CONTROLS)
 
     # ---- The keypad, opened by the width's action, cancelled by its Cancel (CAN) ----
-    do_action(find(main_window, 'push button', 'Width 200'), 'Press')
+    do_action(find(main_window, *MAIN_CONTROLS[0][:2]), 'Press')
     keypad = window(app, *KEYPAD)
     print('\n'.join(tree(keypad)))
     check_controls(keypad, KEYPAD_CONTROLS)
-    do_action(find(keypad, 'push button', 'Cancel'), 'Press')
+    do_action(find(keypad, *KEYPAD_CONTROLS[1][:2]), 'Press')
     wait_for('the keypad to close', lambda: not showing(keypad))
 
     # ---- The color settings, opened by 色設定; a color cell's action opens the picker ----
-    do_action(find(main_window, 'push button', '色設定'), 'Press')
+    do_action(find(main_window, *MAIN_CONTROLS[7][:2]), 'Press')
     settings = window(app, *SETTINGS)
     print('\n'.join(tree(settings)))
     check_controls(settings, SETTINGS_CONTROLS)
@@ -210,14 +230,16 @@ def main():
         cells = [(c.getRoleName(), c.name, actions(c)) for c in children(grid)]
         check(cells == GRID_CELLS, 'the grid holds %s, not %s' % (cells, GRID_CELLS))
         do_action(grid.getChildAtIndex(5), 'Press')
-        picker = window(app, 'dialog', 'Select Color')
-        do_action(find(picker, 'push button', 'Cancel'), 'Press')
+        picker = window(app, *PICKER)
+        cancel = [node for node in walk(picker) if node.getRoleName() == 'push button'
+                  and node.name.startswith(PICKER_CANCEL) and showing(node)]
+        do_action(cancel[0], 'Press')
         wait_for('the color picker to close', lambda: not showing(picker))
-    do_action(find(settings, 'push button', 'ｷｬﾝｾﾙ'), 'Press')
+    do_action(find(settings, *SETTINGS_CONTROLS[4][:2]), 'Press')
     wait_for('the color settings to close', lambda: not showing(settings))
 
     # ---- 終了 ----
-    do_action(find(main_window, 'push button', '終了'), 'Press')
+    do_action(find(main_window, *MAIN_CONTROLS[9][:2]), 'Press')
     if failures:
         print('%d check(s) failed' % len(failures))
         return 1

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The window program end to end with the keyboard alone, on a private virtual X server: keys typed
 # with xdotool, never the pointer. The server has no window manager, so the script gives each
-# window the keyboard focus as one would (xdotool windowfocus) before typing into it.
+# window the keyboard focus as one would (xdotool windowfocus) before typing into it. Dialogs are
+# found as the program's new window, whatever the language of the run calls them.
 #
 #   1. start Orvanta from a copy of its folder holding a color setting file of our own;
 #   2. Alt+W, 3 0 0 Return on the keypad: the window grows to 304 x 214; Alt+H, 1 5 0 Return: to
 #      304 x 264; Alt+R, 2 . 5 Return and Alt+O, - . 2 5 Return: the repeat count and the offset;
 #   3. Alt+W, 7 and Escape: the keypad closes and the window keeps its size;
-#   4. Space on "色設定" (the focus at start): the color settings open on the grid; Down and Return
+#   4. Space on 色設定 (the focus at start): the color settings open on the grid; Down and Return
 #      open the color picker on the second color; Alt+H to the picker's HTML field, #123456,
 #      Return; Tab to OK and Space;
 #   5. Ctrl+C: while the copy message is up, the clipboard's PNG must equal, pixel for pixel, what
@@ -91,15 +92,15 @@ note "Escape closed the keypad and changed nothing"
 # ---- 4. One color: the color settings, the picker on the second color ----
 settings="" picker=""
 keys_in "$main_window" space
-poll 10 "the color settings" find_visible settings '^Orvanta設定$'
+poll 10 "the color settings" find_new_window settings "$main_window"
 keys_in "$settings" Down Return
-poll 10 "the color picker" find_visible picker '^Select Color$'
+poll 10 "the color picker" find_new_window picker "$main_window" "$settings"
 keys_in "$picker" alt+h ctrl+a
 timeout 5 xdotool type --delay 60 '#123456' || fail "xdotool could not type the color"
 keys_in "$picker" Return
-poll 10 "the color picker to close" no_visible '^Select Color$'
+poll 10 "the color picker to close" not_shown "$picker"
 keys_in "$settings" Tab space
-poll 10 "the color settings to close with OK" no_visible '^Orvanta設定$'
+poll 10 "the color settings to close with OK" not_shown "$settings"
 note "the second color is #123456"
 colors='#FF0000,#123456,#00FFFF,#FF00FF,#808040'
 
@@ -129,7 +130,7 @@ note "Ctrl+C copied the 300 x 150 gradation"
 # ---- 6. Ctrl+S: the file name typed into the save dialog ----
 save_dialog=""
 keys_in "$main_window" ctrl+s
-poll 10 "the save dialog" find_visible save_dialog '^Save As$'
+poll 10 "the save dialog" find_new_window save_dialog "$main_window"
 keys_in "$save_dialog" ctrl+a
 timeout 10 xdotool type --delay 30 "$work/saved.png" || fail "xdotool could not type the file name"
 keys_in "$save_dialog" Return

@@ -12,6 +12,10 @@
 #                               the keyboard focus to a window, as a window manager gives it, then
 #                               keys typed into it (xdotool key names)
 #   expect_end HOW              the program ends (after HOW) within 10 s, with status 0
+#   find_new_window VARIABLE KNOWN-ID...
+#                               the one visible window of the program besides the KNOWN-IDs (a
+#                               dialog, whatever its title in the language of the run)
+#   not_shown ID                the window ID is no longer visible
 #
 # require_tools PACKAGES TOOL... (before anything else) ends the run as skipped (status 77) when a
 # TOOL is missing, naming the Debian PACKAGES that bring them.
@@ -102,4 +106,20 @@ expect_end() {
     status=$?
     app_pid=""
     [ "$status" -eq 0 ] || fail "Orvanta ended with status $status after $how"
+}
+
+find_new_window() {
+    local variable=$1 ids id found=""
+    shift
+    ids=$(timeout 5 xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null) || return 1
+    for id in $ids; do
+        [[ " $* " == *" $id "* ]] && continue
+        [ -z "$found" ] || return 1
+        found=$id
+    done
+    [ -n "$found" ] && printf -v "$variable" '%s' "$found"
+}
+
+not_shown() {
+    ! timeout 5 xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$1"
 }
