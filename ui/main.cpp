@@ -21,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -220,7 +219,7 @@ std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
 void TForm1::Btn_CopyClick()
 {
     CopyToClipboard(*Img_ColorBar);
-    services_.showMessage(QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。"));
+    services_.showMessage(this, QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。"));
 }
 
 void TForm1::Btn_ExitClick()
@@ -278,17 +277,17 @@ void TForm1::Img_ColorBarContextMenu(const QPoint& globalPos)
 
 void TForm1::Mni_SaveImageClick()
 {
-    const std::optional<UiServices::ImageFileChoice> choice = services_.saveImageFile();
+    const std::optional<UiServices::ImageFileChoice> choice = services_.saveImageFile(this);
     if (!choice)
         return;
     try {
         SaveImage(*Img_ColorBar, choice->path, FormatOf(*choice));
     } catch (const imagefile::FileError&) {
-        services_.showMessage(
+        services_.showMessage(this,
             QStringLiteral("<SaveImage>\nﾌｧｲﾙを開けません。\n -> ") + DisplayName(choice->path));
         return;
     }
-    services_.showMessage(QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。"));
+    services_.showMessage(this, QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。"));
 }
 
 void TForm1::Mni_CopyCommandClick()
@@ -364,8 +363,7 @@ void TForm1::showEvent(QShowEvent* event)
     if (event->spontaneous() || shown_)
         return;
     shown_ = true;
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
     guarded([this] { FormShow(); })();
 }
 
