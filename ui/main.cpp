@@ -4,6 +4,7 @@
 #include "entry/value_entries.h"
 #include "ui/GradationSet.h"
 #include "ui/Input.h"
+#include "ui/clipboard_data.h"
 #include "ui/controls.h"
 #include "ui/render_command.h"
 
@@ -210,8 +211,7 @@ std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
     }
     const QString file = dragFolder_->filePath(QStringLiteral("gradation.png"));
     SaveImage(image, LocalPath(file), imagefile::ImageFormat::Png);
-    auto mime = std::make_unique<QMimeData>();
-    mime->setImageData(Picture(image));
+    std::unique_ptr<QMimeData> mime = PictureMimeData(Picture(image));
     mime->setUrls({ QUrl::fromLocalFile(file) });
     return mime;
 }
@@ -292,7 +292,8 @@ void TForm1::Mni_SaveImageClick()
 
 void TForm1::Mni_CopyCommandClick()
 {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(RenderCommand()));
+    QGuiApplication::clipboard()->setMimeData(
+        TextMimeData(QString::fromStdString(RenderCommand())).release());
 }
 
 void TForm1::Img_ColorBarStartDrag()

@@ -1,5 +1,7 @@
 #include "ui/platform.h"
 
+#include "ui/clipboard_data.h"
+
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDir>
@@ -219,7 +221,7 @@ std::filesystem::path LocalPath(const QString& fileName)
 
 void SetClipboardImage(const QImage& image)
 {
-    QGuiApplication::clipboard()->setImage(image);
+    QGuiApplication::clipboard()->setMimeData(PictureMimeData(image).release());
 }
 
 std::vector<TColor> ToTColorRaster(const QImage& picture)

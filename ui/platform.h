@@ -181,7 +181,8 @@ std::filesystem::path UserConfigFolder();
 // A file name as Qt holds it, as the file system's bytes.
 std::filesystem::path LocalPath(const QString& fileName);
 
-// Puts exactly `image` on the clipboard as a bitmap, replacing whatever the clipboard held.
+// Puts exactly `image` on the clipboard as a bitmap, replacing whatever the clipboard held; PNG is
+// its first type (PictureMimeData).
 void SetClipboardImage(const QImage& image);
 
 // The windows' Japanese-capable proportional gothic face at `pixelSize` pixels.
