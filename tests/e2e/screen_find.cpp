@@ -10,20 +10,18 @@
 //
 // The screen is that of $DISPLAY. Exit status 0 when found or written, 1 when the picture is not
 // on the screen, 2 when the screen or a file cannot be read or written.
+#include "tests/e2e/tool_input.h"
+
 #include <png.h>
 #include <xcb/xcb.h>
 
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -138,28 +136,16 @@ bool SavePng(const Screen& screen, const char* path)
     return png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr) != 0;
 }
 
-std::optional<int> ReadSide(std::string_view text)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1)
-        return std::nullopt;
-    return value;
-}
-
 // The raster as 0xRRGGBB (TColor 0x00BBGGRR, little-endian, top row first).
 std::optional<std::vector<std::uint32_t>> ReadRaster(const char* path, int width, int height)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> bytes = orvanta::e2e::ReadFile(path);
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (in.bad() || bytes.size() != 4 * count)
+    if (!bytes || bytes->size() != 4 * count)
         return std::nullopt;
     std::vector<std::uint32_t> raster(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const auto* c = reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * i;
+        const auto* c = reinterpret_cast<const unsigned char*>(bytes->data()) + 4 * i;
         raster[i] = std::uint32_t { c[0] } << 16 | std::uint32_t { c[1] } << 8 | c[2];
     }
     return raster;
@@ -198,8 +184,8 @@ int main(int argc, char** argv)
                      "       orvanta_screen_find --save SCREEN.png\n";
         return 2;
     }
-    const std::optional<int> width = ReadSide(argv[2]);
-    const std::optional<int> height = ReadSide(argv[3]);
+    const std::optional<int> width = orvanta::e2e::ReadSide(argv[2]);
+    const std::optional<int> height = orvanta::e2e::ReadSide(argv[3]);
     const std::optional<std::vector<std::uint32_t>> raster =
         width && height ? ReadRaster(argv[1], *width, *height) : std::nullopt;
     if (!raster) {

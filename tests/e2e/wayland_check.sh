@@ -2,8 +2,8 @@
 # The window program end to end on a Wayland desktop: inside GNOME's mutter or weston, nested on
 # a private virtual X server, as a user drives it, with its protocol log (WAYLAND_DEBUG):
 #
-#   1. start Orvanta natively on Wayland from a copy of its folder holding a color setting file
-#      of our own; find its picture on the screen;
+#   1. start Orvanta natively on Wayland from a folder of its own; find its picture on the
+#      screen;
 #   2. click "ｺﾋﾟｰ": the data source it offers has image/png as its first type; the copy message
 #      is a window whose parent is the main window; close it with Return;
 #   3. with the message closed (wl-paste takes the keyboard on some compositors), the clipboard's
@@ -66,21 +66,13 @@ start_compositor "$compositor" "$work"
 note "$compositor runs nested on the X server, on the socket $WAYLAND_DISPLAY"
 
 # ---- The program, in a folder of its own, natively on Wayland ----
+# It starts with its own colors (it writes colorset.dat there), orvanta-render's default ones.
 mkdir -p "$work/app" || fail "cannot make the program's folder"
 cp "$orvanta" "$work/app/orvanta" || fail "cannot copy $orvanta"
-cp "$(dirname "$orvanta")/orvanta-clipboard" "$work/app/" || fail "no orvanta-clipboard beside $orvanta"
-{
-    printf 'ColorCount: 5\r\n'
-    colors=(255 65535 16776960 16711935 4227200)
-    for i in $(seq 20); do
-        printf 'Color%02d: %d\r\n' "$i" "${colors[i - 1]:-0}"
-    done
-} >"$work/app/colorset.dat"
 # The picture at the start and after the repeat count became 2, as orvanta-render makes them.
 for cycle in 1 2; do
-    "$render" --width 200 --height 100 --cycle "$cycle" --colors-file "$work/app/colorset.dat" \
-        --format raw -o "$work/cycle-$cycle.raw" 2>>"$work/orvanta-render.log" \
-        || fail "orvanta-render failed"
+    "$render" --width 200 --height 100 --cycle "$cycle" --format raw -o "$work/cycle-$cycle.raw" \
+        2>>"$work/orvanta-render.log" || fail "orvanta-render failed"
 done
 
 # No X display, so nothing can fall back to X11; one device pixel per layout pixel.
