@@ -25,12 +25,12 @@ constexpr int kSize = 1000;
 class NoFaces final : public UiServices
 {
 public:
-    void showMessage(const QString&) override { }
-    void showError(const QString&) override { }
-    std::optional<TColor> pickColor(TColor) override { return std::nullopt; }
-    std::optional<std::filesystem::path> openColorFile() override { return std::nullopt; }
-    std::optional<std::filesystem::path> saveColorFile() override { return std::nullopt; }
-    std::optional<ImageFileChoice> saveImageFile() override { return std::nullopt; }
+    void showMessage(QWidget*, const QString&) override { }
+    void showError(QWidget*, const QString&) override { }
+    std::optional<TColor> pickColor(QWidget*, TColor) override { return std::nullopt; }
+    std::optional<std::filesystem::path> openColorFile(QWidget*) override { return std::nullopt; }
+    std::optional<std::filesystem::path> saveColorFile(QWidget*) override { return std::nullopt; }
+    std::optional<ImageFileChoice> saveImageFile(QWidget*) override { return std::nullopt; }
 };
 
 struct Mode

@@ -27,12 +27,15 @@ ORVANTA_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-tools-dev qt6
 # of the desktop entry and the AppStream metadata, lintian, and groff to render the manual pages.
 ORVANTA_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian groff-base man-db)
 # What the tests and benchmarks add: the test framework, Google Benchmark, the X server,
-# keyboard driver and clipboard reader of the end-to-end checks, the session bus, accessibility
-# bus and Python reader of the accessibility check, setpriv (util-linux) for the permission cases
-# that run as an ordinary user, the second compiler every change must build with, and the
-# formatter the sources are checked against.
-ORVANTA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip dbus-x11
-                       at-spi2-core python3-pyatspi locales util-linux clang clang-format git)
+# keyboard driver and clipboard reader of the end-to-end checks; for their Wayland runs the two
+# compositors (GNOME's mutter, with the session bus it needs, and weston), the Wayland clipboard
+# reader and Qt's Wayland platform; the accessibility bus and the Python reader of the
+# accessibility check; setpriv (util-linux) for the permission cases that run as an ordinary user,
+# the second compiler every change must build with, and the formatter the sources are checked
+# against.
+ORVANTA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip mutter dbus-x11
+                       weston wl-clipboard qt6-wayland at-spi2-core python3-pyatspi locales
+                       util-linux clang clang-format git)
 
 # The number tests run once under a locale whose decimal point is a comma; a person may start
 # Orvanta under LANG=ja_JP.UTF-8 or en_US.UTF-8, so those locales exist too.

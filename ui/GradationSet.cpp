@@ -120,12 +120,13 @@ private:
 
 } // namespace
 
-TGradationSet::TGradationSet(UiServices& services, std::filesystem::path programFolder)
-    : QDialog(nullptr,
+TGradationSet::TGradationSet(
+    UiServices& services, std::filesystem::path programFolder, QWidget* parent)
+    : QDialog(parent,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)
     , services_(services)
-    , messages_(services)
+    , messages_(services, *this)
     , programFolder_(std::move(programFolder))
 {
     setObjectName(QStringLiteral("GradationSet"));
@@ -233,8 +234,9 @@ TGradationSet::TGradationSet(UiServices& services, std::filesystem::path program
 
 bool TGradationSet::Execute()
 {
-    // A dialog without a parent is centred on the screen each time it is shown. It opens on the
+    // Centred on the screen each time it is shown, not over the main window. It opens on the
     // grid, whichever control had the focus when it last closed.
+    CentreOnScreen(*this);
     Stg_ColorSet->setFocus();
     exec();
     return OkFlag;
@@ -411,7 +413,7 @@ void TGradationSet::Stg_ColorSetDblClick()
     const int row = CurrentRow();
     if (col < 1 || row < 1)
         return;
-    const std::optional<TColor> picked = services_.pickColor(Working.colors[row - 1]);
+    const std::optional<TColor> picked = services_.pickColor(this, Working.colors[row - 1]);
     if (!picked)
         return;
     Working.colors[row - 1] = *picked;
@@ -462,16 +464,16 @@ void TGradationSet::Btn_SaveClick()
         SetColorCount(Working, listed);
         ShowColorSet();
     }
-    const std::optional<std::filesystem::path> path = services_.saveColorFile();
+    const std::optional<std::filesystem::path> path = services_.saveColorFile(this);
     if (!path)
         return;
     if (SaveColorSetting(*path, Working.colors.data(), Working.count) == 1)
-        services_.showMessage(tr("The colors were saved to the file."));
+        services_.showMessage(this, tr("The colors were saved to the file."));
 }
 
 void TGradationSet::Btn_LoadClick()
 {
-    const std::optional<std::filesystem::path> path = services_.openColorFile();
+    const std::optional<std::filesystem::path> path = services_.openColorFile(this);
     if (!path)
         return;
     const int result = LoadColorSetting(*path);

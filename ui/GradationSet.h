@@ -52,8 +52,10 @@ class TGradationSet : public QDialog
 {
     Q_OBJECT
 public:
-    // `programFolder` is where colorset.dat lives (the program file's folder in the program).
-    TGradationSet(UiServices& services, std::filesystem::path programFolder);
+    // `programFolder` is where colorset.dat lives (the program file's folder in the program);
+    // `parent`, the window that opens it (the main window), which it is kept over.
+    TGradationSet(
+        UiServices& services, std::filesystem::path programFolder, QWidget* parent = nullptr);
 
     // ---- Controls, named as their handlers and the tests know them ----
     Bevel* Bevel2;

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 namespace orvanta {
@@ -210,9 +209,9 @@ constexpr TColor kLatchOff = 0xFFFFFF; // white
 
 } // namespace
 
-TTenkey::TTenkey(UiServices& services)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , messages_(services)
+TTenkey::TTenkey(UiServices& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , messages_(services, *this)
     , editor_(messages_)
 {
     setObjectName(QStringLiteral("Tenkey"));
@@ -360,8 +359,7 @@ bool TTenkey::EditValue(TENKEY descriptor, const QString& valueName)
     PrepareEntry(descriptor);
     describeRequest(valueName, descriptor);
     // Centred on the screen at every request, once the width of its kind is set.
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
     exec();
     return editor_.Accepted();
 }

@@ -45,7 +45,8 @@ class TTenkey : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TTenkey(UiServices& services);
+    // `parent`: the window whose values it edits (the main window), which it is kept over.
+    explicit TTenkey(UiServices& services, QWidget* parent = nullptr);
 
     // ---- Controls, named as their handlers and the tests know them ----
     QLineEdit* MaskEdit1; // the display line

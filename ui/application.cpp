@@ -6,8 +6,8 @@ namespace orvanta {
 
 ProgramForms::ProgramForms(UiServices& services, const std::filesystem::path& programFolder)
     : form1_(Form1, services)
-    , gradationSet_(GradationSet, services, programFolder)
-    , tenkey_(Tenkey, services)
+    , gradationSet_(GradationSet, services, programFolder, Form1)
+    , tenkey_(Tenkey, services, Form1)
 { }
 
 int RunOrvanta(UiServices& services, const std::filesystem::path& programFolder)

@@ -12,8 +12,9 @@
 namespace orvanta {
 
 // The program's forms, created once in start-up order (Form1, GradationSet hidden, Tenkey
-// hidden) and published in the globals Form1, GradationSet and Tenkey while they exist. The main
-// window is not shown here: showing it runs its FormShow.
+// hidden) and published in the globals Form1, GradationSet and Tenkey while they exist. The two
+// dialogs are the main window's children, kept over it by the desktop; they go before it. The
+// main window is not shown here: showing it runs its FormShow.
 class ProgramForms
 {
 public:

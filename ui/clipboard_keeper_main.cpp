@@ -3,8 +3,10 @@
 //   orvanta-clipboard --image-png FILE | --text FILE
 //
 // Reads FILE (a PNG, or UTF-8 text) and removes it, puts the picture or the text on the
-// clipboard, in every format Qt offers for it, and ends as soon as another program takes the
-// clipboard. Started by Orvanta at its end (see clipboard_keeper.h); not meant to be run by hand.
+// clipboard, in the same types and order as Orvanta (clipboard_data.h), and ends as soon as
+// another program takes the clipboard. Started by Orvanta at its end (see clipboard_keeper.h); not
+// meant to be run by hand.
+#include "ui/clipboard_data.h"
 #include "ui/clipboard_keeper.h"
 
 #include <QClipboard>
@@ -25,14 +27,14 @@ int main(int argc, char** argv)
     const QByteArray bytes = file.readAll();
     file.remove();
 
-    auto data = std::make_unique<QMimeData>();
+    std::unique_ptr<QMimeData> data;
     if (args[1] == orvanta::kKeepImageArgument) {
         const QImage image = QImage::fromData(bytes, "PNG");
         if (image.isNull())
             return 1;
-        data->setImageData(image);
+        data = orvanta::PictureMimeData(image);
     } else if (args[1] == orvanta::kKeepTextArgument) {
-        data->setText(QString::fromUtf8(bytes));
+        data = orvanta::TextMimeData(QString::fromUtf8(bytes));
     } else {
         return 2;
     }

@@ -4,6 +4,7 @@
 #include "entry/value_entries.h"
 #include "ui/GradationSet.h"
 #include "ui/Input.h"
+#include "ui/clipboard_data.h"
 #include "ui/controls.h"
 #include "ui/render_command.h"
 
@@ -23,7 +24,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -238,8 +238,7 @@ std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
     }
     const QString file = dragFolder_->filePath(QStringLiteral("gradation.png"));
     SaveImage(image, LocalPath(file), imagefile::ImageFormat::Png);
-    auto mime = std::make_unique<QMimeData>();
-    mime->setImageData(Picture(image));
+    std::unique_ptr<QMimeData> mime = PictureMimeData(Picture(image));
     mime->setUrls({ QUrl::fromLocalFile(file) });
     return mime;
 }
@@ -247,7 +246,7 @@ std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
 void TForm1::Btn_CopyClick()
 {
     CopyToClipboard(*Img_ColorBar);
-    services_.showMessage(tr("The gradation image was copied to the clipboard."));
+    services_.showMessage(this, tr("The gradation image was copied to the clipboard."));
 }
 
 void TForm1::Btn_ExitClick()
@@ -305,22 +304,24 @@ void TForm1::Img_ColorBarContextMenu(const QPoint& globalPos)
 
 void TForm1::Mni_SaveImageClick()
 {
-    const std::optional<UiServices::ImageFileChoice> choice = services_.saveImageFile();
+    const std::optional<UiServices::ImageFileChoice> choice = services_.saveImageFile(this);
     if (!choice)
         return;
     try {
         SaveImage(*Img_ColorBar, choice->path, FormatOf(*choice));
     } catch (const imagefile::FileError&) {
-        services_.showMessage(tr("The image cannot be saved: the file cannot be opened.\n%1")
-                                  .arg(DisplayName(choice->path)));
+        services_.showMessage(this,
+            tr("The image cannot be saved: the file cannot be opened.\n%1")
+                .arg(DisplayName(choice->path)));
         return;
     }
-    services_.showMessage(tr("The gradation image was saved to the file."));
+    services_.showMessage(this, tr("The gradation image was saved to the file."));
 }
 
 void TForm1::Mni_CopyCommandClick()
 {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(RenderCommand()));
+    QGuiApplication::clipboard()->setMimeData(
+        TextMimeData(QString::fromStdString(RenderCommand())).release());
 }
 
 void TForm1::Img_ColorBarStartDrag()
@@ -391,8 +392,7 @@ void TForm1::showEvent(QShowEvent* event)
     if (event->spontaneous() || shown_)
         return;
     shown_ = true;
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
     guarded([this] { FormShow(); })();
 }
 

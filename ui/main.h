@@ -139,8 +139,8 @@ public:
         ImageControl& image, const std::filesystem::path& path, imagefile::ImageFormat format);
     // The orvanta-render command line that makes the picture: ReadParams, the committed colors.
     std::string RenderCommand();
-    // What a drag of `image` carries: the picture itself (image/png and Qt's other image types)
-    // and the address of a PNG of it in a folder of the window's, removed with the window.
+    // What a drag of `image` carries: the picture itself (PictureMimeData: image/png first) and
+    // the address of a PNG of it in a folder of the window's, removed with the window.
     std::unique_ptr<QMimeData> ImageMimeData(ImageControl& image);
     // Fills EntryTable.
     void InitEntryTable();

@@ -2,6 +2,7 @@
 
 #include "common/version.h"
 #include "ui/accessibility.h"
+#include "ui/clipboard_data.h"
 #include "ui/language.h"
 
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include <array>
@@ -21,17 +23,47 @@ namespace orvanta {
 
 namespace {
 
-// Texts such as "<SaveColorSetting>\n..." would pass for rich text: every box shows plain text.
-void ShowBox(QMessageBox::Icon icon, const QString& text)
+// A message box over its parent, placed centred on the screen. QDialog puts a box with a parent
+// over that parent once its size is known, in its show event; the box moves on from there.
+class ScreenCentredBox final : public QMessageBox
 {
-    QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        CentreOnScreen(*this);
+    }
+};
+
+// Texts such as "<SaveColorSetting>\n..." would pass for rich text: every box shows plain text.
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
+{
+    ScreenCentredBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
-std::optional<std::filesystem::path> RunFileDialog(QFileDialog::AcceptMode mode)
+// The window an error box goes over: the open modal dialog, else the active window, else the
+// shown main window (no window is active for a moment while one closes, on Wayland).
+QWidget* ErrorParent()
 {
-    QFileDialog dialog(QApplication::activeWindow());
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() == Qt::Window && !window->parentWidget())
+            return window;
+    }
+    return nullptr;
+}
+
+std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(
         mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -74,37 +106,37 @@ ImageFilter ImageFilterNamed(const QString& filter)
 
 } // namespace
 
-void QtUiServices::showMessage(const QString& text)
+void QtUiServices::showMessage(QWidget* parent, const QString& text)
 {
-    ShowBox(QMessageBox::NoIcon, text);
+    ShowBox(parent, QMessageBox::NoIcon, text);
 }
 
-void QtUiServices::showError(const QString& text)
+void QtUiServices::showError(QWidget* parent, const QString& text)
 {
-    ShowBox(QMessageBox::Critical, text);
+    ShowBox(parent, QMessageBox::Critical, text);
 }
 
-std::optional<TColor> QtUiServices::pickColor(TColor initial)
+std::optional<TColor> QtUiServices::pickColor(QWidget* parent, TColor initial)
 {
-    const QColor picked = QColorDialog::getColor(ToQColor(initial), QApplication::activeWindow());
+    const QColor picked = QColorDialog::getColor(ToQColor(initial), parent);
     if (!picked.isValid())
         return std::nullopt;
     return ToTColor(picked);
 }
 
-std::optional<std::filesystem::path> QtUiServices::openColorFile()
+std::optional<std::filesystem::path> QtUiServices::openColorFile(QWidget* parent)
 {
-    return RunFileDialog(QFileDialog::AcceptOpen);
+    return RunFileDialog(parent, QFileDialog::AcceptOpen);
 }
 
-std::optional<std::filesystem::path> QtUiServices::saveColorFile()
+std::optional<std::filesystem::path> QtUiServices::saveColorFile(QWidget* parent)
 {
-    return RunFileDialog(QFileDialog::AcceptSave);
+    return RunFileDialog(parent, QFileDialog::AcceptSave);
 }
 
-std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile()
+std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* parent)
 {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
@@ -156,17 +188,33 @@ bool OrvantaApplication::notify(QObject* receiver, QEvent* event)
 
 void ShowException(const std::exception& error)
 {
-    OrvantaApplication::services().showError(ErrorText(error) + u'.');
+    OrvantaApplication::services().showError(ErrorParent(), ErrorText(error) + u'.');
 }
 
 void ServicesMessageSink::report(const MessageKind& kind, const MessageValues& values)
 {
-    services_.showMessage(MessageText(kind, values));
+    services_.showMessage(OpeningWindow(owner_), MessageText(kind, values));
 }
 
 void ServicesMessageSink::show(const std::string& message)
 {
-    services_.showMessage(QString::fromStdString(message));
+    services_.showMessage(OpeningWindow(owner_), QString::fromStdString(message));
+}
+
+QWidget* OpeningWindow(QWidget& widget)
+{
+    for (QWidget* w = widget.window(); w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+void CentreOnScreen(QWidget& window)
+{
+    if (const QScreen* s = window.screen())
+        window.move(s->availableGeometry().center() - window.rect().center());
 }
 
 std::filesystem::path ProgramFolder()
@@ -190,7 +238,7 @@ std::filesystem::path LocalPath(const QString& fileName)
 
 void SetClipboardImage(const QImage& image)
 {
-    QGuiApplication::clipboard()->setImage(image);
+    QGuiApplication::clipboard()->setMimeData(PictureMimeData(image).release());
 }
 
 std::vector<TColor> ToTColorRaster(const QImage& picture)

@@ -19,10 +19,14 @@
 //   ProgramFolder, UserConfigFolder, LocalPath, SetClipboardImage, UiFont, TColor <-> Qt
 //                       colors: the small routines the windows and the entry point call by
 //                       name.
+//   CentreOnScreen, OpeningWindow
+//                       where a window is placed, and which window a face belongs to.
 //
 // A window receives its UiServices when it is created and shows its plain messages through
 // UiServices::showMessage; the application object receives the same services for the error
-// display.
+// display. Every face is a child of the window that opened it, so that every desktop keeps it over
+// that window (X11: WM_TRANSIENT_FOR; Wayland: xdg_toplevel.set_parent); where the desktop lets a
+// program place its windows (X11), the message boxes stay centred on the screen.
 //
 // Captions of the boxes are QCoreApplication::applicationName(), which the application object sets
 // to "Orvanta" whatever the program file is called (it is installed as `orvanta`). The application
@@ -49,26 +53,28 @@
 class QFont;
 class QIcon;
 class QImage;
+class QWidget;
 
 namespace orvanta {
 
-// The modal faces. Each call returns once the face is closed.
+// The modal faces. Each call returns once the face is closed. `parent` is the window that opens
+// the face, which becomes its parent; nullptr only where no window of the program exists.
 class UiServices
 {
 public:
     virtual ~UiServices() = default;
     // Plain message box: the text, one OK button, no icon, the application's title.
-    virtual void showMessage(const QString& text) = 0;
+    virtual void showMessage(QWidget* parent, const QString& text) = 0;
     // Error box of the general error display: the text as given (ShowException adds the "."),
     // an error icon, one OK button, the application's title.
-    virtual void showError(const QString& text) = 0;
+    virtual void showError(QWidget* parent, const QString& text) = 0;
     // The color picker, opened on `initial`; the picked color (0x00BBGGRR, top byte 0) or nothing
     // when the user cancelled.
-    virtual std::optional<TColor> pickColor(TColor initial) = 0;
+    virtual std::optional<TColor> pickColor(QWidget* parent, TColor initial) = 0;
     // The open and save dialogs for "Color Setting file (*.dat)", default suffix "dat"; the save
     // dialog asks before it overwrites. The chosen path, or nothing when the user cancelled.
-    virtual std::optional<std::filesystem::path> openColorFile() = 0;
-    virtual std::optional<std::filesystem::path> saveColorFile() = 0;
+    virtual std::optional<std::filesystem::path> openColorFile(QWidget* parent) = 0;
+    virtual std::optional<std::filesystem::path> saveColorFile(QWidget* parent) = 0;
     // The save dialog for a picture: filters "PNG image (*.png)", "BMP image (*.bmp)" and
     // "PPM image (*.ppm)", PNG first; the chosen filter's extension is added to a name typed
     // without one; it asks before it overwrites. The chosen path and the chosen filter's format,
@@ -78,7 +84,7 @@ public:
         std::filesystem::path path;
         imagefile::ImageFormat filterFormat;
     };
-    virtual std::optional<ImageFileChoice> saveImageFile() = 0;
+    virtual std::optional<ImageFileChoice> saveImageFile(QWidget* parent) = 0;
 };
 
 // The faces on Qt's own dialogs.
@@ -87,12 +93,12 @@ class QtUiServices final : public UiServices
     Q_DECLARE_TR_FUNCTIONS(QtUiServices)
 
 public:
-    void showMessage(const QString& text) override;
-    void showError(const QString& text) override;
-    std::optional<TColor> pickColor(TColor initial) override;
-    std::optional<std::filesystem::path> openColorFile() override;
-    std::optional<std::filesystem::path> saveColorFile() override;
-    std::optional<ImageFileChoice> saveImageFile() override;
+    void showMessage(QWidget* parent, const QString& text) override;
+    void showError(QWidget* parent, const QString& text) override;
+    std::optional<TColor> pickColor(QWidget* parent, TColor initial) override;
+    std::optional<std::filesystem::path> openColorFile(QWidget* parent) override;
+    std::optional<std::filesystem::path> saveColorFile(QWidget* parent) override;
+    std::optional<ImageFileChoice> saveImageFile(QWidget* parent) override;
 };
 
 // The application object of a run (program or test runner). `services` must outlive it.
@@ -108,7 +114,8 @@ private:
     UiServices& services_;
 };
 
-// The general error display.
+// The general error display, over the window the user is working in: the open modal dialog, else
+// the active window, else the main window.
 void ShowException(const std::exception& error);
 
 // A handler whose exception goes to the general error display. Connect it as any slot
@@ -144,20 +151,33 @@ Guarded<F> guarded(F body)
     return Guarded<F>(std::move(body));
 }
 
-// The libraries' messages as plain message boxes: a reported kind in the user's language, a
-// shown text (UTF-8) as it is.
+// The libraries' messages as plain message boxes opened by `owner` (over it while it is shown,
+// else over the shown window it belongs to, OpeningWindow): a reported kind in the user's
+// language, a shown text (UTF-8) as it is.
 class ServicesMessageSink final : public MessageSink
 {
 public:
-    explicit ServicesMessageSink(UiServices& services)
+    ServicesMessageSink(UiServices& services, QWidget& owner)
         : services_(services)
+        , owner_(owner)
     { }
     void report(const MessageKind& kind, const MessageValues& values) override;
     void show(const std::string& message) override;
 
 private:
     UiServices& services_;
+    QWidget& owner_;
 };
+
+// The window that opens a face on behalf of `widget`: widget's own window while it is shown,
+// else the nearest shown window among its parents (a hidden dialog's work done for the main
+// window), else nullptr.
+QWidget* OpeningWindow(QWidget& widget);
+
+// Moves `window` so that it is centred on the available area of its screen. Takes effect where
+// the platform lets a program place its windows (X11); Wayland compositors place windows
+// themselves, a dialog over its parent.
+void CentreOnScreen(QWidget& window);
 
 // The folder that holds the program file: absolute, its bytes exactly as the file system has
 // them. Throws std::filesystem::filesystem_error when the system cannot tell (no /proc).
@@ -171,7 +191,8 @@ std::filesystem::path UserConfigFolder();
 // A file name as Qt holds it, as the file system's bytes.
 std::filesystem::path LocalPath(const QString& fileName);
 
-// Puts exactly `image` on the clipboard as a bitmap, replacing whatever the clipboard held.
+// Puts exactly `image` on the clipboard as a bitmap, replacing whatever the clipboard held; PNG is
+// its first type (PictureMimeData).
 void SetClipboardImage(const QImage& image);
 
 // The windows' Japanese-capable proportional gothic face at `pixelSize` pixels, drawn at the

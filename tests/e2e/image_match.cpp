@@ -5,40 +5,21 @@
 //
 // Exit status 0 when the PNG is WIDTH x HEIGHT, opaque, and every pixel has the expected red,
 // green and blue; 1 with one line per finding when it is not; 2 when a file cannot be read.
+#include "tests/e2e/tool_input.h"
+
 #include <png.h>
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
 
-std::optional<std::string> ReadFile(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
-}
-
-std::optional<int> ReadSide(std::string_view text)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1)
-        return std::nullopt;
-    return value;
-}
+using orvanta::e2e::ReadFile;
+using orvanta::e2e::ReadSide;
 
 std::string Hex(unsigned r, unsigned g, unsigned b)
 {

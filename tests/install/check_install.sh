@@ -2,7 +2,8 @@
 # The Debian package as a user gets it, unpacked into a temporary root (nothing is installed into
 # the machine's own /usr):
 #
-#   1. the package holds exactly the expected files, and lintian reports no error;
+#   1. the package holds exactly the expected files and recommends Qt's Wayland platform, and
+#      lintian reports no error;
 #   2. the desktop entry passes desktop-file-validate and the AppStream metadata
 #      appstreamcli validate --no-net, with no error or warning; both name the package's version;
 #   3. the manual pages render without a warning;
@@ -63,6 +64,9 @@ listed=$(cd "$usr" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort
     || fail "the installed files differ from the expected list:
 $(diff <(LC_ALL=C sort <<<"$expected_files") <(echo "$listed"))"
 note "the package holds the expected files (version $version)"
+[[ " $(dpkg-deb -f "$package" Recommends | tr ',' ' ') " == *" qt6-wayland "* ]] \
+    || fail "the package does not recommend qt6-wayland"
+note "the package recommends qt6-wayland"
 
 lintian --tag-display-limit 0 "$package" >"$work/lintian.log" 2>&1
 grep -q '^E:' "$work/lintian.log" && fail "lintian reports errors: $(grep '^E:' "$work/lintian.log")"

@@ -377,6 +377,52 @@ TEST_F(ImageExportTest, DragCarriesThePictureAndAPngFileThatGoesWithTheWindow)
     EXPECT_FALSE(QFile::exists(file));
 }
 
+// ---- The types offered: first one that every program reads ----
+
+TEST_F(ImageExportTest, CopiesAndTheDragOfferAStandardTypeFirstAndQtsOwnTypeAfterTheImageTypes)
+{
+    StartedProgram program(folder.path());
+    Apply({ Radial, "64", "40", "1.0", "0.00", false });
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const std::vector<TColor> picture = Shown();
+
+    // PNG first, then only image types, each of them the picture; Qt's own type after them and
+    // then `after`.
+    const auto expectPicture = [&](const QMimeData& data, const QStringList& after) {
+        const QStringList types = data.formats();
+        ASSERT_FALSE(types.isEmpty());
+        EXPECT_EQ(types.front(), QStringLiteral("image/png"));
+        const qsizetype qtType = types.indexOf(QStringLiteral("application/x-qt-image"));
+        ASSERT_GE(qtType, 1);
+        for (qsizetype i = 0; i < qtType; ++i)
+            EXPECT_TRUE(types[i].startsWith(QStringLiteral("image/"))) << types[i].toStdString();
+        EXPECT_EQ(types.mid(qtType + 1), after);
+        for (const char* lossless : { "image/png", "image/bmp", "image/ppm" }) {
+            EXPECT_TRUE(types.contains(QString::fromLatin1(lossless))) << lossless;
+            EXPECT_EQ(
+                ToTColorRaster(QImage::fromData(data.data(QString::fromLatin1(lossless)))), picture)
+                << lossless;
+        }
+    };
+    {
+        SCOPED_TRACE("copy");
+        QTest::mouseClick(Form1->Btn_Copy, Qt::LeftButton);
+        expectPicture(*clipboard->mimeData(), {});
+        EXPECT_EQ(ToTColorRaster(clipboard->image()), picture);
+    }
+    {
+        SCOPED_TRACE("drag");
+        expectPicture(
+            *Form1->ImageMimeData(*Form1->Img_ColorBar), { QStringLiteral("text/uri-list") });
+    }
+    Form1->Mni_CopyCommand->trigger();
+    const QMimeData* command = clipboard->mimeData();
+    EXPECT_EQ(command->formats(),
+        (QStringList { QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain") }));
+    EXPECT_TRUE(command->text().startsWith(QStringLiteral("orvanta-render ")));
+    EXPECT_EQ(command->data(QStringLiteral("text/plain;charset=utf-8")), command->text().toUtf8());
+}
+
 TEST_F(ImageExportTest, PlainClickOnTheImageDoesNothing)
 {
     StartedProgram program(folder.path());

@@ -35,9 +35,11 @@ protected:
     void TearDown() override { program.reset(); }
 
     // The main window made active, as a desktop's window manager makes it when a dialog or menu
-    // of it closes. (Before WhenModal: waiting runs the event loop.)
+    // of it closes (Qt's offscreen platform leaves a closed dialog of it the active window).
+    // Before WhenModal: waiting runs the event loop.
     static void Activate()
     {
+        QApplication::setActiveWindow(Form1);
         Form1->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
     }

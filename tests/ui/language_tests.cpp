@@ -424,7 +424,7 @@ TEST_F(LanguageTest, QtDialogsSpeakTheChosenLanguage)
             buttons << button->text();
         picker->reject();
     });
-    qt.pickColor(0);
+    qt.pickColor(nullptr, 0);
     ASSERT_FALSE(buttons.isEmpty());
     EXPECT_EQ(HasJapanese(buttons.join(u' ')), InJapanese()) << buttons.join(u' ').toStdString();
     EXPECT_FALSE(watchdog.fired());

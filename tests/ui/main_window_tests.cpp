@@ -13,7 +13,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -421,12 +423,25 @@ TEST_F(MainWindowTest, ExceptionEscapingAnEventHandlerReachesTheErrorDisplay)
     EXPECT_EQ(services().errors, QStringList { "Out of resources." });
 }
 
+// A shown window in the top-left corner of the screen, for Qt's faces to open over.
+class CornerWindow : public QWidget
+{
+public:
+    CornerWindow()
+    {
+        setGeometry(0, 0, 120, 80);
+        show();
+        if (!QTest::qWaitForWindowExposed(this))
+            ADD_FAILURE() << "the window was not exposed";
+    }
+};
+
 TEST_F(MainWindowTest, QtBoxesShowPlainTextWithTheApplicationTitleAndOneOkButton)
 {
     const struct
     {
         const char* name;
-        void (QtUiServices::*show)(const QString&);
+        void (QtUiServices::*show)(QWidget*, const QString&);
         QMessageBox::Icon icon;
     } boxes[] = {
         { "message", &QtUiServices::showMessage, QMessageBox::NoIcon },
@@ -434,10 +449,17 @@ TEST_F(MainWindowTest, QtBoxesShowPlainTextWithTheApplicationTitleAndOneOkButton
     };
     const QString text = QStringLiteral("<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> /x/y.dat");
     QtUiServices qt;
+    CornerWindow opener;
     ModalWatchdog watchdog;
     for (const auto& box : boxes) {
         SCOPED_TRACE(box.name);
         WhenModal<QMessageBox>([&](QMessageBox* shown) {
+            // The box belongs to the window that opened it, yet stands centred on the screen.
+            EXPECT_EQ(shown->parentWidget(), &opener);
+            EXPECT_EQ(shown->windowHandle()->transientParent(), opener.windowHandle());
+            // Within the 2-pixel frame the offscreen platform puts round a window.
+            const QPoint centre = shown->screen()->availableGeometry().center();
+            EXPECT_LE((shown->geometry().center() - centre).manhattanLength(), 4);
             EXPECT_EQ(shown->icon(), box.icon);
             // The caption is the application's name, set in code: not this test file's name.
             EXPECT_EQ(shown->windowTitle(), QStringLiteral("Orvanta"));
@@ -447,7 +469,7 @@ TEST_F(MainWindowTest, QtBoxesShowPlainTextWithTheApplicationTitleAndOneOkButton
             EXPECT_EQ(shown->standardButtons(), QMessageBox::Ok);
             QTest::keyClick(shown, Qt::Key_Return);
         });
-        (qt.*box.show)(text);
+        (qt.*box.show)(&opener, text);
     }
     EXPECT_FALSE(watchdog.fired());
 }
@@ -455,28 +477,32 @@ TEST_F(MainWindowTest, QtBoxesShowPlainTextWithTheApplicationTitleAndOneOkButton
 TEST_F(MainWindowTest, QtColorPickerStartsOnTheGivenColorAndReturnsThePickOrNothing)
 {
     QtUiServices qt;
+    CornerWindow opener;
     ModalWatchdog watchdog;
 
-    WhenModal<QColorDialog>([](QColorDialog* picker) {
+    WhenModal<QColorDialog>([&](QColorDialog* picker) {
+        EXPECT_EQ(picker->parentWidget(), &opener);
         EXPECT_EQ(picker->currentColor(), QColor(0x40, 0x80, 0xFF)); // TColor 0xFF8040
         picker->setCurrentColor(QColor(0x12, 0x34, 0x56));
         picker->accept();
     });
-    EXPECT_EQ(qt.pickColor(0xFF8040), std::optional<TColor>(0x563412));
+    EXPECT_EQ(qt.pickColor(&opener, 0xFF8040), std::optional<TColor>(0x563412));
 
     WhenModal<QColorDialog>([](QColorDialog* picker) { picker->reject(); });
-    EXPECT_EQ(qt.pickColor(0x000000), std::nullopt);
+    EXPECT_EQ(qt.pickColor(&opener, 0x000000), std::nullopt);
     EXPECT_FALSE(watchdog.fired());
 }
 
 TEST_F(MainWindowTest, QtFileDialogsOfferColorSettingFilesWithSuffixDat)
 {
     QtUiServices qt;
+    CornerWindow opener;
     ModalWatchdog watchdog;
     folder.write("old.dat", "");
     const QString dir = QString::fromStdString(folder.path().string());
 
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->parentWidget(), &opener);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(dialog->nameFilters(), QStringList { "Color Setting file (*.dat)" });
         EXPECT_EQ(dialog->defaultSuffix(), "dat");
@@ -485,9 +511,10 @@ TEST_F(MainWindowTest, QtFileDialogsOfferColorSettingFilesWithSuffixDat)
         dialog->selectFile(QStringLiteral("new"));
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    EXPECT_EQ(qt.saveColorFile(), folder.file("new.dat"));
+    EXPECT_EQ(qt.saveColorFile(&opener), folder.file("new.dat"));
 
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->parentWidget(), &opener);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
         EXPECT_EQ(dialog->nameFilters(), QStringList { "Color Setting file (*.dat)" });
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
@@ -495,10 +522,16 @@ TEST_F(MainWindowTest, QtFileDialogsOfferColorSettingFilesWithSuffixDat)
         dialog->selectFile(QStringLiteral("old.dat"));
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    EXPECT_EQ(qt.openColorFile(), folder.file("old.dat"));
+    EXPECT_EQ(qt.openColorFile(&opener), folder.file("old.dat"));
 
     WhenModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-    EXPECT_EQ(qt.openColorFile(), std::nullopt);
+    EXPECT_EQ(qt.openColorFile(&opener), std::nullopt);
+
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->parentWidget(), &opener);
+        dialog->reject();
+    });
+    EXPECT_FALSE(qt.saveImageFile(&opener).has_value());
     EXPECT_FALSE(watchdog.fired());
 }
 

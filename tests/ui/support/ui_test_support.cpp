@@ -23,40 +23,46 @@ std::optional<T> NextAnswer(std::deque<std::optional<T>>& script)
 
 } // namespace
 
-void FakeUiServices::showMessage(const QString& text)
+void FakeUiServices::showMessage(QWidget* parent, const QString& text)
 {
+    parents.push_back(parent);
     messages.append(text);
     if (onMessage)
         onMessage(text);
 }
 
-void FakeUiServices::showError(const QString& text)
+void FakeUiServices::showError(QWidget* parent, const QString& text)
 {
+    parents.push_back(parent);
     errors.append(text);
     if (onError)
         onError(text);
 }
 
-std::optional<TColor> FakeUiServices::pickColor(TColor initial)
+std::optional<TColor> FakeUiServices::pickColor(QWidget* parent, TColor initial)
 {
+    parents.push_back(parent);
     colorRequests.push_back(initial);
     return NextAnswer(colorAnswers);
 }
 
-std::optional<std::filesystem::path> FakeUiServices::openColorFile()
+std::optional<std::filesystem::path> FakeUiServices::openColorFile(QWidget* parent)
 {
+    parents.push_back(parent);
     ++openRequests;
     return NextAnswer(openAnswers);
 }
 
-std::optional<std::filesystem::path> FakeUiServices::saveColorFile()
+std::optional<std::filesystem::path> FakeUiServices::saveColorFile(QWidget* parent)
 {
+    parents.push_back(parent);
     ++saveRequests;
     return NextAnswer(saveAnswers);
 }
 
-std::optional<UiServices::ImageFileChoice> FakeUiServices::saveImageFile()
+std::optional<UiServices::ImageFileChoice> FakeUiServices::saveImageFile(QWidget* parent)
 {
+    parents.push_back(parent);
     ++imageSaveRequests;
     return NextAnswer(imageSaveAnswers);
 }

@@ -56,15 +56,17 @@ public:
     int saveRequests = 0;
     std::deque<std::optional<ImageFileChoice>> imageSaveAnswers;
     int imageSaveRequests = 0;
+    // The parent of every face opened, in order (whatever its kind).
+    std::vector<const QWidget*> parents;
 
     void reset() { *this = FakeUiServices(); }
 
-    void showMessage(const QString& text) override;
-    void showError(const QString& text) override;
-    std::optional<TColor> pickColor(TColor initial) override;
-    std::optional<std::filesystem::path> openColorFile() override;
-    std::optional<std::filesystem::path> saveColorFile() override;
-    std::optional<ImageFileChoice> saveImageFile() override;
+    void showMessage(QWidget* parent, const QString& text) override;
+    void showError(QWidget* parent, const QString& text) override;
+    std::optional<TColor> pickColor(QWidget* parent, TColor initial) override;
+    std::optional<std::filesystem::path> openColorFile(QWidget* parent) override;
+    std::optional<std::filesystem::path> saveColorFile(QWidget* parent) override;
+    std::optional<ImageFileChoice> saveImageFile(QWidget* parent) override;
 };
 
 // The faces the runner's application object was created with: the error display reports here,
