@@ -5,7 +5,8 @@
 //   ...                    ...
 //   Color20: 0             entry 19: the reserve beyond the count is stored too
 //
-// SaveColorSetting writes that layout, replacing the file whole (colorfile/file_writer.h).
+// SaveColorSetting writes that layout, replacing the file as `>` would but whole or not at all
+// (filereplace/replace_file.h).
 // LoadColorSetting reads it as a stream of records, each a word (any run of non-blank characters;
 // labels mean nothing), white space, and a signed 32-bit decimal integer: the first record gives
 // the declared count, the next ones the colors from entry 0 on, at most 20. A word or number of
@@ -19,6 +20,7 @@
 
 #include "common/message_sink.h"
 #include "engine/engine.h"
+#include "filereplace/replace_file.h"
 
 #include <filesystem>
 #include <functional>
@@ -26,9 +28,14 @@
 namespace orvanta {
 
 // Writes the count and all 20 entries of `colors`. Returns 1 when the whole file was written,
-// -1 (after a message) when it could not be opened, written or closed.
+// -1 (after a message) when it could not be opened, written or closed. The message's last line is
+// the system's reason, in the C library's words for the process locale.
 int SaveColorSetting(
     const std::filesystem::path& fileName, const TColor* colors, int count, MessageSink& sink);
+// The same with the file replacement's options (tests choose its temporary file and make one of
+// its system calls fail).
+int SaveColorSetting(const std::filesystem::path& fileName, const TColor* colors, int count,
+    MessageSink& sink, const filereplace::ReplaceOptions& options);
 
 // Fills working.colors as it reads; on a read error applies the rainbow preset to `working`
 // (count included). Returns the declared count, limited to 20, when the file was read (0 or

@@ -3,6 +3,7 @@
 #include "imagefile/deflate_join.h"
 #include "imagefile/image_writer.h"
 #include "tests/cli/render_process.h"
+#include "tests/support/failing_steps.h"
 
 #include <libdeflate.h>
 #include <png.h>
@@ -206,11 +207,17 @@ TEST_F(ImageEncoder, FailuresStopTheWorkers)
         }
         EXPECT_EQ(Listing(out), std::vector<std::string> {});
 
-        OutputFile full("/dev/full");
-        EXPECT_FALSE(WriteImageRows(full, format, 300, 300,
-            [&](TColor* pixels, int y0, int y1) { image.rows(pixels, y0, y1); },
-            { .pngLevel = 0, .bandRows = 1 }));
-        EXPECT_THROW(full.commit(), FileError);
+        // A full disk: the first write of the output fails.
+        FailingSteps noSpace(Step::Write, 1, ENOSPC);
+        {
+            OutputFile full((out / "b").string(), { .steps = &noSpace });
+            EXPECT_FALSE(WriteImageRows(full, format, 300, 300,
+                [&](TColor* pixels, int y0, int y1) { image.rows(pixels, y0, y1); },
+                { .pngLevel = 0, .bandRows = 1 }));
+            EXPECT_THROW(full.commit(), FileError);
+        }
+        EXPECT_TRUE(noSpace.struck());
+        EXPECT_EQ(Listing(out), std::vector<std::string> {});
     }
 }
 

@@ -2,10 +2,14 @@
 // status, its standard error, the bytes it writes and the files it leaves in the output folder.
 #include "common/version.h"
 #include "tests/cli/render_process.h"
+#include "tests/support/device_nodes.h"
+#include "tests/support/file_attributes.h"
 
 #include <algorithm>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -371,6 +375,53 @@ TEST_F(RenderCli, ReplacedFilesKeepTheirPermissionsButNeverSetIdBits)
     }
 }
 
+// Whether the user nobody may read `path` (root only asks).
+bool NobodyMayRead(const fs::path& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t none[] = { 65534 };
+        if (::setgroups(1, none) != 0 || ::setresgid(65534, 65534, 65534) != 0
+            || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(2);
+        ::_exit(::access(path.c_str(), R_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << "status " << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// As with >, a replaced image keeps who may read it: a user its ACL denies stays denied, and
+// its extended attributes stay.
+TEST_F(RenderCli, AReplacedImageKeepsItsAclAndAttributes)
+{
+    const auto unsupported = AttributesUnsupported(out);
+    if (unsupported)
+        GTEST_SKIP() << *unsupported;
+    const fs::path denied = out / "s.png";
+    const fs::path open = out / "open.png";
+    WriteAll(denied, "old");
+    WriteAll(open, "old");
+    ASSERT_TRUE(SetAcl(denied, "u::rw-,u:65534:---,g::r--,m::r--,o::r--"));
+    ASSERT_TRUE(SetAttribute(denied, "user.xdg.origin.url", "https://example.org/"));
+    const auto before = Attributes(denied);
+    // Everyone may reach the folder: only the ACL keeps nobody out.
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(out.c_str(), 0755), 0);
+
+    for (const fs::path& image : { denied, open }) {
+        const Result r = Run(Small(image));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(ReadAll(image) == AsRaw(Render({ .width = 3, .height = 2 })));
+    }
+    EXPECT_EQ(Attributes(denied), before);
+    if (::geteuid() == 0) {
+        EXPECT_FALSE(NobodyMayRead(denied));
+        EXPECT_TRUE(NobodyMayRead(open));
+    }
+}
+
 // The shell's > keeps the file and so its owner; root replacing another user's file keeps them.
 TEST_F(RenderCli, RootKeepsTheOwnerOfAReplacedFile)
 {
@@ -512,18 +563,25 @@ TEST_F(RenderCli, FailedWriteLeavesNothingBehind)
     }
 }
 
-// The image and the usage alike: a full or closed standard output is one line and exit 1.
+// The image, the usage and the version alike: a full or closed standard output is one line and
+// exit 1.
 TEST_F(RenderCli, FailedWriteToStandardOutputIsReported)
 {
-    for (const auto& args : { std::vector<std::string> { "-o", "-" }, { "--help" } }) {
+    const std::optional<fs::path> full = MakeDevice(root, kFullDevice);
+    for (const auto& args :
+        { std::vector<std::string> { "-o", "-" }, { "--help" }, { "--version" } }) {
         SCOPED_TRACE(args.front());
-        const Result full = Run(args, { .standardOutput = "/dev/full" });
-        ExpectRefusal(full, "cannot write standard output: no space left on device");
-        EXPECT_EQ(full.status, 1);
+        if (full) {
+            const Result r = Run(args, { .standardOutput = full->string() });
+            ExpectRefusal(r, "cannot write standard output: no space left on device");
+            EXPECT_EQ(r.status, 1);
+        }
         const Result closed = Run(args, { .closedStandardOutput = true });
         ExpectRefusal(closed, "cannot write standard output: bad file descriptor");
         EXPECT_EQ(closed.status, 1);
     }
+    if (!full)
+        GTEST_SKIP() << "a full standard output was not tried: " << kNoDevices;
 }
 
 TEST_F(RenderCli, HelpPrintsTheUsage)

@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace orvanta::test {
@@ -534,13 +536,13 @@ TEST_F(GradationSetTest, SaveWritesTheWorkingCopyWithTheListedCountAndCommitsNot
     EXPECT_EQ(dialog->Committed.count, 7);
     EXPECT_EQ(dialog->Committed.colors, CreationCommittedSet().colors);
 
-    // A place that cannot be written: only the routine's own message.
+    // A place that cannot be written: only the routine's own message, which ends with why.
     services().messages.clear();
     services().saveAnswers = { folder.path() };
     Click(dialog->Btn_Save);
     EXPECT_EQ(services().messages,
-        QStringList {
-            QStringLiteral("<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> ") + Utf8(folder.path()) });
+        QStringList { QStringLiteral("<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> ")
+            + Utf8(folder.path()) + u'\n' + QString::fromLocal8Bit(std::strerror(EISDIR)) });
 }
 
 TEST_F(GradationSetTest, LoadCommitsAtOnceAndFailedLoadsCommitNothing)
