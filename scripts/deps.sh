@@ -26,9 +26,10 @@ ORVANTA_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian gro
 # What the tests and benchmarks add: the test framework, Google Benchmark, the X server,
 # keyboard driver and clipboard reader of the end-to-end check, setpriv (util-linux) for the
 # permission cases that run as an ordinary user, the second compiler every change must build
-# with, and the formatter the sources are checked against.
+# with, the formatter the sources are checked against, and the framework the bash completion
+# of orvanta-render runs in.
 ORVANTA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip locales util-linux
-                       clang clang-format git)
+                       clang clang-format git bash-completion)
 
 # The number tests run once under a locale whose decimal point is a comma.
 orvanta_decimal_comma_locale() {
