@@ -6,6 +6,7 @@
 #include "ui/Input.h"
 #include "ui/controls.h"
 #include "ui/render_command.h"
+#include "ui/temporary_files.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -27,7 +28,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace orvanta {
@@ -46,6 +49,20 @@ std::string Text(const QLabel* label)
 QString DisplayName(const std::filesystem::path& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// A folder of the window's own for the file a drag offers, in the temporary folder and named
+// so that a later run removes it should this one be killed (ui/temporary_files.h).
+std::unique_ptr<QTemporaryDir> NewDragFolder()
+{
+    auto folder = std::make_unique<QTemporaryDir>(TemporaryPattern(TemporaryFolder(), kDragKind));
+    if (!folder->isValid()) {
+        throw std::runtime_error(
+            TForm1::tr("Cannot make a temporary folder for the dragged picture (%1)")
+                .arg(folder->errorString())
+                .toStdString());
+    }
+    return folder;
 }
 
 // The format of a save: the one the typed extension names, else the chosen filter's. The dialog
@@ -203,12 +220,8 @@ std::string TForm1::RenderCommand()
 
 std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
 {
-    if (!dragFolder_) {
-        auto folder = std::make_unique<QTemporaryDir>();
-        if (!folder->isValid())
-            throw imagefile::FileError("cannot make a temporary folder for the dragged picture");
-        dragFolder_ = std::move(folder);
-    }
+    if (!dragFolder_)
+        dragFolder_ = NewDragFolder();
     const QString file = dragFolder_->filePath(QStringLiteral("gradation.png"));
     SaveImage(image, LocalPath(file), imagefile::ImageFormat::Png);
     auto mime = std::make_unique<QMimeData>();
@@ -283,9 +296,13 @@ void TForm1::Mni_SaveImageClick()
         return;
     try {
         SaveImage(*Img_ColorBar, choice->path, FormatOf(*choice));
-    } catch (const imagefile::FileError&) {
-        services_.showMessage(
-            QStringLiteral("<SaveImage>\nﾌｧｲﾙを開けません。\n -> ") + DisplayName(choice->path));
+    } catch (const imagefile::FileError& error) {
+        // The designed lines, then why, as the system says it.
+        QString message =
+            QStringLiteral("<SaveImage>\nﾌｧｲﾙを開けません。\n -> ") + DisplayName(choice->path);
+        if (error.error() != 0)
+            message += u'\n' + QString::fromLocal8Bit(std::strerror(error.error()));
+        services_.showMessage(message);
         return;
     }
     services_.showMessage(QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。"));

@@ -3,6 +3,9 @@
 #include "tests/ui/support/ui_test_support.h"
 
 #include "entry/number_text.h"
+#include "filereplace/leftovers.h"
+#include "tests/support/device_nodes.h"
+#include "tests/support/file_attributes.h"
 #include "ui/controls.h"
 #include "ui/render_command.h"
 
@@ -18,8 +21,12 @@
 #include <QTest>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <bit>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 
 namespace orvanta::test {
@@ -210,26 +217,84 @@ TEST_F(ImageExportTest, CancelledSaveChangesNothing)
     EXPECT_EQ(Shown(), before);
 }
 
-TEST_F(ImageExportTest, FailedSaveSaysSoWithThePathAndLeavesNothingBehind)
+// The designed lines, then the system's reason.
+QString SaveFailure(const std::filesystem::path& path, int error)
+{
+    return QStringLiteral("<SaveImage>\nﾌｧｲﾙを開けません。\n -> ")
+        + QString::fromStdString(path.string()) + u'\n'
+        + QString::fromLocal8Bit(std::strerror(error));
+}
+
+TEST_F(ImageExportTest, FailedSaveSaysWhyAndLeavesNothingBehind)
 {
     StartedProgram program(folder.path());
     std::filesystem::create_directory(folder.file("taken.png"));
+    std::vector<std::pair<std::filesystem::path, int>> cases = {
+        { folder.file("missing") / "x.png", ENOENT },
+        { folder.file("taken.png"), EISDIR },
+    };
+    std::filesystem::create_directory(folder.file("devices"));
+    if (const auto full = MakeDevice(folder.file("devices"), kFullDevice))
+        cases.emplace_back(*full, ENOSPC); // a full disk
     const std::vector<TColor> before = Shown();
-    for (const std::filesystem::path& path :
-        { folder.file("missing") / "x.png", folder.file("taken.png") }) {
+    for (const auto& [path, error] : cases) {
         SCOPED_TRACE(path);
         services().reset();
         services().imageSaveAnswers.push_back(UiServices::ImageFileChoice { path, Format::Png });
         Form1->Mni_SaveImage->trigger();
-        EXPECT_EQ(services().messages,
-            QStringList { QStringLiteral("<SaveImage>\nﾌｧｲﾙを開けません。\n -> ")
-                + QString::fromStdString(path.string()) });
+        EXPECT_EQ(services().messages, QStringList { SaveFailure(path, error) });
         EXPECT_TRUE(services().errors.isEmpty());
-        EXPECT_EQ(
-            Listing(folder.path()), (std::vector<std::string> { "colorset.dat", "taken.png" }));
+        EXPECT_EQ(Listing(folder.path()),
+            (std::vector<std::string> { "colorset.dat", "devices", "taken.png" }));
         EXPECT_TRUE(std::filesystem::is_empty(folder.file("taken.png")));
         EXPECT_EQ(Shown(), before);
     }
+}
+
+// A picture saved over a file keeps who may read that file (its ACL) and its attributes.
+TEST_F(ImageExportTest, SavedOverAFileThePictureKeepsItsAclAndAttributes)
+{
+    StartedProgram program(folder.path());
+    const auto unsupported = AttributesUnsupported(folder.path());
+    if (unsupported)
+        GTEST_SKIP() << *unsupported;
+    const std::filesystem::path file = folder.file("shared.png");
+    folder.write("shared.png", "old");
+    ASSERT_TRUE(SetAcl(file, "u::rw-,u:65534:---,g::r--,m::r--,o::r--"));
+    ASSERT_TRUE(SetAttribute(file, "user.xdg.comment", "for the poster"));
+    const auto before = Attributes(file);
+    services().imageSaveAnswers.push_back(UiServices::ImageFileChoice { file, Format::Png });
+    Form1->Mni_SaveImage->trigger();
+    EXPECT_EQ(services().messages, QStringList { kSaved });
+    EXPECT_EQ(FileRaster(file), Shown());
+    EXPECT_EQ(Attributes(file), before);
+}
+
+// What only an ordinary user meets; the test command runs these as the user nobody under root.
+class ImageExportAsUser : public ImageExportTest
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "permissions are not enforced for root; the test command runs these "
+                            "cases as an ordinary user";
+        ImageExportTest::SetUp();
+    }
+};
+
+TEST_F(ImageExportAsUser, ASaveIntoAReadOnlyFolderSaysWhy)
+{
+    StartedProgram program(folder.path());
+    std::filesystem::create_directory(folder.file("closed"));
+    std::filesystem::permissions(folder.file("closed"),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::filesystem::path path = folder.file("closed") / "x.png";
+    services().imageSaveAnswers.push_back(UiServices::ImageFileChoice { path, Format::Png });
+    Form1->Mni_SaveImage->trigger();
+    EXPECT_EQ(services().messages, QStringList { SaveFailure(path, EACCES) });
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("closed")));
+    std::filesystem::permissions(folder.file("closed"), std::filesystem::perms::owner_all);
 }
 
 // ---- The command ----
@@ -363,6 +428,9 @@ TEST_F(ImageExportTest, DragCarriesThePictureAndAPngFileThatGoesWithTheWindow)
 {
     QString file;
     {
+        // The file's folder is in the temporary folder, named for this program.
+        TemporaryProgramFolder temporaries;
+        ScopedEnvironment tmpdir("TMPDIR", temporaries.path().string());
         StartedProgram program(folder.path());
         Apply({ Horizontal, "90", "30", "1.5", "0.10", false });
         const std::unique_ptr<QMimeData> mime = Form1->ImageMimeData(*Form1->Img_ColorBar);
@@ -372,6 +440,11 @@ TEST_F(ImageExportTest, DragCarriesThePictureAndAPngFileThatGoesWithTheWindow)
         ASSERT_EQ(mime->urls().size(), 1);
         file = mime->urls().front().toLocalFile();
         EXPECT_TRUE(file.endsWith(QStringLiteral("/gradation.png")));
+        const std::filesystem::path made = QFile::encodeName(file).toStdString();
+        EXPECT_EQ(made.parent_path().parent_path(), temporaries.path());
+        EXPECT_TRUE(made.parent_path().filename().string().starts_with(
+            "orvanta-drag-" + filereplace::OwnerTag() + "-"))
+            << made;
         EXPECT_EQ(FileRaster(QFile::encodeName(file).toStdString()), Shown());
     }
     EXPECT_FALSE(QFile::exists(file));

@@ -86,6 +86,21 @@ private:
     QTemporaryDir dir_;
 };
 
+// An environment variable set to `value` (unset for nothing) for the life of the object, and
+// then as it was.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<QByteArray> before_;
+};
+
 // The program after start-up: the three forms created in their order over services() and
 // `programFolder`, and the main window shown and exposed (FormShow has run).
 class StartedProgram
