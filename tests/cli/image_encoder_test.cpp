@@ -4,6 +4,7 @@
 #include "imagefile/image_writer.h"
 #include "tests/cli/render_process.h"
 #include "tests/support/failing_steps.h"
+#include "tests/support/raster_match.h"
 
 #include <libdeflate.h>
 #include <png.h>
@@ -87,7 +88,7 @@ TEST_F(ImageEncoder, PngDecodesToTheEngineRasterInAnyBands)
                                                 << height << ", bands of " << bandRows);
                 const std::string png =
                     Encode(out / "a.png", ImageFormat::Png, image, { .bandRows = bandRows });
-                EXPECT_TRUE(DecodePng(png, width, height) == expected);
+                EXPECT_TRUE(SameRaster(DecodePng(png, width, height), expected, width, 3));
             }
         }
     }
@@ -102,7 +103,7 @@ TEST_F(ImageEncoder, EveryPngLevelDecodesExactly)
         SCOPED_TRACE(level);
         const std::string png =
             Encode(out / "a.png", ImageFormat::Png, image, { .pngLevel = level, .bandRows = 5 });
-        EXPECT_TRUE(DecodePng(png, 61, 47) == expected);
+        EXPECT_TRUE(SameRaster(DecodePng(png, 61, 47), expected, 61, 3));
         (level == kMinPngLevel ? stored : smallest) = png.size();
     }
     EXPECT_LT(smallest, stored) << "level 9 compresses";
@@ -133,9 +134,9 @@ TEST_F(ImageEncoder, PlainFormatsAreTheSameInAnyBands)
             EXPECT_TRUE(Encode(out / "banded", format, image, { .bandRows = bandRows }) == whole);
         }
     }
-    EXPECT_TRUE(
-        DecodeBmp(Encode(out / "whole", ImageFormat::Bmp, image, { .bandRows = 23 }), 37, 23)
-        == AsRgb(image.raster()));
+    EXPECT_TRUE(SameRaster(
+        DecodeBmp(Encode(out / "whole", ImageFormat::Bmp, image, { .bandRows = 23 }), 37, 23),
+        AsRgb(image.raster()), 37, 3));
 }
 
 // Streams of every block type (stored for noise, fixed and dynamic codes for text and runs), each

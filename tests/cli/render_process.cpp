@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -124,6 +125,14 @@ std::string DecodePng(const std::string& png, int width, int height)
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
         return "unreadable PNG: " + std::string(image.message);
     return rgb;
+}
+
+std::string DecodePpm(const std::string& ppm, int width, int height)
+{
+    const std::string header =
+        "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    EXPECT_EQ(ppm.substr(0, header.size()), header);
+    return ppm.substr(std::min(header.size(), ppm.size()));
 }
 
 // The RGB bytes of an uncompressed 24-bit BMP, after checking its headers; rows are stored bottom

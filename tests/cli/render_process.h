@@ -46,6 +46,8 @@ std::string AsRaw(const std::vector<TColor>& pixels);
 std::string AsRgb(const std::vector<TColor>& pixels);
 // The RGB bytes of a PNG, after checking that it is 8-bit RGB of the given size.
 std::string DecodePng(const std::string& png, int width, int height);
+// The RGB bytes of a binary PPM, after checking that its header gives the size and 255.
+std::string DecodePpm(const std::string& ppm, int width, int height);
 // The RGB bytes of an uncompressed 24-bit BMP, top row first, after checking its headers.
 std::string DecodeBmp(const std::string& bmp, int width, int height);
 

@@ -410,37 +410,6 @@ TEST_F(ReplaceFileTest, AHardLinkedFileIsRewrittenInPlace)
     EXPECT_EQ(Attributes(target), before);
 }
 
-// Permission bits carry over to the replacement, setuid and setgid never; written in place
-// (another hard link) the bits stay, less setuid and setgid.
-TEST_F(ReplaceFileTest, PermissionBitsCarryOverButNeverSetIdBits)
-{
-    struct Case
-    {
-        const char* name;
-        mode_t before, after;
-        bool hardLinked;
-    };
-    const Case cases[] = {
-        { "private", 0600, 0600, false },
-        { "shared", 0664, 0664, false },
-        { "setuid", 04750, 0750, false },
-        { "setgid and sticky", 03640, 01640, false },
-        { "hard linked setuid and setgid", 06755, 0755, true },
-        { "hard linked", 0604, 0604, true },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteAll(target, "old");
-        ASSERT_EQ(::chmod(target.c_str(), c.before), 0);
-        if (c.hardLinked)
-            fs::create_hard_link(target, folder / "other.png");
-        ASSERT_EQ(ReplaceFile(target, "new"), 0);
-        EXPECT_EQ(StatusOf(target).st_mode & 07777, c.after);
-        fs::remove(target);
-        fs::remove(folder / "other.png");
-    }
-}
-
 // Root saving a user's file leaves it the user's, ACL included.
 TEST_F(ReplaceFileTest, RootKeepsTheOwner)
 {

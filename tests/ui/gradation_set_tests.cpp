@@ -168,7 +168,7 @@ protected:
         EXPECT_EQ(dialog->Cmb_ColorCount->currentText(), listText);
         EXPECT_EQ(grid->item(count - 1, 0)->text(), QStringLiteral("No.%1").arg(count));
         EXPECT_EQ(Swatches(), InUse(dialog->Working));
-        EXPECT_EQ(Bar(), WorkingBar());
+        EXPECT_TRUE(SameRaster(Bar(), WorkingBar(), 25));
     }
 
     std::optional<StartedProgram> program;
@@ -250,7 +250,7 @@ TEST_F(GradationSetTest, FaceHasTheDesignedControlsCaptionsAndGrid)
     }
     EXPECT_EQ(dialog->CurrentRow(), 1);
     EXPECT_EQ(grid->currentColumn(), 1);
-    EXPECT_EQ(Bar(), EngineRaster(CreationCommittedSet(), 25, 297));
+    EXPECT_TRUE(SameRaster(Bar(), EngineRaster(CreationCommittedSet(), 25, 297), 25));
 }
 
 TEST_F(GradationSetTest, TabMovesFocusInTheDesignedOrder)
@@ -778,7 +778,8 @@ TEST_F(GradationSetTest, ExecuteFromTheMainWindowRendersOnlyAfterOk)
     ColorSet mono = CreationCommittedSet();
     ApplyColorPreset(mono, ColorPreset::Mono);
     const std::vector<TColor> monoPicture = EngineRaster(mono, 200, 100);
-    ASSERT_EQ(ToTColorRaster(Form1->Img_ColorBar->picture()), rainbow);
+    ASSERT_TRUE(SameRaster(
+        ToTColorRaster(Form1->Img_ColorBar->picture()), rainbow, Form1->Img_ColorBar->width()));
 
     // Mono and OK: the main window shows it at once.
     WhenModal<TGradationSet>([&](TGradationSet* shown) {
@@ -788,7 +789,8 @@ TEST_F(GradationSetTest, ExecuteFromTheMainWindowRendersOnlyAfterOk)
     });
     QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(ToTColorRaster(Form1->Img_ColorBar->picture()), monoPicture);
+    EXPECT_TRUE(SameRaster(
+        ToTColorRaster(Form1->Img_ColorBar->picture()), monoPicture, Form1->Img_ColorBar->width()));
 
     // Load and Cancel: the loaded set is committed, but Execute answers false and the main
     // window shows it only from its next render on.
@@ -803,7 +805,8 @@ TEST_F(GradationSetTest, ExecuteFromTheMainWindowRendersOnlyAfterOk)
     EXPECT_FALSE(dialog->OkFlag); // what Execute answered
     EXPECT_EQ(InUse(dialog->Committed), InUse(Tints(3)));
     EXPECT_EQ(InUse(dialog->Working), InUse(Tints(3)));
-    EXPECT_EQ(ToTColorRaster(Form1->Img_ColorBar->picture()), monoPicture);
+    EXPECT_TRUE(SameRaster(
+        ToTColorRaster(Form1->Img_ColorBar->picture()), monoPicture, Form1->Img_ColorBar->width()));
     EXPECT_FALSE(watchdog.fired());
 }
 

@@ -148,7 +148,8 @@ TEST_F(ImageExportTest, CopyItemCopiesLikeTheButton)
     StartedProgram program(folder.path());
     Apply({ Radial, "120", "70", "2.5", "-0.25", true });
     Form1->Mni_Copy->trigger();
-    EXPECT_EQ(ToTColorRaster(QGuiApplication::clipboard()->image()), Shown());
+    EXPECT_TRUE(SameRaster(ToTColorRaster(QGuiApplication::clipboard()->image()), Shown(),
+        Form1->Img_ColorBar->width()));
     EXPECT_EQ(services().messages,
         QStringList { QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。") });
 }
@@ -176,13 +177,13 @@ TEST_F(ImageExportTest, SavedFileHoldsTheClipboardsPixelsInTheFormatOfItsExtensi
     Commit({ 0x0000FF, 0x4080FF, 0x123456, 0x80FF00FF });
     Form1->Btn_CopyClick();
     const std::vector<TColor> clipboard = ToTColorRaster(QGuiApplication::clipboard()->image());
-    ASSERT_EQ(clipboard, Shown());
+    ASSERT_TRUE(SameRaster(clipboard, Shown(), Form1->Img_ColorBar->width()));
     // The engine computes the display's channel layout; the file holds TColor's red, green, blue.
     std::vector<TColor> engine =
         EngineRaster(GradationSet->Committed, 150, 80, DiagonalDownLeft, 3.7f, true, 0.07f);
     for (TColor& c : engine)
         c &= 0xFFFFFFu;
-    ASSERT_EQ(clipboard, engine);
+    ASSERT_TRUE(SameRaster(clipboard, engine, Form1->Img_ColorBar->width()));
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +199,7 @@ TEST_F(ImageExportTest, SavedFileHoldsTheClipboardsPixelsInTheFormatOfItsExtensi
             c.head[0] == 'B'       ? "BMP"
                 : c.head[0] == 'P' ? "PPM"
                                    : "PNG");
-        EXPECT_EQ(ToTColorRaster(file), clipboard);
+        EXPECT_TRUE(SameRaster(ToTColorRaster(file), clipboard, Form1->Img_ColorBar->width()));
     }
     EXPECT_EQ(Listing(folder.path()),
         (std::vector<std::string> { "bare", "bitmap.bmp", "colorset.dat", "other.jpg", "pixmap.ppm",
@@ -214,7 +215,7 @@ TEST_F(ImageExportTest, CancelledSaveChangesNothing)
     EXPECT_EQ(services().imageSaveRequests, 1);
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_EQ(Listing(folder.path()), (std::vector<std::string> { "colorset.dat" }));
-    EXPECT_EQ(Shown(), before);
+    EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
 }
 
 // The designed lines, then the system's reason.
@@ -247,7 +248,7 @@ TEST_F(ImageExportTest, FailedSaveSaysWhyAndLeavesNothingBehind)
         EXPECT_EQ(Listing(folder.path()),
             (std::vector<std::string> { "colorset.dat", "devices", "taken.png" }));
         EXPECT_TRUE(std::filesystem::is_empty(folder.file("taken.png")));
-        EXPECT_EQ(Shown(), before);
+        EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
     }
 }
 
@@ -266,7 +267,7 @@ TEST_F(ImageExportTest, SavedOverAFileThePictureKeepsItsAclAndAttributes)
     services().imageSaveAnswers.push_back(UiServices::ImageFileChoice { file, Format::Png });
     Form1->Mni_SaveImage->trigger();
     EXPECT_EQ(services().messages, QStringList { kSaved });
-    EXPECT_EQ(FileRaster(file), Shown());
+    EXPECT_TRUE(SameRaster(FileRaster(file), Shown(), Form1->Img_ColorBar->width()));
     EXPECT_EQ(Attributes(file), before);
 }
 
@@ -417,7 +418,8 @@ TEST_F(ImageExportTest, CopiedCommandRunInAShellMakesThePicture)
             const std::string line = "cd " + ShellWord(folder.path().string())
                 + " && PATH=" + ShellWord(shellPath) + " " + command;
             ASSERT_EQ(std::system(line.c_str()), 0) << command;
-            EXPECT_EQ(FileRaster(folder.file("gradation.png")), Shown());
+            EXPECT_TRUE(SameRaster(
+                FileRaster(folder.file("gradation.png")), Shown(), Form1->Img_ColorBar->width()));
         }
     }
 }
@@ -435,7 +437,8 @@ TEST_F(ImageExportTest, DragCarriesThePictureAndAPngFileThatGoesWithTheWindow)
         Apply({ Horizontal, "90", "30", "1.5", "0.10", false });
         const std::unique_ptr<QMimeData> mime = Form1->ImageMimeData(*Form1->Img_ColorBar);
         ASSERT_TRUE(mime->hasImage());
-        EXPECT_EQ(ToTColorRaster(qvariant_cast<QImage>(mime->imageData())), Shown());
+        EXPECT_TRUE(SameRaster(ToTColorRaster(qvariant_cast<QImage>(mime->imageData())), Shown(),
+            Form1->Img_ColorBar->width()));
         EXPECT_TRUE(mime->formats().contains(QStringLiteral("text/uri-list")));
         ASSERT_EQ(mime->urls().size(), 1);
         file = mime->urls().front().toLocalFile();
@@ -445,7 +448,8 @@ TEST_F(ImageExportTest, DragCarriesThePictureAndAPngFileThatGoesWithTheWindow)
         EXPECT_TRUE(made.parent_path().filename().string().starts_with(
             "orvanta-drag-" + filereplace::OwnerTag() + "-"))
             << made;
-        EXPECT_EQ(FileRaster(QFile::encodeName(file).toStdString()), Shown());
+        EXPECT_TRUE(SameRaster(FileRaster(QFile::encodeName(file).toStdString()), Shown(),
+            Form1->Img_ColorBar->width()));
     }
     EXPECT_FALSE(QFile::exists(file));
 }
@@ -461,7 +465,7 @@ TEST_F(ImageExportTest, PlainClickOnTheImageDoesNothing)
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
     EXPECT_TRUE(services().messages.isEmpty());
-    EXPECT_EQ(Shown(), before);
+    EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
 }
 
 } // namespace

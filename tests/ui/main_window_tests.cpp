@@ -72,7 +72,8 @@ TEST_F(MainWindowTest, StartsWithDesignedValuesAndRainbowWhenColorsetDatIsMissin
 
     EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
     EXPECT_EQ(Form1->Img_ColorBar->picture().size(), QSize(200, 100));
-    EXPECT_EQ(Shown(), Rendered(CreationCommittedSet()));
+    EXPECT_TRUE(
+        SameRaster(Shown(), Rendered(CreationCommittedSet()), Form1->Img_ColorBar->width()));
 
     ASSERT_TRUE(folder.exists("colorset.dat"));
     EXPECT_EQ(folder.read("colorset.dat"), RainbowFile());
@@ -100,7 +101,7 @@ TEST_F(MainWindowTest, StartsWithTheColorsOfColorsetDat)
     expected.colors[0] = 0xFFFFFF;
     expected.colors[1] = 0x000000;
     expected.colors[2] = 0x0000FF;
-    EXPECT_EQ(Shown(), Rendered(expected));
+    EXPECT_TRUE(SameRaster(Shown(), Rendered(expected), Form1->Img_ColorBar->width()));
     EXPECT_EQ(GradationSet->Committed.count, 3);
     EXPECT_EQ(folder.read("colorset.dat"), file); // a good file is only read
     EXPECT_TRUE(services().messages.isEmpty());
@@ -132,7 +133,8 @@ TEST_F(MainWindowTest, DamagedColorsetDatIsReportedAndRewrittenBeforeTheFirstPic
         EXPECT_EQ(services().messages, c.messages);
         EXPECT_FALSE(picturedBeforeAMessage);
         EXPECT_EQ(folder.read("colorset.dat"), RainbowFile());
-        EXPECT_EQ(Shown(), Rendered(CreationCommittedSet()));
+        EXPECT_TRUE(
+            SameRaster(Shown(), Rendered(CreationCommittedSet()), Form1->Img_ColorBar->width()));
     }
 }
 
@@ -167,7 +169,8 @@ TEST_F(MainWindowTest, DirectionAndReverseRenderAgainAtTheSameSize)
         step.userAction();
         EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
         EXPECT_EQ(Form1->size(), windowSize);
-        EXPECT_EQ(Shown(), Rendered(rainbow, step.direction, step.reverse));
+        EXPECT_TRUE(SameRaster(Shown(), Rendered(rainbow, step.direction, step.reverse),
+            Form1->Img_ColorBar->width()));
     }
     EXPECT_TRUE(services().errors.isEmpty());
 }
@@ -197,7 +200,8 @@ TEST_F(MainWindowTest, CopyPutsExactlyThePictureOnTheClipboardThenTellsSo)
         EXPECT_EQ(services().messages,
             QStringList { QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。") });
         EXPECT_EQ(copiedBeforeMessage.size(), size);
-        EXPECT_EQ(ToTColorRaster(copiedBeforeMessage), Shown());
+        EXPECT_TRUE(
+            SameRaster(ToTColorRaster(copiedBeforeMessage), Shown(), Form1->Img_ColorBar->width()));
         EXPECT_FALSE(textStillThere);
     }
 }
@@ -233,13 +237,13 @@ TEST_F(MainWindowTest, LabelTextThatDoesNotConvertStopsTheRenderWithThePlatformM
 
         EXPECT_EQ(services().errors, QStringList { c.error });
         EXPECT_EQ(label->text(), c.text);
-        EXPECT_EQ(Shown(), before);
+        EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
         EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
         EXPECT_EQ(Form1->size(), windowSize);
 
         label->setText(good);
         QTest::keyClick(Form1->Cmb_Direction, Qt::Key_Home);
-        ASSERT_EQ(Shown(), before);
+        ASSERT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
     }
 }
 
@@ -278,7 +282,8 @@ TEST_F(MainWindowTest, WindowIsFixedWithoutCloseButtonAndKeepsTheImageInPlace)
     EXPECT_EQ(Form1->Pnl_Bottom->geometry(), QRect(0, 300 - 111, 320, 111));
     EXPECT_EQ(Form1->Pnl_Image->geometry(), QRect(0, 0, 320, 300 - 111));
     EXPECT_EQ(Form1->Img_ColorBar->picture().size(), QSize(90, 60));
-    EXPECT_EQ(Shown(), Rendered(CreationCommittedSet()));
+    EXPECT_TRUE(
+        SameRaster(Shown(), Rendered(CreationCommittedSet()), Form1->Img_ColorBar->width()));
 }
 
 TEST_F(MainWindowTest, TabMovesFocusInTheDesignedOrder)
@@ -314,7 +319,8 @@ TEST_F(MainWindowTest, ColorSettingsRenderTheCommittedSetOnlyWhenLeftWithOk)
             dialog->reject();
         });
         QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
-        EXPECT_EQ(Shown(), ok ? Rendered(mono) : before);
+        EXPECT_TRUE(
+            SameRaster(Shown(), ok ? Rendered(mono) : before, Form1->Img_ColorBar->width()));
     }
     EXPECT_FALSE(watchdog.fired());
 }

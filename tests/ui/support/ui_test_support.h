@@ -18,6 +18,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "tests/support/raster_match.h"
 #include "ui/application.h"
 #include "ui/platform.h"
 
