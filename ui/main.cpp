@@ -305,7 +305,9 @@ void TForm1::Mni_SaveImageClick()
         services_.showMessage(message);
         return;
     }
-    services_.showMessage(QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。"));
+    // Names the file, so that the user sees where the picture went.
+    services_.showMessage(
+        QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。\n -> ") + DisplayName(choice->path));
 }
 
 void TForm1::Mni_CopyCommandClick()

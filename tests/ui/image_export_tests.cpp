@@ -35,7 +35,12 @@ namespace {
 using ImageExportTest = UiTest;
 using Format = imagefile::ImageFormat;
 
-const QString kSaved = QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。");
+// The message after a save, which names the file.
+QString Saved(const std::filesystem::path& path)
+{
+    return QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。\n -> ")
+        + QString::fromStdString(path.string());
+}
 
 // The window's values set as the user leaves them: labels, direction, reverse; then the size
 // rule and a render, as after an edit on the keypad.
@@ -192,7 +197,7 @@ TEST_F(ImageExportTest, SavedFileHoldsTheClipboardsPixelsInTheFormatOfItsExtensi
             UiServices::ImageFileChoice { folder.file(c.name), c.filter });
         Form1->Mni_SaveImage->trigger();
         EXPECT_EQ(services().imageSaveRequests, 1);
-        EXPECT_EQ(services().messages, QStringList { kSaved });
+        EXPECT_EQ(services().messages, QStringList { Saved(folder.file(c.name)) });
         EXPECT_EQ(Head(folder, c.name).substr(0, std::strlen(c.head)), c.head);
         const QImage file(
             QFile::decodeName(QByteArray::fromStdString(folder.file(c.name).string())),
@@ -266,7 +271,7 @@ TEST_F(ImageExportTest, SavedOverAFileThePictureKeepsItsAclAndAttributes)
     const auto before = Attributes(file);
     services().imageSaveAnswers.push_back(UiServices::ImageFileChoice { file, Format::Png });
     Form1->Mni_SaveImage->trigger();
-    EXPECT_EQ(services().messages, QStringList { kSaved });
+    EXPECT_EQ(services().messages, QStringList { Saved(file) });
     EXPECT_TRUE(SameRaster(FileRaster(file), Shown(), Form1->Img_ColorBar->width()));
     EXPECT_EQ(Attributes(file), before);
 }

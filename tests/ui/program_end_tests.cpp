@@ -83,17 +83,21 @@ TEST_F(ProgramEndTest, EndingSignalsEndTheRunAndTakeTheDragFolderWithIt)
             });
             watchdog.start(5000);
 
+            struct sigaction before
+            {
+            };
+            ::sigaction(signal, nullptr, &before);
             EXPECT_EQ(RunOrvanta(services(), folder.path()), 0);
             EXPECT_FALSE(timedOut);
             EXPECT_FALSE(dragged.empty());
             EXPECT_FALSE(fs::exists(dragged));
             EXPECT_EQ(Listing(temporaries.path()), std::vector<std::string> {});
-            // Outside a run the signal ends the program again.
+            // Outside a run the signal does again what it did before.
             struct sigaction now
             {
             };
             ::sigaction(signal, nullptr, &now);
-            EXPECT_EQ(now.sa_handler, SIG_DFL);
+            EXPECT_EQ(now.sa_handler, before.sa_handler);
         }
     }
     EXPECT_TRUE(services().errors.isEmpty());
