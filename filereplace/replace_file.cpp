@@ -345,8 +345,9 @@ bool AttributeNames(int fd, std::vector<std::string>& names)
             list.resize(static_cast<std::size_t>(got));
             break;
         }
-        if (errno != ERANGE) // grew meanwhile: ask again
+        if (errno != ERANGE)
             return false;
+        // The list grew meanwhile: ask again.
     }
     for (std::size_t at = 0; at < list.size();) {
         const std::size_t end =
@@ -451,10 +452,10 @@ OutputFile::OutputFile(const std::string& target, const Options& options)
         ownsFd_ = true;
         return;
     }
-    openExisting(existing);
+    openExisting();
 }
 
-void OutputFile::openExisting(const struct stat& found)
+void OutputFile::openExisting()
 {
     // The open `>` does, without truncating: a file this user may not write is refused with the
     // system's reason, whoever owns the folder, and so is one the system protects from writes
@@ -462,7 +463,9 @@ void OutputFile::openExisting(const struct stat& found)
     final_ = FollowLinks(target_);
     const int original =
         steps_.open(target_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    struct stat existing = found;
+    struct stat existing
+    {
+    };
     if (original < 0 || ::fstat(original, &existing) != 0) {
         const int error = errno;
         if (original >= 0)

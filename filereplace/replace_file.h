@@ -129,7 +129,7 @@ private:
     enum class Mode { Direct, InPlace, Unnamed, Named };
 
     explicit OutputFile(int standardOutput);
-    void openExisting(const struct stat& existing);
+    void openExisting();
     int createTemporary(mode_t mode);
     bool resemble(int original, const struct stat& existing);
     int linkTemporary();
