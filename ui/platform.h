@@ -14,9 +14,12 @@
 //                       through UiServices::showError of the running application.
 //   ServicesMessageSink the libraries' MessageSink (file routines, keypad rules) as plain
 //                       message boxes.
-//   ProgramFolder, UserConfigFolder, LocalPath, SetClipboardImage, UiFont, TColor <-> Qt
-//                       colors: the small routines the windows and the entry point call by
-//                       name.
+//   ProgramFolder, UserConfigPath, UserConfigFolder, WithoutExtraSlashes, LocalPath,
+//                       SetClipboardImage, UiFont, TColor <-> Qt colors: the small routines the
+//                       windows and the entry point call by name.
+//
+// The file dialogs of QtUiServices refuse a typed name that holds `"` (Qt's own dialog would read
+// it as a list of names) and hand the chosen file over as the bytes of its URL.
 //
 // A window receives its UiServices when it is created and shows its plain messages through
 // UiServices::showMessage; the application object receives the same services for the error
