@@ -305,8 +305,9 @@ bool TemporarySuffix(std::string_view rest, std::string_view& owner)
     return true;
 }
 
-// Removes the named temporary files of `path` that a writer killed by SIGKILL left behind:
-// this user's own regular files whose writer no longer runs on this machine.
+// Removes the temporary files of `path` that a writer killed by SIGKILL left behind (a named one,
+// or an unnamed one in the instant it had a name): this user's own regular files whose writer no
+// longer runs on this machine.
 void RemoveLeftovers(const std::string& path)
 {
     const std::string start = TemporaryStart(path);
@@ -506,6 +507,7 @@ void OutputFile::openExisting()
 // failure.
 int OutputFile::createTemporary(mode_t mode)
 {
+    RemoveLeftovers(final_);
     // An unnamed file is linked into place through /proc; without /proc it cannot be.
     if (temporary_ == Temporary::Unnamed && ::access("/proc/self/fd", X_OK) == 0) {
         const int fd =
@@ -518,7 +520,6 @@ int OutputFile::createTemporary(mode_t mode)
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return -1;
     }
-    RemoveLeftovers(final_);
     for (int attempt = 0;; ++attempt) {
         const std::string name = TemporaryName(final_);
         // Watched before it exists, so that a signal right after its creation removes it. The

@@ -19,16 +19,17 @@
 //    either it or the whole new one. A replacement is given the old file's owner, group,
 //    permission bits, ACL and extended attributes before any byte is written to it (the ACL is
 //    one of the extended attributes: system.posix_acl_access).
-//      * Unnamed temporary (O_TMPFILE, where the file system has it and /proc is mounted): it has
-//        a hidden name only for the instant between its link and the move. Nothing but the old
-//        file or the new one is ever left, whatever ends the program (even SIGKILL, a file size
-//        limit or a full disk).
+//      * Unnamed temporary (O_TMPFILE, where the file system has it and /proc is mounted): it is
+//        nowhere to be seen while it is written, whatever ends the program (even SIGKILL, a file
+//        size limit or a full disk). It gets a hidden name as below only for the instant between
+//        its link and the move, which the clean-up below covers.
 //      * Named temporary (other file systems, or without /proc): ".<name>.<owner>.XXXXXX" beside
-//        the target (<owner> as in filereplace/leftovers.h). Every signal whose default action
-//        ends the program and that can be caught removes it first, and then ends the program as
-//        it would have; so do a failure and an OutputFile dropped without commit(). Only SIGKILL
-//        (or a crash of the machine) leaves it behind, hidden, and the next replacement of the
-//        same file on the same machine removes it once its writer no longer runs.
+//        the target (<owner> as in filereplace/leftovers.h), all the while it is written.
+//    A failure, an OutputFile dropped without commit(), and every signal whose default action
+//    ends the program and that can be caught remove a named temporary file (the signal then ends
+//    the program as it would have). Only SIGKILL (or a crash of the machine) can leave one
+//    behind, hidden, and the next replacement of the same file on the same machine removes it
+//    once its writer no longer runs.
 //  - Rewritten in place, from its start, and cut to the new length at commit() (as `>` does, but
 //    emptied only at the end): an existing file with other hard links, one in a folder that
 //    takes no new file, and one whose owner, group or extended attributes this user may not give

@@ -253,34 +253,42 @@ TEST_P(WithEachTemporary, ANewFileGetsWhatTheShellGivesIt)
     EXPECT_EQ(StatusOf(existing).st_mode & 07777, 0640u);
 }
 
-// A SIGKILL is the one signal that can leave a named temporary file; the next replacement of
-// the same file removes it once its writer is gone, and only then.
+// SIGKILL is the one signal that can leave a named temporary file (on the unnamed path only in the
+// instant between its link and the move); the next replacement of the same file removes it once
+// its writer is gone, and only then.
 TEST_P(WithEachTemporary, TheNextReplacementRemovesWhatAKilledWriterLeft)
 {
-    if (GetParam() == Temporary::Unnamed)
-        GTEST_SKIP() << "an unnamed temporary file leaves nothing to remove";
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        OutputFile out(target.string(), options());
-        out.write("some bytes", 10);
-        ::kill(::getpid(), SIGKILL);
-        ::_exit(4);
+    std::vector<std::string> left;
+    if (GetParam() == Temporary::Named) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            OutputFile out(target.string(), options());
+            out.write("some bytes", 10);
+            ::kill(::getpid(), SIGKILL);
+            ::_exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        left = Listing(folder);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(left[0].starts_with(".image.png.")) << left[0];
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    const std::vector<std::string> left = Listing(folder);
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_TRUE(left[0].starts_with(".image.png.")) << left[0];
-
-    // Temporary files of a writer that runs (this one), and of another machine, stay.
-    const std::string running = ".image.png." + OwnerTag() + ".abcDEF";
-    const std::string elsewhere = ".image.png.0badf00d-1.abcDEF";
-    WriteAll(folder / running, "");
-    WriteAll(folder / elsewhere, "");
+    // What a writer killed in the instant of the move left (made here: the instant is too short
+    // to hit), one of a writer that runs (this one), one of another machine: the first goes.
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string running = OwnerTag();
+    const std::string machine = running.substr(0, running.find('-'));
+    WriteAll(folder / (".image.png." + machine + "-" + std::to_string(ended) + ".abcDEF"), "");
+    std::vector<std::string> kept = { ".image.png." + running + ".abcDEF",
+        ".image.png.0badf00d-1.abcDEF", "image.png" };
+    WriteAll(folder / kept[0], "");
+    WriteAll(folder / kept[1], "");
     ASSERT_EQ(ReplaceFile(target, "new", options()), 0);
-    std::vector<std::string> kept = { elsewhere, running, "image.png" };
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(Listing(folder), kept);
 }
