@@ -17,11 +17,26 @@ using namespace orvanta::imagefile;
 
 namespace {
 
+// Standard output for "-", else the file, opened first so that a bad target is reported before a
+// long render.
+OutputFile Output(const std::string& name)
+{
+    return name == "-" ? OutputFile::StandardOutput() : OutputFile(name);
+}
+
+// Through the same writer as an image, so that a closed or full standard output is reported like
+// any other failed write.
+void Print(const std::string& text)
+{
+    OutputFile out = OutputFile::StandardOutput();
+    out.write(text.data(), text.size());
+    out.commit();
+}
+
 // Renders and writes band by band, so memory stays a few bands of rows whatever the image's size.
 void Render(const RenderOptions& options)
 {
-    // The output is opened first, so a bad target is reported before a long render.
-    OutputFile out(options.output);
+    OutputFile out = Output(options.output);
     const auto rows = [&](TColor* pixels, int y0, int y1) {
         RenderGradationRows(pixels, options.width, options.height, y0, y1,
             options.colors.colors.data(), options.colors.count, options.direction, options.cycle,
@@ -41,16 +56,12 @@ int main(int argc, char** argv)
     try {
         const RenderOptions options = ReadRenderOptions({ argv + 1, argv + argc });
         if (options.help) {
-            // Through the same writer as an image, so that a closed or full standard output is
-            // reported like any other failed write.
-            OutputFile out("-");
-            out.write(kUsage, std::char_traits<char>::length(kUsage));
-            out.commit();
+            Print(kUsage);
             return 0;
         }
         if (options.version) {
-            std::cout << "orvanta-render " << kVersion << std::endl;
-            return std::cout ? 0 : CliError::Failure;
+            Print(std::string("orvanta-render ") + kVersion + "\n");
+            return 0;
         }
         Render(options);
         return 0;

@@ -40,11 +40,12 @@ Renders a gradation image exactly as the Orvanta window draws it.
 
 Numbers are written with digits, an optional sign, at most one "." as the decimal point
 whatever the locale, and for cycle and offset an optional exponent (2.5e-3); they may be any
-finite number. The output is refused where the shell's > would refuse it, and appears only
-when it is complete; a file that cannot be replaced as it is (it has other hard links, its
-folder takes no new file, or its owner could not be kept) is rewritten in place as > does, so
-a failed run leaves it partly written. Exit status: 0 when the image was written, 1 when a
-file could not be read or written, 2 for a bad command line.
+finite number. The output is refused where the shell's > would refuse it, keeps what > keeps
+(owner, group, permission bits, ACL and extended attributes), and appears only when it is
+complete; a file that cannot be replaced as it is (it has other hard links, its folder takes
+no new file, or its owner or attributes could not be given to a new file) is rewritten in
+place as > does, so a failed run leaves it partly written. Exit status: 0 when the image was
+written, 1 when a file could not be read or written, 2 for a bad command line.
 )";
 
 namespace {

@@ -1,7 +1,5 @@
 #include "colorfile/color_file.h"
 
-#include "colorfile/file_writer.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -209,11 +208,20 @@ bool FileExists(const std::filesystem::path& path)
 int SaveColorSetting(
     const std::filesystem::path& fileName, const TColor* colors, int count, MessageSink& sink)
 {
+    return SaveColorSetting(fileName, colors, count, sink, {});
+}
+
+int SaveColorSetting(const std::filesystem::path& fileName, const TColor* colors, int count,
+    MessageSink& sink, const filereplace::ReplaceOptions& options)
+{
     // A save that did not reach the disk in full (disk full, I/O error) is a failure like a file
-    // that cannot be opened: the user must not believe the colors are kept.
-    if (WriteWholeFile(fileName, FormatColorSetting(colors, count)))
+    // that cannot be opened: the user must not believe the colors are kept. The designed lines
+    // come first, then why, as the system says it.
+    const int error =
+        filereplace::ReplaceFile(fileName, FormatColorSetting(colors, count), options);
+    if (error == 0)
         return 1;
-    sink.report(kColorFileNotSaved, { DisplayName(fileName) });
+    sink.report(kColorFileNotSaved, { DisplayName(fileName), std::strerror(error) });
     return -1;
 }
 

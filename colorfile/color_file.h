@@ -5,7 +5,8 @@
 //   ...                    ...
 //   Color20: 0             entry 19: the reserve beyond the count is stored too
 //
-// SaveColorSetting writes that layout, replacing the file whole (colorfile/file_writer.h).
+// SaveColorSetting writes that layout, replacing the file as `>` would but whole or not at all
+// (filereplace/replace_file.h).
 // LoadColorSetting reads it as a stream of records, each a word (any run of non-blank characters;
 // labels mean nothing), white space, and a signed 32-bit decimal integer: the first record gives
 // the declared count, the next ones the colors from entry 0 on, at most 20. A word or number of
@@ -20,6 +21,7 @@
 
 #include "common/message_sink.h"
 #include "engine/engine.h"
+#include "filereplace/replace_file.h"
 
 #include <array>
 #include <filesystem>
@@ -28,9 +30,10 @@
 namespace orvanta {
 
 // What the file routines report, with the values each names.
-// The file cannot be opened or written for saving; %1 the file name.
+// The file cannot be opened or written for saving; %1 the file name, %2 why, as the system says
+// it (in the C library's words for the process locale).
 inline constexpr MessageKind kColorFileNotSaved { "colorfile.not-saved",
-    "<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> %1" };
+    "<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> %1\n%2" };
 // The file cannot be opened for reading; %1 the file name.
 inline constexpr MessageKind kColorFileNotOpened { "colorfile.not-opened",
     "<LoadColorSetting>\nﾌｧｲﾙが見つからないか、開けません。\n -> %1" };
@@ -47,9 +50,13 @@ inline constexpr std::array<const MessageKind*, 5> kColorFileMessages = { &kColo
     &kColorFileNotOpened, &kColorCountUnreadable, &kColorUnreadable, &kDefaultColorsApplied };
 
 // Writes the count and all 20 entries of `colors`. Returns 1 when the whole file was written,
-// -1 (after a message) when it could not be opened, written or closed.
+// -1 (after a message, kColorFileNotSaved) when it could not be opened, written or closed.
 int SaveColorSetting(
     const std::filesystem::path& fileName, const TColor* colors, int count, MessageSink& sink);
+// The same with the file replacement's options (tests choose its temporary file and make one of
+// its system calls fail).
+int SaveColorSetting(const std::filesystem::path& fileName, const TColor* colors, int count,
+    MessageSink& sink, const filereplace::ReplaceOptions& options);
 
 // Fills working.colors as it reads; on a read error applies the rainbow preset to `working`
 // (count included). Returns the declared count, limited to 20, when the file was read (0 or

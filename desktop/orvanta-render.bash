@@ -1,9 +1,10 @@
 # bash completion for orvanta-render: its options (read from its --help), the direction names and
-# formats, and file names for the options that take a file.
+# formats, and file names for the options that take a file; the values of the long options
+# after a space or after "=" (--direction=Radial), both of which orvanta-render reads.
 _orvanta_render()
 {
-    local cur prev words cword
-    _init_completion -n = || return
+    local cur prev words cword split
+    _init_completion -s || return
 
     case $prev in
         --direction)
@@ -22,6 +23,8 @@ _orvanta_render()
         --width | --height | --cycle | --offset | --colors | --png-level)
             return ;;
     esac
+    # A value after "=" of an option that takes none, or of one not known here.
+    $split && return
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '$(_parse_help "$1")' -- "$cur"))

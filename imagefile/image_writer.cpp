@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -234,7 +235,8 @@ bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
             return false;
     } catch (const std::bad_alloc&) {
         throw FileError("not enough memory to encode a " + std::to_string(width) + " x "
-            + std::to_string(height) + " image");
+                + std::to_string(height) + " image",
+            ENOMEM);
     }
     return format != ImageFormat::Png || png.tail();
 }
@@ -250,10 +252,10 @@ bool WriteImage(OutputFile& out, ImageFormat format, const TColor* pixels, int w
     return WriteImageRows(out, format, width, height, rows, settings);
 }
 
-void WriteImageFile(
-    const std::string& path, ImageFormat format, const TColor* pixels, int width, int height)
+void WriteImageFile(const std::string& path, ImageFormat format, const TColor* pixels, int width,
+    int height, const filereplace::ReplaceOptions& options)
 {
-    OutputFile out(path);
+    OutputFile out(path, options);
     WriteImage(out, format, pixels, width, height);
     out.commit();
 }

@@ -54,9 +54,10 @@ bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
 bool WriteImage(OutputFile& out, ImageFormat format, const TColor* pixels, int width, int height,
     const EncodeSettings& settings = {});
 
-// Writes the whole file at `path` atomically (see OutputFile); throws FileError on any failure,
-// and then nothing new is left at `path` or beside it.
-void WriteImageFile(
-    const std::string& path, ImageFormat format, const TColor* pixels, int width, int height);
+// Writes the whole file at `path` atomically (see OutputFile) with the file replacement's
+// `options`; throws FileError on any failure, and then nothing new is left at `path` or beside
+// it (unless the failure came after the move: see OutputFile::commit).
+void WriteImageFile(const std::string& path, ImageFormat format, const TColor* pixels, int width,
+    int height, const filereplace::ReplaceOptions& options = {});
 
 } // namespace orvanta::imagefile

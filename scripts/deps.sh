@@ -31,11 +31,11 @@ ORVANTA_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian gro
 # compositors (GNOME's mutter, with the session bus it needs, and weston), the Wayland clipboard
 # reader and Qt's Wayland platform; the accessibility bus and the Python reader of the
 # accessibility check; setpriv (util-linux) for the permission cases that run as an ordinary user,
-# the second compiler every change must build with, and the formatter the sources are checked
-# against.
+# the second compiler every change must build with, the formatter the sources are checked
+# against, and the framework the bash completion of orvanta-render runs in.
 ORVANTA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip mutter dbus-x11
                        weston wl-clipboard qt6-wayland at-spi2-core python3-pyatspi locales
-                       util-linux clang clang-format git)
+                       util-linux clang clang-format git bash-completion)
 
 # The number tests run once under a locale whose decimal point is a comma; a person may start
 # Orvanta under LANG=ja_JP.UTF-8 or en_US.UTF-8, so those locales exist too.

@@ -21,7 +21,7 @@ bash scripts/check_format.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=ON -DORVANTA_BUILD_BENCH=ON \
       "${launcher[@]}"
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 # clang builds everything too (unoptimised: its warnings do not depend on optimisation); the
 # release build above has already run the tests.
@@ -32,7 +32,7 @@ cmake --build build-clang -j "$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON -DORVANTA_BUILD_UI=OFF \
       -DORVANTA_BUILD_BENCH=OFF "${launcher[@]}"
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 
 # ---- The Debian package: built by scripts/package.sh, unpacked into a temporary root and checked
 # as installed (files, lintian, validators, manual pages, the installed programs on Xvfb) ----

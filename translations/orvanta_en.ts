@@ -2,13 +2,14 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
-    <name>Messages</name>
+    <name>ClipboardKeeper</name>
     <message>
-        <source>The colors cannot be saved: the file cannot be opened.
-%1</source>
-        <translation>The colors cannot be saved: the file cannot be opened.
-%1</translation>
+        <source>The helper program %1 is missing.</source>
+        <translation>The helper program %1 is missing.</translation>
     </message>
+</context>
+<context>
+    <name>Messages</name>
     <message>
         <source>The colors cannot be loaded: the file is missing or cannot be opened.
 %1</source>
@@ -50,6 +51,14 @@
         <source>&apos;%1&apos; is not a decimal number</source>
         <translation>&apos;%1&apos; is not a decimal number</translation>
     </message>
+    <message>
+        <source>The colors could not be saved to the file:
+%1
+%2</source>
+        <translation>The colors could not be saved to the file:
+%1
+%2</translation>
+    </message>
 </context>
 <context>
     <name>QtUiServices</name>
@@ -73,6 +82,17 @@
         <source>gradation</source>
         <extracomment>The file name the image save dialog offers, without its extension.</extracomment>
         <translation>gradation</translation>
+    </message>
+    <message>
+        <source>A file name cannot contain &quot;.</source>
+        <translation>A file name cannot contain &quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>RunOrvanta</name>
+    <message>
+        <source>The copy on the clipboard cannot be kept after Orvanta ends.</source>
+        <translation>The copy on the clipboard cannot be kept after Orvanta ends.</translation>
     </message>
 </context>
 <context>
@@ -135,22 +155,8 @@
         <translation>Ver.0.03</translation>
     </message>
     <message>
-        <source>Cannot make a temporary folder for the dragged picture</source>
-        <translation>Cannot make a temporary folder for the dragged picture</translation>
-    </message>
-    <message>
         <source>The gradation image was copied to the clipboard.</source>
         <translation>The gradation image was copied to the clipboard.</translation>
-    </message>
-    <message>
-        <source>The image cannot be saved: the file cannot be opened.
-%1</source>
-        <translation>The image cannot be saved: the file cannot be opened.
-%1</translation>
-    </message>
-    <message>
-        <source>The gradation image was saved to the file.</source>
-        <translation>The gradation image was saved to the file.</translation>
     </message>
     <message>
         <source>Dir:</source>
@@ -220,6 +226,22 @@
         <source>%1 × %2 pixels, direction: %3, colors: %4</source>
         <extracomment>The picture&apos;s description for assistive technology: its width and height, the name of its direction mode, the number of colors.</extracomment>
         <translation>%1 × %2 pixels, direction: %3, colors: %4</translation>
+    </message>
+    <message>
+        <source>Cannot make a temporary folder for the dragged picture (%1)</source>
+        <translation>Cannot make a temporary folder for the dragged picture (%1)</translation>
+    </message>
+    <message>
+        <source>The image could not be saved to the file:
+%1</source>
+        <translation>The image could not be saved to the file:
+%1</translation>
+    </message>
+    <message>
+        <source>The gradation image was saved to the file:
+%1</source>
+        <translation>The gradation image was saved to the file:
+%1</translation>
     </message>
 </context>
 <context>

@@ -2,14 +2,14 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="en">
 <context>
-    <name>Messages</name>
+    <name>ClipboardKeeper</name>
     <message>
-        <source>The colors cannot be saved: the file cannot be opened.
-%1</source>
-        <translation>&lt;SaveColorSetting&gt;
-ﾌｧｲﾙを開けません。
- -&gt; %1</translation>
+        <source>The helper program %1 is missing.</source>
+        <translation>補助ﾌﾟﾛｸﾞﾗﾑ %1 が見つかりません。</translation>
     </message>
+</context>
+<context>
+    <name>Messages</name>
     <message>
         <source>The colors cannot be loaded: the file is missing or cannot be opened.
 %1</source>
@@ -51,6 +51,15 @@
         <source>&apos;%1&apos; is not a decimal number</source>
         <translation>&apos;%1&apos; は浮動小数点数ではありません</translation>
     </message>
+    <message>
+        <source>The colors could not be saved to the file:
+%1
+%2</source>
+        <translation>&lt;SaveColorSetting&gt;
+ﾌｧｲﾙを開けません。
+ -&gt; %1
+%2</translation>
+    </message>
 </context>
 <context>
     <name>QtUiServices</name>
@@ -74,6 +83,17 @@
         <source>gradation</source>
         <extracomment>The file name the image save dialog offers, without its extension.</extracomment>
         <translation>gradation</translation>
+    </message>
+    <message>
+        <source>A file name cannot contain &quot;.</source>
+        <translation>ﾌｧｲﾙ名に &quot; は使えません。</translation>
+    </message>
+</context>
+<context>
+    <name>RunOrvanta</name>
+    <message>
+        <source>The copy on the clipboard cannot be kept after Orvanta ends.</source>
+        <translation>ｸﾘｯﾌﾟﾎﾞｰﾄﾞのｺﾋﾟｰは終了後に残せません。</translation>
     </message>
 </context>
 <context>
@@ -136,23 +156,8 @@
         <translation>Ver.0.03</translation>
     </message>
     <message>
-        <source>Cannot make a temporary folder for the dragged picture</source>
-        <translation>cannot make a temporary folder for the dragged picture</translation>
-    </message>
-    <message>
         <source>The gradation image was copied to the clipboard.</source>
         <translation>ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。</translation>
-    </message>
-    <message>
-        <source>The image cannot be saved: the file cannot be opened.
-%1</source>
-        <translation>&lt;SaveImage&gt;
-ﾌｧｲﾙを開けません。
- -&gt; %1</translation>
-    </message>
-    <message>
-        <source>The gradation image was saved to the file.</source>
-        <translation>ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。</translation>
     </message>
     <message>
         <source>Dir:</source>
@@ -171,6 +176,23 @@
         <source>Flip</source>
         <extracomment>Reverses the order of the colors; at most 30 pixels wide, beside the check box.</extracomment>
         <translation>逆転</translation>
+    </message>
+    <message>
+        <source>Cannot make a temporary folder for the dragged picture (%1)</source>
+        <translation>ﾄﾞﾗｯｸﾞする画像の一時ﾌｫﾙﾀﾞを作れません (%1)</translation>
+    </message>
+    <message>
+        <source>The image could not be saved to the file:
+%1</source>
+        <translation>&lt;SaveImage&gt;
+ﾌｧｲﾙを開けません。
+ -&gt; %1</translation>
+    </message>
+    <message>
+        <source>The gradation image was saved to the file:
+%1</source>
+        <translation>ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。
+ -&gt; %1</translation>
     </message>
     <message>
         <source>&amp;W:</source>

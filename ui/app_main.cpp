@@ -1,58 +1,112 @@
-// Orvanta: the program's entry point. `orvanta --help` and `orvanta --version` answer on standard
-// output and end before any window exists; otherwise the window program runs, reading no argument
-// of its own.
+// Orvanta: the program's entry point. `orvanta --help` (or -h) and `orvanta --version` answer on
+// standard output and end before any window exists, as does a mistake in asking for them;
+// otherwise the window program runs, reading no argument of its own (Qt's pass to Qt).
+#include "common/text.h"
 #include "common/version.h"
 #include "ui/application.h"
 
-#include <cstring>
-#include <iostream>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
 #ifdef ORVANTA_USER_CONFIG
 constexpr const char* kColorSetPlace = "in the user's configuration folder,\n"
                                        "~/.config/Orvanta/colorset.dat ($XDG_CONFIG_HOME/Orvanta\n"
-                                       "when XDG_CONFIG_HOME is set).";
+                                       "when XDG_CONFIG_HOME is an absolute path).";
 #else
 constexpr const char* kColorSetPlace = "beside the program file, in the program's own folder.";
 #endif
 
-// Writes the text an informational option asks for; false when `option` is none of them.
-bool Answer(const char* option)
+std::string HelpText()
 {
-    if (std::strcmp(option, "--version") == 0) {
-        std::cout << "orvanta " << orvanta::kVersion << '\n';
-    } else if (std::strcmp(option, "--help") == 0) {
-        std::cout
-            << "Usage: orvanta [--help | --version]\n"
+    return std::string(
+               "Usage: orvanta [--help | --version]\n"
                "Makes multi-color gradation images: 2 to 20 colors, eight direction modes, a\n"
                "size, a repeat count, an offset and a reverse flag. The window shows the\n"
                "gradation at once and copies it to the clipboard as a bitmap.\n\n"
-               "  --help      show this text and exit\n"
+               "  -h, --help  show this text and exit\n"
                "  --version   show the version and exit\n\n"
                "Without an option the window opens. This build keeps its default color\n"
-               "setting file "
-            << kColorSetPlace
-            << "\n\n"
-               "The window speaks Japanese when the first of the system's languages\n"
-               "(LANGUAGE, LC_ALL, LC_MESSAGES, LANG) that it has is Japanese, English\n"
-               "otherwise. To choose: LANGUAGE=ja orvanta, or LANGUAGE=en orvanta.\n";
-    } else {
-        return false;
+               "setting file ")
+        + kColorSetPlace
+        + "\n\n"
+          "The window speaks Japanese when the first of the system's languages\n"
+          "(LANGUAGE, LC_ALL, LC_MESSAGES, LANG) that it has is Japanese, English\n"
+          "otherwise. To choose: LANGUAGE=ja orvanta, or LANGUAGE=en orvanta.\n";
+}
+
+// All of `text` on standard output; false, after a line on standard error, when it cannot go.
+bool Print(const std::string& text)
+{
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t written = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const std::string line = "orvanta: cannot write standard output: "
+                + orvanta::SystemReason(written < 0 ? errno : EIO) + "\n";
+            std::fputs(line.c_str(), stderr);
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
     }
     return true;
+}
+
+// The exit status when the command line asks for an answer (the help, the version) or asks for
+// one wrongly (together with anything else); nothing when the window is to open.
+std::optional<int> AnswerCommandLine(int argc, char** argv)
+{
+    int asked = 0;
+    for (int i = 1; i < argc && asked == 0; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-h" || arg == "--help" || arg == "--version")
+            asked = i;
+    }
+    if (asked == 0)
+        return std::nullopt;
+    if (argc > 2) {
+        const std::string line = "orvanta: " + std::string(argv[asked])
+            + " takes no other argument, not " + orvanta::Quoted(argv[asked == 1 ? 2 : 1]) + "\n";
+        std::fputs(line.c_str(), stderr);
+        return 2;
+    }
+    const bool version = std::string_view(argv[asked]) == "--version";
+    return Print(version ? std::string("orvanta ") + orvanta::kVersion + "\n" : HelpText()) ? 0 : 1;
+}
+
+// While the application object is made: Qt ends a program that finds no display (or no working
+// platform plugin) with a fatal message and abort(), a core dump. Said on standard error instead,
+// with exit status 1.
+QtMessageHandler gQtMessages = nullptr;
+
+void EndWithoutCoreDump(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        gQtMessages(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "orvanta: %s\n", qUtf8Printable(message));
+    std::_Exit(1);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && Answer(argv[1])) {
-        std::cout.flush();
-        return std::cout ? 0 : 1;
-    }
+    if (const std::optional<int> status = AnswerCommandLine(argc, argv))
+        return *status;
     orvanta::QtUiServices services;
+    gQtMessages = qInstallMessageHandler(EndWithoutCoreDump);
     orvanta::OrvantaApplication app(argc, argv, services);
+    qInstallMessageHandler(gQtMessages);
     QGuiApplication::setDesktopFileName(QString::fromUtf8(orvanta::kAppId));
     std::filesystem::path colorSetFolder;
 #ifdef ORVANTA_USER_CONFIG

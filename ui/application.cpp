@@ -1,6 +1,10 @@
 #include "ui/application.h"
 
 #include "ui/clipboard_keeper.h"
+#include "ui/temporary_files.h"
+
+#include <cstdio>
+#include <optional>
 
 namespace orvanta {
 
@@ -10,13 +14,34 @@ ProgramForms::ProgramForms(UiServices& services, const std::filesystem::path& pr
     , tenkey_(Tenkey, services, Form1)
 { }
 
+namespace {
+
+// The copy on the clipboard will be gone with the program: said in a box after 終了, on standard
+// error after a signal (the session may be ending, and nobody would close a box).
+void TellClipboardLost(UiServices& services, const QString& why, bool endedBySignal)
+{
+    const QString text = QCoreApplication::translate("RunOrvanta",
+                             "The copy on the clipboard cannot be kept after Orvanta ends.")
+        + u'\n' + why;
+    if (endedBySignal)
+        std::fprintf(stderr, "orvanta: %s\n", qUtf8Printable(QString(text).replace(u'\n', u' ')));
+    else
+        services.showMessage(nullptr, text); // the main window has closed
+}
+
+} // namespace
+
 int RunOrvanta(UiServices& services, const std::filesystem::path& programFolder)
 {
     try {
+        EndOnSignals ending;
+        RemoveLeftovers();
         ProgramForms forms(services, programFolder);
         Form1->show();
-        QApplication::exec();
-        KeepClipboardAfterExit();
+        if (ending.received() == 0)
+            QApplication::exec();
+        if (const std::optional<QString> lost = KeepClipboardAfterExit())
+            TellClipboardLost(services, *lost, ending.received() != 0);
     } catch (const std::exception& error) {
         ShowException(error);
     }

@@ -47,9 +47,11 @@ private:
     Slot<TTenkey> tenkey_;
 };
 
-// The program after the application object exists: creates the forms, shows the main window and
-// runs the event loop until it closes. An error that escapes start-up goes to the general error
-// display. Returns 0.
+// The program after the application object exists: removes what killed runs left, creates the
+// forms, shows the main window and runs the event loop until it closes or SIGTERM, SIGHUP or
+// SIGINT ends it (ui/temporary_files.h); then hands the clipboard's copy over to the helper, or
+// says why it cannot be kept. An error that escapes start-up goes to the general error display.
+// Returns 0.
 int RunOrvanta(UiServices& services, const std::filesystem::path& programFolder);
 
 } // namespace orvanta

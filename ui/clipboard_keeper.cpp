@@ -1,5 +1,7 @@
 #include "ui/clipboard_keeper.h"
 
+#include "ui/temporary_files.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -87,23 +89,26 @@ std::optional<Payload> ClipboardPayload(const QMimeData* data)
 
 } // namespace
 
-void KeepClipboardAfterExit()
+std::optional<QString> KeepClipboardAfterExit()
 {
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-        return;
+        return std::nullopt;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->ownsClipboard() || ClipboardManagerRuns())
-        return;
+        return std::nullopt;
     const std::optional<Payload> payload = ClipboardPayload(clipboard->mimeData());
+    if (!payload)
+        return std::nullopt;
     const std::optional<QString> helper = HelperProgram();
-    if (!payload || !helper)
-        return;
+    if (!helper) {
+        return QCoreApplication::translate("ClipboardKeeper", "The helper program %1 is missing.")
+            .arg(QString::fromLatin1(kHelperName));
+    }
 
     // The data travels in a file only we can read; the helper removes it once read.
-    QTemporaryFile file(
-        QDir(QDir::tempPath()).filePath(QStringLiteral("orvanta-clipboard-XXXXXX")));
+    QTemporaryFile file(TemporaryPattern(HandOverFolder(), kHandOverKind));
     if (!file.open() || file.write(payload->bytes) != payload->bytes.size() || !file.flush())
-        return;
+        return file.errorString();
     QProcess process;
     process.setProgram(*helper);
     process.setArguments({ payload->kind, file.fileName() });
@@ -117,7 +122,7 @@ void KeepClipboardAfterExit()
     file.close();
     if (!process.startDetached()) {
         QFile::remove(file.fileName());
-        return;
+        return process.errorString();
     }
     // Up to two seconds for the helper to take the clipboard over.
     const QDeadlineTimer deadline(2000);
@@ -125,6 +130,7 @@ void KeepClipboardAfterExit()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
     }
+    return std::nullopt;
 }
 
 } // namespace orvanta

@@ -10,13 +10,18 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace orvanta {
 
 // Call once the event loop has ended, before the application object goes. Does nothing unless
 // the platform is X11, Orvanta still owns the clipboard with an image or text on it and no
-// clipboard manager runs. Then starts the helper with the data (a PNG for an image) and waits a
-// moment for it to take the clipboard over, so that the clipboard is never empty in between.
-void KeepClipboardAfterExit();
+// clipboard manager runs. Then starts the helper with the data (a PNG for an image), handed over
+// in a file of HandOverFolder() (ui/temporary_files.h), and waits a moment for it to take the
+// clipboard over, so that the clipboard is never empty in between. Returns why the copy could not
+// be kept (the helper is missing, the hand-over file cannot be written, the helper cannot start),
+// or nothing.
+std::optional<QString> KeepClipboardAfterExit();
 
 // The helper's arguments: how it is told what to serve.
 inline const QString kKeepImageArgument = QStringLiteral("--image-png");

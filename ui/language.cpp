@@ -29,8 +29,7 @@ struct KindText
 
 const KindText kKindTexts[] = {
     { &kColorFileNotSaved,
-        QT_TRANSLATE_NOOP(
-            "Messages", "The colors cannot be saved: the file cannot be opened.\n%1") },
+        QT_TRANSLATE_NOOP("Messages", "The colors could not be saved to the file:\n%1\n%2") },
     { &kColorFileNotOpened,
         QT_TRANSLATE_NOOP("Messages",
             "The colors cannot be loaded: the file is missing or cannot be opened.\n%1") },

@@ -7,6 +7,7 @@
 #include "ui/clipboard_data.h"
 #include "ui/controls.h"
 #include "ui/render_command.h"
+#include "ui/temporary_files.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,7 +30,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace orvanta {
@@ -48,6 +51,20 @@ std::string Text(const QLabel* label)
 QString DisplayName(const std::filesystem::path& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// A folder of the window's own for the file a drag offers, in the temporary folder and named
+// so that a later run removes it should this one be killed (ui/temporary_files.h).
+std::unique_ptr<QTemporaryDir> NewDragFolder()
+{
+    auto folder = std::make_unique<QTemporaryDir>(TemporaryPattern(TemporaryFolder(), kDragKind));
+    if (!folder->isValid()) {
+        throw std::runtime_error(
+            TForm1::tr("Cannot make a temporary folder for the dragged picture (%1)")
+                .arg(folder->errorString())
+                .toStdString());
+    }
+    return folder;
 }
 
 // The format of a save: the one the typed extension names, else the chosen filter's. The dialog
@@ -229,13 +246,8 @@ std::string TForm1::RenderCommand()
 
 std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
 {
-    if (!dragFolder_) {
-        auto folder = std::make_unique<QTemporaryDir>();
-        if (!folder->isValid())
-            throw imagefile::FileError(
-                tr("Cannot make a temporary folder for the dragged picture").toStdString());
-        dragFolder_ = std::move(folder);
-    }
+    if (!dragFolder_)
+        dragFolder_ = NewDragFolder();
     const QString file = dragFolder_->filePath(QStringLiteral("gradation.png"));
     SaveImage(image, LocalPath(file), imagefile::ImageFormat::Png);
     std::unique_ptr<QMimeData> mime = PictureMimeData(Picture(image));
@@ -309,13 +321,18 @@ void TForm1::Mni_SaveImageClick()
         return;
     try {
         SaveImage(*Img_ColorBar, choice->path, FormatOf(*choice));
-    } catch (const imagefile::FileError&) {
-        services_.showMessage(this,
-            tr("The image cannot be saved: the file cannot be opened.\n%1")
-                .arg(DisplayName(choice->path)));
+    } catch (const imagefile::FileError& error) {
+        // The file and, on a line of its own, why, as the system says it.
+        QString message =
+            tr("The image could not be saved to the file:\n%1").arg(DisplayName(choice->path));
+        if (error.error() != 0)
+            message += u'\n' + QString::fromLocal8Bit(std::strerror(error.error()));
+        services_.showMessage(this, message);
         return;
     }
-    services_.showMessage(this, tr("The gradation image was saved to the file."));
+    // Names the file, so that the user sees where the picture went.
+    services_.showMessage(
+        this, tr("The gradation image was saved to the file:\n%1").arg(DisplayName(choice->path)));
 }
 
 void TForm1::Mni_CopyCommandClick()

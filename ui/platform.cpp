@@ -7,17 +7,22 @@
 
 #include <QClipboard>
 #include <QColorDialog>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStandardPaths>
+#include <QUrl>
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdlib>
+#include <system_error>
 
 namespace orvanta {
 
@@ -61,17 +66,52 @@ QWidget* ErrorParent()
     return nullptr;
 }
 
+// Qt's own file dialog reads a typed name that holds `"` as a list of quoted names ("a" "b") and
+// would choose another file than the one typed, even in another folder. Such a name is refused
+// with a message, and the dialog stays open for another. (A dialog of the desktop's own returns
+// names exactly as typed, and has no such line to look at.)
+class FileDialog final : public QFileDialog
+{
+public:
+    explicit FileDialog(QWidget* parent)
+        : QFileDialog(parent)
+    { }
+
+    void accept() override
+    {
+        const auto* typed = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (typed && typed->isVisible() && typed->text().contains(u'"')) {
+            QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+                QCoreApplication::translate("QtUiServices", "A file name cannot contain \"."),
+                QMessageBox::Ok, this);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+    // The chosen file as the file system's bytes, taken from its URL, which keeps them exactly.
+    std::optional<std::filesystem::path> chosen() const
+    {
+        const QList<QUrl> urls = selectedUrls();
+        if (urls.isEmpty())
+            return std::nullopt;
+        return LocalPath(urls.constFirst());
+    }
+};
+
 std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent);
+    FileDialog dialog(parent);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(
         mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(QtUiServices::tr("Color Setting file (*.dat)"));
     dialog.setDefaultSuffix(QStringLiteral("dat"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return LocalPath(dialog.selectedFiles().constFirst());
+    return dialog.chosen();
 }
 
 struct ImageFilter
@@ -136,7 +176,7 @@ std::optional<std::filesystem::path> QtUiServices::saveColorFile(QWidget* parent
 
 std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* parent)
 {
-    QFileDialog dialog(parent);
+    FileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
@@ -152,10 +192,12 @@ std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* 
         &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
             dialog.setDefaultSuffix(ImageFilterNamed(filter).suffix);
         });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return ImageFileChoice { LocalPath(dialog.selectedFiles().constFirst()),
-        ImageFilterNamed(dialog.selectedNameFilter()).format };
+    const std::optional<std::filesystem::path> chosen = dialog.chosen();
+    if (!chosen)
+        return std::nullopt;
+    return ImageFileChoice { *chosen, ImageFilterNamed(dialog.selectedNameFilter()).format };
 }
 
 OrvantaApplication::OrvantaApplication(int& argc, char** argv, UiServices& services)
@@ -224,16 +266,52 @@ std::filesystem::path ProgramFolder()
     return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
+std::filesystem::path UserConfigPath()
+{
+    // The XDG base directory rules: a relative XDG_CONFIG_HOME is ignored, and so is a relative
+    // HOME, for the home folder of the user's account.
+    const auto absolute = [](const char* path) { return path && path[0] == '/'; };
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (absolute(config))
+        return WithoutExtraSlashes(std::string(config) + "/Orvanta");
+    const char* home = std::getenv("HOME");
+    if (!absolute(home)) {
+        const passwd* account = ::getpwuid(::geteuid());
+        home = account && absolute(account->pw_dir) ? account->pw_dir : "/";
+    }
+    return WithoutExtraSlashes(std::string(home) + "/.config/Orvanta");
+}
+
 std::filesystem::path UserConfigFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(folder);
-    return LocalPath(folder);
+    const std::filesystem::path folder = UserConfigPath();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+std::filesystem::path WithoutExtraSlashes(const std::string& path)
+{
+    std::string clean;
+    for (const char c : path) {
+        if (c != '/' || clean.empty() || clean.back() != '/')
+            clean += c;
+    }
+    if (clean.size() > 1 && clean.back() == '/')
+        clean.pop_back();
+    return clean;
 }
 
 std::filesystem::path LocalPath(const QString& fileName)
 {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
+std::filesystem::path LocalPath(const QUrl& fileUrl)
+{
+    // Percent-encoded, a path keeps every byte, UTF-8 or not; decoded into a QString it would not.
+    return std::filesystem::path(
+        QByteArray::fromPercentEncoding(fileUrl.path(QUrl::FullyEncoded).toLatin1()).toStdString());
 }
 
 void SetClipboardImage(const QImage& image)

@@ -16,11 +16,14 @@
 //                       of the running application.
 //   ServicesMessageSink the libraries' MessageSink (file routines, keypad rules) as plain
 //                       message boxes, each kind in the user's language.
-//   ProgramFolder, UserConfigFolder, LocalPath, SetClipboardImage, UiFont, TColor <-> Qt
-//                       colors: the small routines the windows and the entry point call by
-//                       name.
+//   ProgramFolder, UserConfigPath, UserConfigFolder, WithoutExtraSlashes, LocalPath,
+//                       SetClipboardImage, UiFont, TColor <-> Qt colors: the small routines the
+//                       windows and the entry point call by name.
 //   CentreOnScreen, OpeningWindow
 //                       where a window is placed, and which window a face belongs to.
+//
+// The file dialogs of QtUiServices refuse a typed name that holds `"` (Qt's own dialog would read
+// it as a list of names) and hand the chosen file over as the bytes of its URL.
 //
 // A window receives its UiServices when it is created and shows its plain messages through
 // UiServices::showMessage; the application object receives the same services for the error
@@ -53,6 +56,7 @@
 class QFont;
 class QIcon;
 class QImage;
+class QUrl;
 class QWidget;
 
 namespace orvanta {
@@ -183,13 +187,22 @@ void CentreOnScreen(QWidget& window);
 // them. Throws std::filesystem::filesystem_error when the system cannot tell (no /proc).
 std::filesystem::path ProgramFolder();
 
-// The user's configuration folder for Orvanta (QStandardPaths::AppConfigLocation, usually
-// ~/.config/Orvanta), created when it is missing. Where creating it fails, the path is still
-// returned: the file routines then report that colorset.dat cannot be opened.
+// The user's configuration folder for Orvanta, by the XDG base directory rules:
+// $XDG_CONFIG_HOME/Orvanta when that is an absolute path (a relative one is ignored), else
+// ~/.config/Orvanta, where ~ is $HOME when that is an absolute path, else the account's home
+// folder. Without doubled or trailing slashes, since it is shown in messages.
+std::filesystem::path UserConfigPath();
+// The same, created when it is missing. Where creating it fails, the path is still returned: the
+// file routines then report that colorset.dat cannot be opened.
 std::filesystem::path UserConfigFolder();
+// `path` with each run of slashes made one and no slash at its end ("//a//b/" is "/a/b").
+std::filesystem::path WithoutExtraSlashes(const std::string& path);
 
 // A file name as Qt holds it, as the file system's bytes.
 std::filesystem::path LocalPath(const QString& fileName);
+// A local file's URL (as file dialogs give them) as the file system's bytes, exactly as the URL
+// carries them, whatever their encoding.
+std::filesystem::path LocalPath(const QUrl& fileUrl);
 
 // Puts exactly `image` on the clipboard as a bitmap, replacing whatever the clipboard held; PNG is
 // its first type (PictureMimeData).

@@ -3,6 +3,8 @@
 #include "imagefile/deflate_join.h"
 #include "imagefile/image_writer.h"
 #include "tests/cli/render_process.h"
+#include "tests/support/failing_steps.h"
+#include "tests/support/raster_match.h"
 
 #include <libdeflate.h>
 #include <png.h>
@@ -86,7 +88,7 @@ TEST_F(ImageEncoder, PngDecodesToTheEngineRasterInAnyBands)
                                                 << height << ", bands of " << bandRows);
                 const std::string png =
                     Encode(out / "a.png", ImageFormat::Png, image, { .bandRows = bandRows });
-                EXPECT_TRUE(DecodePng(png, width, height) == expected);
+                EXPECT_TRUE(SameRaster(DecodePng(png, width, height), expected, width, 3));
             }
         }
     }
@@ -101,7 +103,7 @@ TEST_F(ImageEncoder, EveryPngLevelDecodesExactly)
         SCOPED_TRACE(level);
         const std::string png =
             Encode(out / "a.png", ImageFormat::Png, image, { .pngLevel = level, .bandRows = 5 });
-        EXPECT_TRUE(DecodePng(png, 61, 47) == expected);
+        EXPECT_TRUE(SameRaster(DecodePng(png, 61, 47), expected, 61, 3));
         (level == kMinPngLevel ? stored : smallest) = png.size();
     }
     EXPECT_LT(smallest, stored) << "level 9 compresses";
@@ -132,9 +134,9 @@ TEST_F(ImageEncoder, PlainFormatsAreTheSameInAnyBands)
             EXPECT_TRUE(Encode(out / "banded", format, image, { .bandRows = bandRows }) == whole);
         }
     }
-    EXPECT_TRUE(
-        DecodeBmp(Encode(out / "whole", ImageFormat::Bmp, image, { .bandRows = 23 }), 37, 23)
-        == AsRgb(image.raster()));
+    EXPECT_TRUE(SameRaster(
+        DecodeBmp(Encode(out / "whole", ImageFormat::Bmp, image, { .bandRows = 23 }), 37, 23),
+        AsRgb(image.raster()), 37, 3));
 }
 
 // Streams of every block type (stored for noise, fixed and dynamic codes for text and runs), each
@@ -206,11 +208,17 @@ TEST_F(ImageEncoder, FailuresStopTheWorkers)
         }
         EXPECT_EQ(Listing(out), std::vector<std::string> {});
 
-        OutputFile full("/dev/full");
-        EXPECT_FALSE(WriteImageRows(full, format, 300, 300,
-            [&](TColor* pixels, int y0, int y1) { image.rows(pixels, y0, y1); },
-            { .pngLevel = 0, .bandRows = 1 }));
-        EXPECT_THROW(full.commit(), FileError);
+        // A full disk: the first write of the output fails.
+        FailingSteps noSpace(Step::Write, 1, ENOSPC);
+        {
+            OutputFile full((out / "b").string(), { .steps = &noSpace });
+            EXPECT_FALSE(WriteImageRows(full, format, 300, 300,
+                [&](TColor* pixels, int y0, int y1) { image.rows(pixels, y0, y1); },
+                { .pngLevel = 0, .bandRows = 1 }));
+            EXPECT_THROW(full.commit(), FileError);
+        }
+        EXPECT_TRUE(noSpace.struck());
+        EXPECT_EQ(Listing(out), std::vector<std::string> {});
     }
 }
 

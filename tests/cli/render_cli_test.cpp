@@ -2,10 +2,15 @@
 // status, its standard error, the bytes it writes and the files it leaves in the output folder.
 #include "common/version.h"
 #include "tests/cli/render_process.h"
+#include "tests/support/device_nodes.h"
+#include "tests/support/file_attributes.h"
+#include "tests/support/raster_match.h"
 
 #include <algorithm>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -88,7 +93,7 @@ TEST_F(RenderCli, RawOutputIsTheEngineRaster)
         const Result r = Run(args);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        EXPECT_TRUE(r.out == AsRaw(Render(c.expected)));
+        EXPECT_TRUE(SameRaster(r.out, AsRaw(Render(c.expected)), c.expected.width, 4));
     }
 }
 
@@ -115,7 +120,7 @@ TEST_F(RenderCli, NumbersAreReadAsTheWindowReadsItsLabels)
         expected.direction = Horizontal;
         const Result r = Run(args, { .environment = { { "LC_ALL", "de_DE.UTF-8" } } });
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(r.out == AsRaw(Render(expected)));
+        EXPECT_TRUE(SameRaster(r.out, AsRaw(Render(expected)), expected.width, 4));
     }
 }
 
@@ -152,7 +157,7 @@ TEST_F(RenderCli, ColorsComeFromAListOrAColorSettingFile)
         expected.direction = DiagonalDownRight;
         const Result r = Run(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(r.out == AsRaw(Render(expected)));
+        EXPECT_TRUE(SameRaster(r.out, AsRaw(Render(expected)), expected.width, 4));
     }
 }
 
@@ -167,6 +172,7 @@ TEST_F(RenderCli, EachFormatCarriesTheRaster)
         .cycle = 2.5f,
         .colors = { 0xAA0000FF, 0x00FF00, 0x55FF0000 } };
     const std::vector<TColor> raster = Render(p);
+    const std::string rgb = AsRgb(raster);
     const std::vector<std::string> base = { "--width", "37", "--height", "23", "--direction", "3",
         "--cycle", "2.5", "--colors", "-1442840321,65280,1442775040" };
     const auto run = [&](std::vector<std::string> extra) {
@@ -179,13 +185,16 @@ TEST_F(RenderCli, EachFormatCarriesTheRaster)
     };
 
     // raw keeps the top byte; ppm and png drop it.
-    EXPECT_TRUE(run({ "--format", "raw", "-o", "-" }).out == AsRaw(raster));
-    EXPECT_TRUE(run({ "--format", "ppm", "-o", "-" }).out == "P6\n37 23\n255\n" + AsRgb(raster));
-    EXPECT_TRUE(DecodePng(run({ "--format", "png", "-o", "-" }).out, 37, 23) == AsRgb(raster));
-    EXPECT_TRUE(DecodeBmp(run({ "--format", "bmp", "-o", "-" }).out, 37, 23) == AsRgb(raster));
+    EXPECT_TRUE(SameRaster(run({ "--format", "raw", "-o", "-" }).out, AsRaw(raster), 37, 4));
+    EXPECT_TRUE(
+        SameRaster(DecodePpm(run({ "--format", "ppm", "-o", "-" }).out, 37, 23), rgb, 37, 3));
+    EXPECT_TRUE(
+        SameRaster(DecodePng(run({ "--format", "png", "-o", "-" }).out, 37, 23), rgb, 37, 3));
+    EXPECT_TRUE(
+        SameRaster(DecodeBmp(run({ "--format", "bmp", "-o", "-" }).out, 37, 23), rgb, 37, 3));
     for (const char* level : { "0", "1", "9" }) {
-        EXPECT_TRUE(
-            DecodePng(run({ "--png-level", level, "-o", "-" }).out, 37, 23) == AsRgb(raster));
+        EXPECT_TRUE(SameRaster(
+            DecodePng(run({ "--png-level", level, "-o", "-" }).out, 37, 23), rgb, 37, 3));
     }
 
     // Into files, the format follows the extension unless --format says otherwise.
@@ -195,12 +204,12 @@ TEST_F(RenderCli, EachFormatCarriesTheRaster)
     run({ "-o", (out / "d.image").string() });
     run({ "--format", "ppm", "-o", (out / "e.png").string() });
     run({ "-o", (out / "f.Bmp").string() });
-    EXPECT_TRUE(ReadAll(out / "a.PPM") == "P6\n37 23\n255\n" + AsRgb(raster));
-    EXPECT_TRUE(ReadAll(out / "b.raw") == AsRaw(raster));
-    EXPECT_TRUE(DecodePng(ReadAll(out / "c.png"), 37, 23) == AsRgb(raster));
-    EXPECT_TRUE(DecodePng(ReadAll(out / "d.image"), 37, 23) == AsRgb(raster));
-    EXPECT_TRUE(ReadAll(out / "e.png") == "P6\n37 23\n255\n" + AsRgb(raster));
-    EXPECT_TRUE(DecodeBmp(ReadAll(out / "f.Bmp"), 37, 23) == AsRgb(raster));
+    EXPECT_TRUE(SameRaster(DecodePpm(ReadAll(out / "a.PPM"), 37, 23), rgb, 37, 3));
+    EXPECT_TRUE(SameRaster(ReadAll(out / "b.raw"), AsRaw(raster), 37, 4));
+    EXPECT_TRUE(SameRaster(DecodePng(ReadAll(out / "c.png"), 37, 23), rgb, 37, 3));
+    EXPECT_TRUE(SameRaster(DecodePng(ReadAll(out / "d.image"), 37, 23), rgb, 37, 3));
+    EXPECT_TRUE(SameRaster(DecodePpm(ReadAll(out / "e.png"), 37, 23), rgb, 37, 3));
+    EXPECT_TRUE(SameRaster(DecodeBmp(ReadAll(out / "f.Bmp"), 37, 23), rgb, 37, 3));
     EXPECT_EQ(Listing(out),
         (std::vector<std::string> { "a.PPM", "b.raw", "c.png", "d.image", "e.png", "f.Bmp" }));
 }
@@ -210,14 +219,15 @@ TEST_F(RenderCli, LargestSidesAreAccepted)
     const Result r = Run(
         { "--width", "16384", "--height", "1", "--direction", "1", "--format", "raw", "-o", "-" });
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(r.out == AsRaw(Render({ .width = 16384, .height = 1, .direction = Horizontal })));
+    EXPECT_TRUE(SameRaster(
+        r.out, AsRaw(Render({ .width = 16384, .height = 1, .direction = Horizontal })), 16384, 4));
 
     // Wide rows make bands of a few rows: this PNG is written in several of them.
     const Result png =
         Run({ "--width", "16384", "--height", "37", "--direction", "SineXY", "-o", "-" });
     ASSERT_EQ(png.status, 0) << png.err;
-    EXPECT_TRUE(DecodePng(png.out, 16384, 37)
-        == AsRgb(Render({ .width = 16384, .height = 37, .direction = SineXY })));
+    EXPECT_TRUE(SameRaster(DecodePng(png.out, 16384, 37),
+        AsRgb(Render({ .width = 16384, .height = 37, .direction = SineXY })), 16384, 3));
 }
 
 TEST_F(RenderCli, ReplacesAnExistingFileKeepingItsPermissionsAndLinks)
@@ -229,7 +239,8 @@ TEST_F(RenderCli, ReplacesAnExistingFileKeepingItsPermissionsAndLinks)
     ASSERT_EQ(
         Run({ "--width", "3", "--height", "2", "-o", (out / "link.raw").string() }).status, 0);
     EXPECT_TRUE(fs::is_symlink(out / "link.raw"));
-    EXPECT_TRUE(ReadAll(out / "image.raw") == AsRaw(Render({ .width = 3, .height = 2 })));
+    EXPECT_TRUE(
+        SameRaster(ReadAll(out / "image.raw"), AsRaw(Render({ .width = 3, .height = 2 })), 3, 4));
     EXPECT_EQ(fs::status(out / "image.raw").permissions(),
         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(Listing(out), (std::vector<std::string> { "image.raw", "link.raw" }));
@@ -253,7 +264,7 @@ TEST_F(RenderCli, WritesIntoAPipeWithoutReplacingIt)
     ::close(reader);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::is_fifo(fifo));
-    EXPECT_TRUE(received == AsRaw(Render({ .width = 20, .height = 10 })));
+    EXPECT_TRUE(SameRaster(received, AsRaw(Render({ .width = 20, .height = 10 })), 20, 4));
     EXPECT_EQ(Listing(out), std::vector<std::string> { "pipe" });
 }
 
@@ -298,7 +309,8 @@ TEST_F(RenderCli, ADanglingLinkCreatesTheFileItNames)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::is_symlink(out / "first"));
     EXPECT_TRUE(fs::is_symlink(out / "second"));
-    EXPECT_TRUE(ReadAll(out / "sub" / "new.raw") == AsRaw(Render({ .width = 3, .height = 2 })));
+    EXPECT_TRUE(SameRaster(
+        ReadAll(out / "sub" / "new.raw"), AsRaw(Render({ .width = 3, .height = 2 })), 3, 4));
     EXPECT_EQ(Listing(out), (std::vector<std::string> { "first", "second", "sub" }));
     EXPECT_EQ(Listing(out / "sub"), std::vector<std::string> { "new.raw" });
 }
@@ -359,15 +371,62 @@ TEST_F(RenderCli, ReplacedFilesKeepTheirPermissionsButNeverSetIdBits)
 
         const Result r = Run(Small(file));
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_TRUE(ReadAll(file) == image);
+        EXPECT_TRUE(SameRaster(ReadAll(file), image, 3, 4));
         EXPECT_EQ(StatusOf(file).st_mode & 07777, c.after);
         EXPECT_EQ(StatusOf(file).st_ino == inode, c.hardLinked);
         if (c.hardLinked) {
-            EXPECT_TRUE(ReadAll(out / "other.raw") == image);
+            EXPECT_TRUE(SameRaster(ReadAll(out / "other.raw"), image, 3, 4));
             EXPECT_EQ(StatusOf(file).st_nlink, 2u);
         }
         fs::remove(file);
         fs::remove(out / "other.raw");
+    }
+}
+
+// Whether the user nobody may read `path` (root only asks).
+bool NobodyMayRead(const fs::path& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t none[] = { 65534 };
+        if (::setgroups(1, none) != 0 || ::setresgid(65534, 65534, 65534) != 0
+            || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(2);
+        ::_exit(::access(path.c_str(), R_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << "status " << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// As with >, a replaced image keeps who may read it: a user its ACL denies stays denied, and
+// its extended attributes stay.
+TEST_F(RenderCli, AReplacedImageKeepsItsAclAndAttributes)
+{
+    const auto unsupported = AttributesUnsupported(out);
+    if (unsupported)
+        GTEST_SKIP() << *unsupported;
+    const fs::path denied = out / "s.png";
+    const fs::path open = out / "open.png";
+    WriteAll(denied, "old");
+    WriteAll(open, "old");
+    ASSERT_TRUE(SetAcl(denied, "u::rw-,u:65534:---,g::r--,m::r--,o::r--"));
+    ASSERT_TRUE(SetAttribute(denied, "user.xdg.origin.url", "https://example.org/"));
+    const auto before = Attributes(denied);
+    // Everyone may reach the folder: only the ACL keeps nobody out.
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(out.c_str(), 0755), 0);
+
+    for (const fs::path& image : { denied, open }) {
+        const Result r = Run(Small(image));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(SameRaster(ReadAll(image), AsRaw(Render({ .width = 3, .height = 2 })), 3, 4));
+    }
+    EXPECT_EQ(Attributes(denied), before);
+    if (::geteuid() == 0) {
+        EXPECT_FALSE(NobodyMayRead(denied));
+        EXPECT_TRUE(NobodyMayRead(open));
     }
 }
 
@@ -381,7 +440,7 @@ TEST_F(RenderCli, RootKeepsTheOwnerOfAReplacedFile)
     ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
     const Result r = Run(Small(file));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(ReadAll(file) == AsRaw(Render({ .width = 3, .height = 2 })));
+    EXPECT_TRUE(SameRaster(ReadAll(file), AsRaw(Render({ .width = 3, .height = 2 })), 3, 4));
     EXPECT_EQ(StatusOf(file).st_uid, 65534u);
     EXPECT_EQ(StatusOf(file).st_gid, 65534u);
 }
@@ -512,18 +571,25 @@ TEST_F(RenderCli, FailedWriteLeavesNothingBehind)
     }
 }
 
-// The image and the usage alike: a full or closed standard output is one line and exit 1.
+// The image, the usage and the version alike: a full or closed standard output is one line and
+// exit 1.
 TEST_F(RenderCli, FailedWriteToStandardOutputIsReported)
 {
-    for (const auto& args : { std::vector<std::string> { "-o", "-" }, { "--help" } }) {
+    const std::optional<fs::path> full = MakeDevice(root, kFullDevice);
+    for (const auto& args :
+        { std::vector<std::string> { "-o", "-" }, { "--help" }, { "--version" } }) {
         SCOPED_TRACE(args.front());
-        const Result full = Run(args, { .standardOutput = "/dev/full" });
-        ExpectRefusal(full, "cannot write standard output: no space left on device");
-        EXPECT_EQ(full.status, 1);
+        if (full) {
+            const Result r = Run(args, { .standardOutput = full->string() });
+            ExpectRefusal(r, "cannot write standard output: no space left on device");
+            EXPECT_EQ(r.status, 1);
+        }
         const Result closed = Run(args, { .closedStandardOutput = true });
         ExpectRefusal(closed, "cannot write standard output: bad file descriptor");
         EXPECT_EQ(closed.status, 1);
     }
+    if (!full)
+        GTEST_SKIP() << "a full standard output was not tried: " << kNoDevices;
 }
 
 TEST_F(RenderCli, HelpPrintsTheUsage)
@@ -593,7 +659,8 @@ TEST_F(RenderCliAsUser, AClosedFolderTakesNoNewFileButItsFilesAreWritten)
     ExpectRefusal(Run(Small(out / "new.raw")), "new.raw': permission denied");
     const Result r = Run(Small(out / "image.raw"));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(ReadAll(out / "image.raw") == AsRaw(Render({ .width = 3, .height = 2 })));
+    EXPECT_TRUE(
+        SameRaster(ReadAll(out / "image.raw"), AsRaw(Render({ .width = 3, .height = 2 })), 3, 4));
     EXPECT_EQ(StatusOf(out / "image.raw").st_ino, inode);
     EXPECT_EQ(Listing(out), std::vector<std::string> { "image.raw" });
 }

@@ -2,10 +2,7 @@
 
 #include <png.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace fs = std::filesystem;
 
@@ -28,54 +25,7 @@ void RenderProcessTest::TearDown()
 
 Result RenderProcessTest::Run(const std::vector<std::string>& args, const RunSettings& settings)
 {
-    const fs::path outPath = root / "capture" / "stdout";
-    const fs::path errPath = root / "capture" / "stderr";
-    // Everything the child needs is built before fork: after it, only plain system calls.
-    std::vector<char*> argv { const_cast<char*>(ORVANTA_RENDER) };
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        environment.emplace_back(*entry);
-    for (const auto& [name, value] : settings.environment)
-        environment.push_back(name + "=" + value); // the later entry wins
-    std::vector<char*> envp;
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    const std::string outTarget = settings.standardOutput.value_or(outPath.string());
-    const std::string errTarget = errPath.string();
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const auto redirect = [](const std::string& path, int fd) {
-            const int opened = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (opened < 0 || ::dup2(opened, fd) < 0)
-                ::_exit(125);
-            ::close(opened);
-        };
-        if (settings.closedStandardOutput)
-            ::close(STDOUT_FILENO);
-        else
-            redirect(outTarget, STDOUT_FILENO);
-        redirect(errTarget, STDERR_FILENO);
-        if (settings.fileSizeLimit) {
-            ::signal(SIGXFSZ, SIG_IGN); // stays ignored across exec: writes fail instead
-            const rlimit limit { *settings.fileSizeLimit, *settings.fileSizeLimit };
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        ::execve(ORVANTA_RENDER, argv.data(), envp.data());
-        ::_exit(126);
-    }
-    int wstatus = 0;
-    ::waitpid(child, &wstatus, 0);
-    Result result;
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out =
-        settings.standardOutput || settings.closedStandardOutput ? std::string() : ReadAll(outPath);
-    result.err = ReadAll(errPath);
-    return result;
+    return RunProgram(ORVANTA_RENDER, args, settings, root / "capture");
 }
 
 namespace {
@@ -124,6 +74,14 @@ std::string DecodePng(const std::string& png, int width, int height)
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
         return "unreadable PNG: " + std::string(image.message);
     return rgb;
+}
+
+std::string DecodePpm(const std::string& ppm, int width, int height)
+{
+    const std::string header =
+        "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    EXPECT_EQ(ppm.substr(0, header.size()), header);
+    return ppm.substr(std::min(header.size(), ppm.size()));
 }
 
 // The RGB bytes of an uncompressed 24-bit BMP, after checking its headers; rows are stored bottom

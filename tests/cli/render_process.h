@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "tests/support/program_run.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -9,25 +10,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
 namespace orvanta::test {
-
-struct Result
-{
-    int status = -1; // exit status, or -1 when the program did not exit normally
-    std::string out, err;
-};
-
-struct RunSettings
-{
-    std::vector<std::pair<std::string, std::string>> environment = {};
-    std::optional<rlim_t> fileSizeLimit = {}; // bytes; writes beyond it fail with EFBIG
-    std::optional<std::string> standardOutput = {}; // a path instead of the captured output
-    bool closedStandardOutput = false; // the program starts with standard output closed
-};
 
 // A fresh folder per test: `out` receives images, `in` holds inputs; the streams are captured
 // elsewhere, so `out` shows exactly what the program left there.
@@ -46,6 +32,8 @@ std::string AsRaw(const std::vector<TColor>& pixels);
 std::string AsRgb(const std::vector<TColor>& pixels);
 // The RGB bytes of a PNG, after checking that it is 8-bit RGB of the given size.
 std::string DecodePng(const std::string& png, int width, int height);
+// The RGB bytes of a binary PPM, after checking that its header gives the size and 255.
+std::string DecodePpm(const std::string& ppm, int width, int height);
 // The RGB bytes of an uncompressed 24-bit BMP, top row first, after checking its headers.
 std::string DecodeBmp(const std::string& bmp, int width, int height);
 

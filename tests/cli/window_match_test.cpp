@@ -1,6 +1,7 @@
 // The image orvanta-render writes is, pixel for pixel, the picture the window's renderer puts in
 // its image control for the same values, in every direction mode.
 #include "tests/cli/render_process.h"
+#include "tests/support/raster_match.h"
 #include "ui/GradationSet.h"
 #include "ui/controls.h"
 
@@ -74,9 +75,9 @@ TEST_F(RenderCliAgainstWindow, EveryModeGivesTheWindowsPicture)
                 withFormat.insert(withFormat.end(), { "--format", format });
                 const Result r = Run(withFormat);
                 ASSERT_EQ(r.status, 0) << r.err;
-                const std::string rgb = format == "ppm" ? r.out.substr(r.out.find("255\n") + 4)
+                const std::string rgb = format == "ppm" ? DecodePpm(r.out, c.width, c.height)
                                                         : DecodePng(r.out, c.width, c.height);
-                EXPECT_TRUE(rgb == expected) << format;
+                EXPECT_TRUE(SameRaster(rgb, expected, c.width, 3)) << format;
             }
         }
     }

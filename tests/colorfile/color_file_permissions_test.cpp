@@ -2,6 +2,7 @@
 // these cases skip under root; the test command runs them once more as an ordinary user.
 #include "color_file_test_support.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ TEST_F(ColorFilePermissions, MissingFileInAReadOnlyFolderIsReported)
 {
     fs::permissions(folder.path(), kReadOnlyFolder);
     EXPECT_EQ(SaveColorSetting(folder / "a.dat", set.colors.data(), set.count, sink), -1);
-    EXPECT_EQ(sink.messages, std::vector<std::string> { SaveFailure(folder / "a.dat") });
+    EXPECT_EQ(sink.messages, std::vector<std::string> { SaveFailure(folder / "a.dat", EACCES) });
     EXPECT_FALSE(fs::exists(folder / "a.dat"));
 }
 
@@ -66,7 +67,7 @@ TEST_F(ColorFilePermissions, ReadOnlyFileIsReportedAndKept)
     WriteBytes(target, "kept");
     fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(SaveColorSetting(target, set.colors.data(), set.count, sink), -1);
-    EXPECT_EQ(sink.messages, std::vector<std::string> { SaveFailure(target) });
+    EXPECT_EQ(sink.messages, std::vector<std::string> { SaveFailure(target, EACCES) });
     EXPECT_EQ(ReadBytes(target), "kept");
 }
 

@@ -1,10 +1,13 @@
 #include "color_file_test_support.h"
 #include "tests/support/decimal_comma_locale.h"
+#include "tests/support/device_nodes.h"
 
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <cstdint>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -135,23 +138,33 @@ TEST(ColorFileSave, WritesNegativeEntriesAsSignedNumbers)
     EXPECT_NE(text.find("\r\nColor20: -2147483648\r\n"), std::string::npos);
 }
 
-TEST(ColorFileSave, UnwritableTargetsAreReportedAndNeverSucceed)
+// Each failure is told with the system's reason after the designed lines.
+TEST(ColorFileSave, UnwritableTargetsAreReportedWithTheReasonAndNeverSucceed)
 {
     ScratchFolder folder;
-    std::vector<std::pair<const char*, fs::path>> targets = {
-        { "inside a missing folder", folder / "missing" / "a.dat" }, { "a folder", folder.path() },
-        { "inside a missing Japanese folder", folder / u8"色の設定" / u8"虹色.dat" }
+    struct Target
+    {
+        const char* name;
+        fs::path path;
+        int error;
+    };
+    std::vector<Target> targets = {
+        { "inside a missing folder", folder / "missing" / "a.dat", ENOENT },
+        { "a folder", folder.path(), EISDIR },
+        { "inside a missing Japanese folder", folder / u8"色の設定" / u8"虹色.dat", ENOENT },
     };
     // Every write fails there, the open does not: the failure shows only when the data goes out.
-    if (fs::exists("/dev/full"))
-        targets.emplace_back("a full disk", "/dev/full");
+    if (const auto full = MakeDevice(folder.path(), kFullDevice))
+        targets.push_back({ "a full disk", *full, ENOSPC });
+    else
+        std::cout << "The full disk is left out: " << kNoDevices << '\n';
 
     const ColorSet set = CreationWorkingSet();
-    for (const auto& [name, target] : targets) {
+    for (const auto& [name, target, error] : targets) {
         SCOPED_TRACE(name);
         RecordingSink sink;
         EXPECT_EQ(SaveColorSetting(target, set.colors.data(), set.count, sink), -1);
-        EXPECT_EQ(sink.messages, std::vector<std::string> { SaveFailure(target) });
+        EXPECT_EQ(sink.messages, std::vector<std::string> { SaveFailure(target, error) });
     }
 }
 
@@ -473,7 +486,7 @@ TEST(ColorFileStartUp, UnopenableFileIsReportedTwiceAndChangesNothing)
     fs::create_symlink("colorset.dat", s.file());
     s.run();
     EXPECT_EQ(s.sink.messages,
-        (std::vector<std::string> { LoadFailure(s.file()), SaveFailure(s.file()) }));
+        (std::vector<std::string> { LoadFailure(s.file()), SaveFailure(s.file(), ELOOP) }));
     EXPECT_EQ(s.displayUpdates, 0);
     ExpectSameSet(s.working, CreationWorkingSet());
     ExpectSameSet(s.committed, CreationCommittedSet());
@@ -484,11 +497,15 @@ TEST(ColorFileStartUp, UnopenableFileIsReportedTwiceAndChangesNothing)
 TEST(ColorFileStartUp, LinkToADeviceStaysALink)
 {
     StartUp s;
-    fs::create_symlink("/dev/zero", s.file());
+    fs::create_directory(s.folder / "devices");
+    const auto zero = MakeDevice(s.folder / "devices", kZeroDevice);
+    if (!zero)
+        GTEST_SKIP() << kNoDevices;
+    fs::create_symlink(*zero, s.file());
     s.run();
     EXPECT_EQ(s.sink.messages, (std::vector<std::string> { kCountError, kApplyingDefaultColors }));
-    EXPECT_EQ(fs::read_symlink(s.file()), "/dev/zero");
-    EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/zero")));
+    EXPECT_EQ(fs::read_symlink(s.file()), *zero);
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status(*zero)));
     ExpectSameSet(s.committed, CreationCommittedSet());
 }
 
@@ -496,16 +513,21 @@ TEST(ColorFileStartUp, UnwritablePlacesAreReportedOnce)
 {
     StartUp s;
     fs::create_directories(s.folder / "folder" / "colorset.dat");
-    const std::vector<std::pair<const char*, fs::path>> programFolders = {
-        { "missing program folder", s.folder / "missing" },
-        { "a folder named colorset.dat", s.folder / "folder" }
+    const struct
+    {
+        const char* name;
+        fs::path programFolder;
+        int error;
+    } programFolders[] = {
+        { "missing program folder", s.folder / "missing", ENOENT },
+        { "a folder named colorset.dat", s.folder / "folder", EISDIR },
     };
-    for (const auto& [name, programFolder] : programFolders) {
+    for (const auto& [name, programFolder, error] : programFolders) {
         SCOPED_TRACE(name);
         s.sink.messages.clear();
         s.run(programFolder);
         EXPECT_EQ(s.sink.messages,
-            std::vector<std::string> { SaveFailure(programFolder / "colorset.dat") });
+            std::vector<std::string> { SaveFailure(programFolder / "colorset.dat", error) });
         EXPECT_EQ(s.displayUpdates, 0);
         ExpectSameSet(s.working, CreationWorkingSet());
         ExpectSameSet(s.committed, CreationCommittedSet());
@@ -556,7 +578,8 @@ TEST(ColorFileReports, FailuresAreKindsWithTheirValues)
                 const ColorSet set = PriorWorkingSet();
                 SaveColorSetting(folder / "none" / "x.dat", set.colors.data(), set.count, sink);
             },
-            { { &kColorFileNotSaved, { Utf8(folder / "none" / "x.dat") } } } },
+            { { &kColorFileNotSaved,
+                { Utf8(folder / "none" / "x.dat"), std::strerror(ENOENT) } } } },
         { "load a missing file",
             [&](MessageSink& sink) {
                 ColorSet set = PriorWorkingSet();
@@ -588,8 +611,8 @@ TEST(ColorFileReports, FailuresAreKindsWithTheirValues)
 // looks like a placeholder stays as it is.
 TEST(ColorFileReports, DesignedTextsTakeTheirValuesOnce)
 {
-    EXPECT_EQ(FormatMessage(kColorFileNotSaved.designedText, { "/a/%1%2.dat" }),
-        "<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> /a/%1%2.dat");
+    EXPECT_EQ(FormatMessage(kColorFileNotSaved.designedText, { "/a/%1%2.dat", "%1" }),
+        "<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> /a/%1%2.dat\n%1");
     EXPECT_EQ(FormatMessage(kColorUnreadable.designedText, { "12" }),
         "'色設定'-No.12の読み込みｴﾗｰが発生しました。");
     EXPECT_EQ(FormatMessage("100% %1 %3", { "x" }), "100% x %3");

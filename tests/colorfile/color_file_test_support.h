@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,9 +31,11 @@ inline std::string Utf8(const std::filesystem::path& path)
     return std::string(name.begin(), name.end());
 }
 
-inline std::string SaveFailure(const std::filesystem::path& path)
+// The designed lines of a failed save, then the system's reason for `error`.
+inline std::string SaveFailure(const std::filesystem::path& path, int error)
 {
-    return "<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> " + Utf8(path);
+    return "<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> " + Utf8(path) + "\n"
+        + std::strerror(error);
 }
 
 inline std::string LoadFailure(const std::filesystem::path& path)

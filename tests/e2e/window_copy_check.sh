@@ -14,7 +14,12 @@
 #   6. step 3 again, at 300 x 100;
 #   7. click "終了": the program must end with status 0;
 #   8. the copy outlives the program: orvanta-clipboard, started by Orvanta at its end, serves the
-#      same PNG; once another program (xclip) takes the clipboard, the helper ends.
+#      same PNG; once another program (xclip) takes the clipboard, the helper ends;
+#   9. so does a copied command, from a program started in an empty folder with TMPDIR naming a
+#      missing folder and no XDG_RUNTIME_DIR: nothing is left in either;
+#  10. a program without its helper says at the end, in a box, that the copy cannot be kept;
+#  11. a drag leaves a folder of the program's in TMPDIR: SIGTERM ends the program (status 0) and
+#      the folder goes; after SIGKILL the folder stays until the next start removes it.
 #
 # usage: window_copy_check.sh ORVANTA ORVANTA_RENDER IMAGE_MATCH ARTIFACT_DIR
 # Exit status 0 when every step passed, 1 on the first failure (its files are then kept in
@@ -35,7 +40,7 @@ for tool in Xvfb xauth xdotool xclip; do
     fi
 done
 
-readonly total_limit_ms=30000
+readonly total_limit_ms=50000
 . "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
 
 # Keeps what the failed run saw, says where, and ends the run.
@@ -62,16 +67,38 @@ cp "$(dirname "$orvanta")/orvanta-clipboard" "$helper" || fail "no orvanta-clipb
     done
 } >"$work/app/colorset.dat"
 
-# One device pixel per layout pixel, whatever the caller's environment asks of Qt.
-(
-    unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
-    export QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 XDG_RUNTIME_DIR="$work/runtime"
-    exec "$work/app/orvanta"
-) >"$work/orvanta.log" 2>&1 &
-app_pid=$!
+# start_orvanta PROGRAM NAME [ENV ARGUMENTS...]: starts PROGRAM in the folder $app_cwd, its output
+# in $work/NAME.log, with env's ARGUMENTS (VARIABLE=VALUE, -u VARIABLE) applied last, and waits
+# for its main window (main_window). One device pixel per layout pixel, whatever the caller's
+# environment asks of Qt.
+app_cwd=$work
+start_orvanta() {
+    local program=$1 name=$2
+    shift 2
+    (
+        unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
+        export QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 XDG_RUNTIME_DIR="$work/runtime"
+        cd "$app_cwd" && exec env "$@" "$program"
+    ) >"$work/$name.log" 2>&1 &
+    app_pid=$!
+    watch_app=1
+    main_window=""
+    poll 20 "the main window" find_visible main_window "$main_title"
+}
+# end_orvanta HOW: waits for the program to end, which must be with status 0.
+end_orvanta() {
+    watch_app=0
+    ended() {
+        ! alive "$app_pid"
+    }
+    poll 10 "Orvanta to end after $1" ended
+    wait "$app_pid"
+    local status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "Orvanta ended with status $status after $1"
+}
 
-main_window=""
-poll 20 "the main window" find_visible main_window "$main_title"
+start_orvanta "$work/app/orvanta" orvanta
 note "the main window is up"
 timeout 5 xdotool getwindowgeometry "$main_window" >"$work/main-geometry.log"
 
@@ -117,17 +144,21 @@ menu_open() { # the menu is a second visible window of the program
     ids=$(timeout 5 xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null) || return 1
     [ "$(wc -l <<<"$ids")" -ge 2 ]
 }
-timeout 5 xdotool mousemove --window "$main_window" 60 40 click 3 \
-    || fail "xdotool could not right-click the image"
-poll 10 "the image's menu" menu_open
-# Its third item, by the keyboard the menu grabs.
-timeout 5 xdotool key --delay 50 Down Down Down Return || fail "xdotool could not pick the item"
-command_copied() {
-    command_text=$(timeout 5 xclip -selection clipboard -o 2>>"$work/xclip.log") \
-        && [[ $command_text == "orvanta-render "* ]]
+# copy_command: the command onto the clipboard through the image's menu; its text in command_text.
+copy_command() {
+    timeout 5 xdotool mousemove --window "$main_window" 60 40 click 3 \
+        || fail "xdotool could not right-click the image"
+    poll 10 "the image's menu" menu_open
+    # Its third item, by the keyboard the menu grabs.
+    timeout 5 xdotool key --delay 50 Down Down Down Return || fail "xdotool could not pick the item"
+    command_copied() {
+        command_text=$(timeout 5 xclip -selection clipboard -o 2>>"$work/xclip.log") \
+            && [[ $command_text == "orvanta-render "* ]]
+    }
+    command_text=""
+    poll 10 "the command on the clipboard" command_copied
 }
-command_text=""
-poll 10 "the command on the clipboard" command_copied
+copy_command
 echo "$command_text" >"$work/command.log"
 (cd "$work/command" && PATH="$(dirname "$render"):$PATH" sh -c "$command_text") \
     >>"$work/command.log" 2>&1 || fail "the copied command failed: $command_text"
@@ -172,15 +203,7 @@ copy_and_check edited 300 100
 
 # ---- 終了 ends the program with status 0 ----
 click_main 172 193 # "終了"
-watch_app=0
-ended() {
-    ! alive "$app_pid"
-}
-poll 10 "Orvanta to end after \"終了\"" ended
-wait "$app_pid"
-status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "Orvanta ended with status $status after \"終了\""
+end_orvanta '"終了"'
 note "Orvanta ended"
 
 # ---- The copy after the end: the helper serves it until another program takes the clipboard ----
@@ -190,4 +213,69 @@ verdict=$("$match" "$work/kept.png" "$work/edited.raw" 300 100 2>&1) \
 note "the 300 x 100 copy is still on the clipboard after Orvanta ended"
 take_clipboard_from_helper
 note "the helper ended when another program took the clipboard"
+
+# ---- A copied command outlives the program too; nothing goes to the current folder ----
+mkdir -p "$work/current"
+app_cwd="$work/current" start_orvanta "$work/app/orvanta" command -u XDG_RUNTIME_DIR \
+    TMPDIR="$work/missing"
+copy_command
+click_main 172 193 # "終了"
+end_orvanta '"終了" with the command copied'
+kept_clipboard_text "$helper" "$command_text"
+take_clipboard_from_helper
+[ -z "$(ls -A "$work/current")" ] || fail "Orvanta left files in its current folder"
+[ ! -e "$work/missing" ] || fail "Orvanta made the missing TMPDIR"
+note "the copied command outlived the program, handed over through /tmp"
+
+# ---- Without its helper, the program says at the end that the copy cannot be kept ----
+mkdir -p "$work/alone" && cp "$work/app/orvanta" "$work/app/colorset.dat" "$work/alone/" \
+    || fail "cannot copy the program"
+start_orvanta "$work/alone/orvanta" alone
+click_main 102 193 # "ｺﾋﾟｰ"
+box=""
+poll 10 "the copy message" find_visible box "$box_title"
+{ timeout 5 xdotool windowfocus --sync "$box" && timeout 5 xdotool key Return; } \
+    || fail "xdotool could not press Return"
+poll 10 "the copy message to close" no_visible "$box_title"
+click_main 172 193 # "終了"
+poll 10 "the message that the copy cannot be kept" find_visible box "$box_title"
+{ timeout 5 xdotool windowfocus --sync "$box" && timeout 5 xdotool key Return; } \
+    || fail "xdotool could not press Return"
+end_orvanta "the message that the copy cannot be kept"
+note "without its helper, Orvanta said that the copy cannot be kept"
+
+# ---- The dragged picture's folder: gone after SIGTERM; after SIGKILL, at the next start ----
+mkdir -p "$work/tmp"
+drag_folder() {
+    compgen -G "$work/tmp/orvanta-drag-*/gradation.png" >/dev/null
+}
+no_drag_folder() {
+    [ -z "$(ls -A "$work/tmp")" ]
+}
+# start_drag: the left button pressed on the image and moved beyond the drag distance.
+start_drag() {
+    timeout 5 xdotool mousemove --window "$main_window" 60 40 mousedown 1 \
+        mousemove_relative 15 0 mousemove_relative 15 0 || fail "xdotool could not drag"
+    poll 10 "the dragged picture's file" drag_folder
+}
+start_orvanta "$work/app/orvanta" drag TMPDIR="$work/tmp"
+start_drag
+kill -TERM "$app_pid"
+end_orvanta "SIGTERM during a drag"
+timeout 5 xdotool mouseup 1
+no_drag_folder || fail "the drag folder stayed after SIGTERM: $(ls "$work/tmp")"
+note "SIGTERM ended Orvanta during a drag, and its folder went"
+
+start_orvanta "$work/app/orvanta" killed TMPDIR="$work/tmp"
+start_drag
+kill -KILL "$app_pid"
+wait "$app_pid" 2>/dev/null
+app_pid=""
+timeout 5 xdotool mouseup 1
+drag_folder || fail "no drag folder after SIGKILL"
+start_orvanta "$work/app/orvanta" after TMPDIR="$work/tmp"
+poll 10 "the killed run's drag folder to go" no_drag_folder
+kill -HUP "$app_pid"
+end_orvanta "SIGHUP"
+note "the next start removed the folder of a killed Orvanta; SIGHUP ended the program"
 note "PASSED"

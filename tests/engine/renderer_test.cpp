@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 #include "engine/render_kernels.h"
 #include "reference_render.h"
+#include "tests/support/raster_match.h"
 
 #include <gtest/gtest.h>
 
@@ -168,17 +169,7 @@ struct RenderCase
 void ExpectSameRaster(const std::vector<TColor>& actual, const std::vector<TColor>& expected,
     const RenderCase& c, const std::string& level)
 {
-    ASSERT_EQ(actual.size(), expected.size());
-    std::size_t differing = 0;
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i] && differing++ == 0)
-            first = i;
-    }
-    if (differing > 0)
-        ADD_FAILURE() << level << ": " << c.Describe() << ": " << differing
-                      << " pixels differ, the first (" << first % c.w << ", " << first / c.w
-                      << ") is " << std::hex << actual[first] << ", expected " << expected[first];
+    EXPECT_TRUE(test::SameRaster(actual, expected, c.w)) << level << ": " << c.Describe();
 }
 
 std::vector<TColor> RandomColors(std::mt19937& rng, int count)

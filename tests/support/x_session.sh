@@ -152,21 +152,37 @@ no_visible() { # TITLE-PATTERN: xdotool search says 1 when it finds none
 readonly main_title='^Orvanta Ver\.0\.03$' box_title='^Orvanta$'
 
 # ---- The clipboard helper that keeps a copy after Orvanta has ended ----
-# kept_clipboard_png HELPER FILE: waits for the program HELPER to run (its process id in
-# helper_pid, stopped on every way out) and reads the PNG it serves into FILE.
-kept_clipboard_png() {
-    local helper=$1 file=$2
+# wait_for_helper HELPER: waits for the program HELPER to run; its process id in helper_pid,
+# stopped on every way out.
+wait_for_helper() {
+    local helper=$1
     helper_pid=""
     helper_runs() {
         helper_pid=$(pgrep -f "^$helper " | head -n 1) && [ -n "$helper_pid" ]
     }
     wait_for 5 "the clipboard helper" helper_runs || fail "no $helper runs after the end"
     other_pids+=("$helper_pid")
+}
+# kept_clipboard_png HELPER FILE: waits for the helper and reads the PNG it serves into FILE.
+kept_clipboard_png() {
+    local file=$2
+    wait_for_helper "$1"
     read_kept() {
         timeout 5 xclip -selection clipboard -t image/png -o >"$file" 2>>"$work/xclip.log" \
             && [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]
     }
     poll 10 "the PNG on the clipboard after the end" read_kept
+}
+# kept_clipboard_text HELPER TEXT: waits for the helper and for it to serve exactly TEXT.
+kept_clipboard_text() {
+    local expected=$2
+    wait_for_helper "$1"
+    read_kept() {
+        local text
+        text=$(timeout 5 xclip -selection clipboard -o 2>>"$work/xclip.log") \
+            && [ "$text" = "$expected" ]
+    }
+    poll 10 "the text on the clipboard after the end" read_kept
 }
 # take_clipboard_from_helper: another program (xclip) takes the clipboard; the helper must end.
 take_clipboard_from_helper() {

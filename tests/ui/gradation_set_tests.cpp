@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace orvanta::test {
@@ -166,7 +168,7 @@ protected:
         EXPECT_EQ(dialog->Cmb_ColorCount->currentText(), listText);
         EXPECT_EQ(grid->item(count - 1, 0)->text(), QStringLiteral("No.%1").arg(count));
         EXPECT_EQ(Swatches(), InUse(dialog->Working));
-        EXPECT_EQ(Bar(), WorkingBar());
+        EXPECT_TRUE(SameRaster(Bar(), WorkingBar(), 25));
     }
 
     std::optional<StartedProgram> program;
@@ -248,7 +250,7 @@ TEST_F(GradationSetTest, FaceHasTheDesignedControlsCaptionsAndGrid)
     }
     EXPECT_EQ(dialog->CurrentRow(), 1);
     EXPECT_EQ(grid->currentColumn(), 1);
-    EXPECT_EQ(Bar(), EngineRaster(CreationCommittedSet(), 25, 297));
+    EXPECT_TRUE(SameRaster(Bar(), EngineRaster(CreationCommittedSet(), 25, 297), 25));
 }
 
 TEST_F(GradationSetTest, TabMovesFocusInTheDesignedOrder)
@@ -600,13 +602,13 @@ TEST_F(GradationSetTest, SaveWritesTheWorkingCopyWithTheListedCountAndCommitsNot
     EXPECT_EQ(dialog->Committed.count, 7);
     EXPECT_EQ(dialog->Committed.colors, CreationCommittedSet().colors);
 
-    // A place that cannot be written: only the routine's own message.
+    // A place that cannot be written: only the routine's own message, which ends with why.
     services().messages.clear();
     services().saveAnswers = { folder.path() };
     Click(dialog->Btn_Save);
     EXPECT_EQ(services().messages,
-        QStringList {
-            QStringLiteral("<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> ") + Utf8(folder.path()) });
+        QStringList { QStringLiteral("<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> ")
+            + Utf8(folder.path()) + u'\n' + QString::fromLocal8Bit(std::strerror(EISDIR)) });
 }
 
 TEST_F(GradationSetTest, LoadCommitsAtOnceAndFailedLoadsCommitNothing)
@@ -847,7 +849,8 @@ TEST_F(GradationSetTest, ExecuteFromTheMainWindowRendersOnlyAfterOk)
     ColorSet mono = CreationCommittedSet();
     ApplyColorPreset(mono, ColorPreset::Mono);
     const std::vector<TColor> monoPicture = EngineRaster(mono, 200, 100);
-    ASSERT_EQ(ToTColorRaster(Form1->Img_ColorBar->picture()), rainbow);
+    ASSERT_TRUE(SameRaster(
+        ToTColorRaster(Form1->Img_ColorBar->picture()), rainbow, Form1->Img_ColorBar->width()));
 
     // Mono and OK: the main window shows it at once.
     WhenModal<TGradationSet>([&](TGradationSet* shown) {
@@ -857,7 +860,8 @@ TEST_F(GradationSetTest, ExecuteFromTheMainWindowRendersOnlyAfterOk)
     });
     QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(ToTColorRaster(Form1->Img_ColorBar->picture()), monoPicture);
+    EXPECT_TRUE(SameRaster(
+        ToTColorRaster(Form1->Img_ColorBar->picture()), monoPicture, Form1->Img_ColorBar->width()));
 
     // Load and Cancel: the loaded set is committed, but Execute answers false and the main
     // window shows it only from its next render on.
@@ -872,7 +876,8 @@ TEST_F(GradationSetTest, ExecuteFromTheMainWindowRendersOnlyAfterOk)
     EXPECT_FALSE(dialog->OkFlag); // what Execute answered
     EXPECT_EQ(InUse(dialog->Committed), InUse(Tints(3)));
     EXPECT_EQ(InUse(dialog->Working), InUse(Tints(3)));
-    EXPECT_EQ(ToTColorRaster(Form1->Img_ColorBar->picture()), monoPicture);
+    EXPECT_TRUE(SameRaster(
+        ToTColorRaster(Form1->Img_ColorBar->picture()), monoPicture, Form1->Img_ColorBar->width()));
     EXPECT_FALSE(watchdog.fired());
 }
 

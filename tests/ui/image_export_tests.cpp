@@ -3,6 +3,9 @@
 #include "tests/ui/support/ui_test_support.h"
 
 #include "entry/number_text.h"
+#include "filereplace/leftovers.h"
+#include "tests/support/device_nodes.h"
+#include "tests/support/file_attributes.h"
 #include "ui/controls.h"
 #include "ui/render_command.h"
 
@@ -18,8 +21,12 @@
 #include <QTest>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <bit>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 
 namespace orvanta::test {
@@ -28,7 +35,12 @@ namespace {
 using ImageExportTest = UiTest;
 using Format = imagefile::ImageFormat;
 
-const QString kSaved = QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。");
+// The message after a save, which names the file.
+QString Saved(const std::filesystem::path& path)
+{
+    return QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。\n -> ")
+        + QString::fromStdString(path.string());
+}
 
 // The window's values set as the user leaves them: labels, direction, reverse; then the size
 // rule and a render, as after an edit on the keypad.
@@ -141,7 +153,8 @@ TEST_F(ImageExportTest, CopyItemCopiesLikeTheButton)
     StartedProgram program(folder.path());
     Apply({ Radial, "120", "70", "2.5", "-0.25", true });
     Form1->Mni_Copy->trigger();
-    EXPECT_EQ(ToTColorRaster(QGuiApplication::clipboard()->image()), Shown());
+    EXPECT_TRUE(SameRaster(ToTColorRaster(QGuiApplication::clipboard()->image()), Shown(),
+        Form1->Img_ColorBar->width()));
     EXPECT_EQ(services().messages,
         QStringList { QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。") });
 }
@@ -169,13 +182,13 @@ TEST_F(ImageExportTest, SavedFileHoldsTheClipboardsPixelsInTheFormatOfItsExtensi
     Commit({ 0x0000FF, 0x4080FF, 0x123456, 0x80FF00FF });
     Form1->Btn_CopyClick();
     const std::vector<TColor> clipboard = ToTColorRaster(QGuiApplication::clipboard()->image());
-    ASSERT_EQ(clipboard, Shown());
+    ASSERT_TRUE(SameRaster(clipboard, Shown(), Form1->Img_ColorBar->width()));
     // The engine computes the display's channel layout; the file holds TColor's red, green, blue.
     std::vector<TColor> engine =
         EngineRaster(GradationSet->Committed, 150, 80, DiagonalDownLeft, 3.7f, true, 0.07f);
     for (TColor& c : engine)
         c &= 0xFFFFFFu;
-    ASSERT_EQ(clipboard, engine);
+    ASSERT_TRUE(SameRaster(clipboard, engine, Form1->Img_ColorBar->width()));
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,14 +197,14 @@ TEST_F(ImageExportTest, SavedFileHoldsTheClipboardsPixelsInTheFormatOfItsExtensi
             UiServices::ImageFileChoice { folder.file(c.name), c.filter });
         Form1->Mni_SaveImage->trigger();
         EXPECT_EQ(services().imageSaveRequests, 1);
-        EXPECT_EQ(services().messages, QStringList { kSaved });
+        EXPECT_EQ(services().messages, QStringList { Saved(folder.file(c.name)) });
         EXPECT_EQ(Head(folder, c.name).substr(0, std::strlen(c.head)), c.head);
         const QImage file(
             QFile::decodeName(QByteArray::fromStdString(folder.file(c.name).string())),
             c.head[0] == 'B'       ? "BMP"
                 : c.head[0] == 'P' ? "PPM"
                                    : "PNG");
-        EXPECT_EQ(ToTColorRaster(file), clipboard);
+        EXPECT_TRUE(SameRaster(ToTColorRaster(file), clipboard, Form1->Img_ColorBar->width()));
     }
     EXPECT_EQ(Listing(folder.path()),
         (std::vector<std::string> { "bare", "bitmap.bmp", "colorset.dat", "other.jpg", "pixmap.ppm",
@@ -207,29 +220,87 @@ TEST_F(ImageExportTest, CancelledSaveChangesNothing)
     EXPECT_EQ(services().imageSaveRequests, 1);
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_EQ(Listing(folder.path()), (std::vector<std::string> { "colorset.dat" }));
-    EXPECT_EQ(Shown(), before);
+    EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
 }
 
-TEST_F(ImageExportTest, FailedSaveSaysSoWithThePathAndLeavesNothingBehind)
+// The designed lines, then the system's reason.
+QString SaveFailure(const std::filesystem::path& path, int error)
+{
+    return QStringLiteral("<SaveImage>\nﾌｧｲﾙを開けません。\n -> ")
+        + QString::fromStdString(path.string()) + u'\n'
+        + QString::fromLocal8Bit(std::strerror(error));
+}
+
+TEST_F(ImageExportTest, FailedSaveSaysWhyAndLeavesNothingBehind)
 {
     StartedProgram program(folder.path());
     std::filesystem::create_directory(folder.file("taken.png"));
+    std::vector<std::pair<std::filesystem::path, int>> cases = {
+        { folder.file("missing") / "x.png", ENOENT },
+        { folder.file("taken.png"), EISDIR },
+    };
+    std::filesystem::create_directory(folder.file("devices"));
+    if (const auto full = MakeDevice(folder.file("devices"), kFullDevice))
+        cases.emplace_back(*full, ENOSPC); // a full disk
     const std::vector<TColor> before = Shown();
-    for (const std::filesystem::path& path :
-        { folder.file("missing") / "x.png", folder.file("taken.png") }) {
+    for (const auto& [path, error] : cases) {
         SCOPED_TRACE(path);
         services().reset();
         services().imageSaveAnswers.push_back(UiServices::ImageFileChoice { path, Format::Png });
         Form1->Mni_SaveImage->trigger();
-        EXPECT_EQ(services().messages,
-            QStringList { QStringLiteral("<SaveImage>\nﾌｧｲﾙを開けません。\n -> ")
-                + QString::fromStdString(path.string()) });
+        EXPECT_EQ(services().messages, QStringList { SaveFailure(path, error) });
         EXPECT_TRUE(services().errors.isEmpty());
-        EXPECT_EQ(
-            Listing(folder.path()), (std::vector<std::string> { "colorset.dat", "taken.png" }));
+        EXPECT_EQ(Listing(folder.path()),
+            (std::vector<std::string> { "colorset.dat", "devices", "taken.png" }));
         EXPECT_TRUE(std::filesystem::is_empty(folder.file("taken.png")));
-        EXPECT_EQ(Shown(), before);
+        EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
     }
+}
+
+// A picture saved over a file keeps who may read that file (its ACL) and its attributes.
+TEST_F(ImageExportTest, SavedOverAFileThePictureKeepsItsAclAndAttributes)
+{
+    StartedProgram program(folder.path());
+    const auto unsupported = AttributesUnsupported(folder.path());
+    if (unsupported)
+        GTEST_SKIP() << *unsupported;
+    const std::filesystem::path file = folder.file("shared.png");
+    folder.write("shared.png", "old");
+    ASSERT_TRUE(SetAcl(file, "u::rw-,u:65534:---,g::r--,m::r--,o::r--"));
+    ASSERT_TRUE(SetAttribute(file, "user.xdg.comment", "for the poster"));
+    const auto before = Attributes(file);
+    services().imageSaveAnswers.push_back(UiServices::ImageFileChoice { file, Format::Png });
+    Form1->Mni_SaveImage->trigger();
+    EXPECT_EQ(services().messages, QStringList { Saved(file) });
+    EXPECT_TRUE(SameRaster(FileRaster(file), Shown(), Form1->Img_ColorBar->width()));
+    EXPECT_EQ(Attributes(file), before);
+}
+
+// What only an ordinary user meets; the test command runs these as the user nobody under root.
+class ImageExportAsUser : public ImageExportTest
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "permissions are not enforced for root; the test command runs these "
+                            "cases as an ordinary user";
+        ImageExportTest::SetUp();
+    }
+};
+
+TEST_F(ImageExportAsUser, ASaveIntoAReadOnlyFolderSaysWhy)
+{
+    StartedProgram program(folder.path());
+    std::filesystem::create_directory(folder.file("closed"));
+    std::filesystem::permissions(folder.file("closed"),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::filesystem::path path = folder.file("closed") / "x.png";
+    services().imageSaveAnswers.push_back(UiServices::ImageFileChoice { path, Format::Png });
+    Form1->Mni_SaveImage->trigger();
+    EXPECT_EQ(services().messages, QStringList { SaveFailure(path, EACCES) });
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("closed")));
+    std::filesystem::permissions(folder.file("closed"), std::filesystem::perms::owner_all);
 }
 
 // ---- The command ----
@@ -352,7 +423,8 @@ TEST_F(ImageExportTest, CopiedCommandRunInAShellMakesThePicture)
             const std::string line = "cd " + ShellWord(folder.path().string())
                 + " && PATH=" + ShellWord(shellPath) + " " + command;
             ASSERT_EQ(std::system(line.c_str()), 0) << command;
-            EXPECT_EQ(FileRaster(folder.file("gradation.png")), Shown());
+            EXPECT_TRUE(SameRaster(
+                FileRaster(folder.file("gradation.png")), Shown(), Form1->Img_ColorBar->width()));
         }
     }
 }
@@ -363,16 +435,26 @@ TEST_F(ImageExportTest, DragCarriesThePictureAndAPngFileThatGoesWithTheWindow)
 {
     QString file;
     {
+        // The file's folder is in the temporary folder, named for this program.
+        TemporaryProgramFolder temporaries;
+        ScopedEnvironment tmpdir("TMPDIR", temporaries.path().string());
         StartedProgram program(folder.path());
         Apply({ Horizontal, "90", "30", "1.5", "0.10", false });
         const std::unique_ptr<QMimeData> mime = Form1->ImageMimeData(*Form1->Img_ColorBar);
         ASSERT_TRUE(mime->hasImage());
-        EXPECT_EQ(ToTColorRaster(qvariant_cast<QImage>(mime->imageData())), Shown());
+        EXPECT_TRUE(SameRaster(ToTColorRaster(qvariant_cast<QImage>(mime->imageData())), Shown(),
+            Form1->Img_ColorBar->width()));
         EXPECT_TRUE(mime->formats().contains(QStringLiteral("text/uri-list")));
         ASSERT_EQ(mime->urls().size(), 1);
         file = mime->urls().front().toLocalFile();
         EXPECT_TRUE(file.endsWith(QStringLiteral("/gradation.png")));
-        EXPECT_EQ(FileRaster(QFile::encodeName(file).toStdString()), Shown());
+        const std::filesystem::path made = QFile::encodeName(file).toStdString();
+        EXPECT_EQ(made.parent_path().parent_path(), temporaries.path());
+        EXPECT_TRUE(made.parent_path().filename().string().starts_with(
+            "orvanta-drag-" + filereplace::OwnerTag() + "-"))
+            << made;
+        EXPECT_TRUE(SameRaster(FileRaster(QFile::encodeName(file).toStdString()), Shown(),
+            Form1->Img_ColorBar->width()));
     }
     EXPECT_FALSE(QFile::exists(file));
 }
@@ -434,7 +516,7 @@ TEST_F(ImageExportTest, PlainClickOnTheImageDoesNothing)
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
     EXPECT_TRUE(services().messages.isEmpty());
-    EXPECT_EQ(Shown(), before);
+    EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
 }
 
 } // namespace

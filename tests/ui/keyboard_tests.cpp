@@ -22,7 +22,8 @@ namespace orvanta::test {
 namespace {
 
 const QString kCopied = QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。");
-const QString kSaved = QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。");
+// The save message names the file.
+const QString kSaved = QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。\n -> ");
 
 class KeyboardTest : public UiTest
 {
@@ -218,7 +219,8 @@ TEST_F(KeyboardTest, ShortcutsDoWhatTheirCommandsDoAndTheMenuShowsThem)
     EXPECT_EQ(services().imageSaveRequests, 1);
     EXPECT_EQ(
         ToTColorRaster(QImage(QString::fromStdString(folder.file("saved.png").string()))), Shown());
-    EXPECT_EQ(services().messages, QStringList { kSaved });
+    EXPECT_EQ(services().messages,
+        QStringList { kSaved + QString::fromStdString(folder.file("saved.png").string()) });
 
     // Shift+F10: the image menu at the image's corner, as the context-menu key opens it.
     for (QWidget* focused :

@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QTranslator>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -296,12 +298,14 @@ TEST_F(LanguageTest, MessagesAreTheDesignedJapaneseOrTheirEnglish)
 {
     StartedProgram program(folder.path());
     const QString f = QString::fromStdString(folder.path().string());
+    // The system's reason for a save into a missing folder, as the C library words it.
+    const QString noSuchFolder = QString::fromLocal8Bit(std::strerror(ENOENT));
     const QStringList japanese = {
         "ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。",
-        "ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。",
-        "<SaveImage>\nﾌｧｲﾙを開けません。\n -> " + f + "/none/a.png",
+        "ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。\n -> " + f + "/a.png",
+        "<SaveImage>\nﾌｧｲﾙを開けません。\n -> " + f + "/none/a.png\n" + noSuchFolder,
         "色設定をﾌｧｲﾙに保存しました。",
-        "<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> " + f + "/none/a.dat",
+        "<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> " + f + "/none/a.dat\n" + noSuchFolder,
         "<LoadColorSetting>\nﾌｧｲﾙが見つからないか、開けません。\n -> " + f + "/missing.dat",
         "'Color Count' read error.",
         "初期設定色を適用します。",
@@ -315,10 +319,10 @@ TEST_F(LanguageTest, MessagesAreTheDesignedJapaneseOrTheirEnglish)
     };
     const QStringList english = {
         "The gradation image was copied to the clipboard.",
-        "The gradation image was saved to the file.",
-        "The image cannot be saved: the file cannot be opened.\n" + f + "/none/a.png",
+        "The gradation image was saved to the file:\n" + f + "/a.png",
+        "The image could not be saved to the file:\n" + f + "/none/a.png\n" + noSuchFolder,
         "The colors were saved to the file.",
-        "The colors cannot be saved: the file cannot be opened.\n" + f + "/none/a.dat",
+        "The colors could not be saved to the file:\n" + f + "/none/a.dat\n" + noSuchFolder,
         "The colors cannot be loaded: the file is missing or cannot be opened.\n" + f
             + "/missing.dat",
         "The number of colors at the start of the file cannot be read.",

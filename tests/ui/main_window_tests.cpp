@@ -7,17 +7,26 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QUrl>
 #include <QWindow>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace orvanta::test {
 namespace {
@@ -66,7 +75,8 @@ TEST_F(MainWindowTest, StartsWithDesignedValuesAndRainbowWhenColorsetDatIsMissin
 
     EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
     EXPECT_EQ(Form1->Img_ColorBar->picture().size(), QSize(200, 100));
-    EXPECT_EQ(Shown(), Rendered(CreationCommittedSet()));
+    EXPECT_TRUE(
+        SameRaster(Shown(), Rendered(CreationCommittedSet()), Form1->Img_ColorBar->width()));
 
     ASSERT_TRUE(folder.exists("colorset.dat"));
     EXPECT_EQ(folder.read("colorset.dat"), RainbowFile());
@@ -94,7 +104,7 @@ TEST_F(MainWindowTest, StartsWithTheColorsOfColorsetDat)
     expected.colors[0] = 0xFFFFFF;
     expected.colors[1] = 0x000000;
     expected.colors[2] = 0x0000FF;
-    EXPECT_EQ(Shown(), Rendered(expected));
+    EXPECT_TRUE(SameRaster(Shown(), Rendered(expected), Form1->Img_ColorBar->width()));
     EXPECT_EQ(GradationSet->Committed.count, 3);
     EXPECT_EQ(folder.read("colorset.dat"), file); // a good file is only read
     EXPECT_TRUE(services().messages.isEmpty());
@@ -126,7 +136,8 @@ TEST_F(MainWindowTest, DamagedColorsetDatIsReportedAndRewrittenBeforeTheFirstPic
         EXPECT_EQ(services().messages, c.messages);
         EXPECT_FALSE(picturedBeforeAMessage);
         EXPECT_EQ(folder.read("colorset.dat"), RainbowFile());
-        EXPECT_EQ(Shown(), Rendered(CreationCommittedSet()));
+        EXPECT_TRUE(
+            SameRaster(Shown(), Rendered(CreationCommittedSet()), Form1->Img_ColorBar->width()));
     }
 }
 
@@ -161,7 +172,8 @@ TEST_F(MainWindowTest, DirectionAndReverseRenderAgainAtTheSameSize)
         step.userAction();
         EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
         EXPECT_EQ(Form1->size(), windowSize);
-        EXPECT_EQ(Shown(), Rendered(rainbow, step.direction, step.reverse));
+        EXPECT_TRUE(SameRaster(Shown(), Rendered(rainbow, step.direction, step.reverse),
+            Form1->Img_ColorBar->width()));
     }
     EXPECT_TRUE(services().errors.isEmpty());
 }
@@ -191,7 +203,8 @@ TEST_F(MainWindowTest, CopyPutsExactlyThePictureOnTheClipboardThenTellsSo)
         EXPECT_EQ(services().messages,
             QStringList { QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。") });
         EXPECT_EQ(copiedBeforeMessage.size(), size);
-        EXPECT_EQ(ToTColorRaster(copiedBeforeMessage), Shown());
+        EXPECT_TRUE(
+            SameRaster(ToTColorRaster(copiedBeforeMessage), Shown(), Form1->Img_ColorBar->width()));
         EXPECT_FALSE(textStillThere);
     }
 }
@@ -227,13 +240,13 @@ TEST_F(MainWindowTest, LabelTextThatDoesNotConvertStopsTheRenderWithThePlatformM
 
         EXPECT_EQ(services().errors, QStringList { c.error });
         EXPECT_EQ(label->text(), c.text);
-        EXPECT_EQ(Shown(), before);
+        EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
         EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
         EXPECT_EQ(Form1->size(), windowSize);
 
         label->setText(good);
         QTest::keyClick(Form1->Cmb_Direction, Qt::Key_Home);
-        ASSERT_EQ(Shown(), before);
+        ASSERT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
     }
 }
 
@@ -272,7 +285,8 @@ TEST_F(MainWindowTest, WindowIsFixedWithoutCloseButtonAndKeepsTheImageInPlace)
     EXPECT_EQ(Form1->Pnl_Bottom->geometry(), QRect(0, 300 - 111, 320, 111));
     EXPECT_EQ(Form1->Pnl_Image->geometry(), QRect(0, 0, 320, 300 - 111));
     EXPECT_EQ(Form1->Img_ColorBar->picture().size(), QSize(90, 60));
-    EXPECT_EQ(Shown(), Rendered(CreationCommittedSet()));
+    EXPECT_TRUE(
+        SameRaster(Shown(), Rendered(CreationCommittedSet()), Form1->Img_ColorBar->width()));
 }
 
 TEST_F(MainWindowTest, TabMovesFocusInTheDesignedOrder)
@@ -342,7 +356,8 @@ TEST_F(MainWindowTest, ColorSettingsRenderTheCommittedSetOnlyWhenLeftWithOk)
             dialog->reject();
         });
         QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
-        EXPECT_EQ(Shown(), ok ? Rendered(mono) : before);
+        EXPECT_TRUE(
+            SameRaster(Shown(), ok ? Rendered(mono) : before, Form1->Img_ColorBar->width()));
     }
     EXPECT_FALSE(watchdog.fired());
 }
@@ -350,27 +365,10 @@ TEST_F(MainWindowTest, ColorSettingsRenderTheCommittedSetOnlyWhenLeftWithOk)
 // ---- Where an installed program keeps colorset.dat ----
 
 // XDG_CONFIG_HOME pointed at a fresh folder for the life of the object.
-class TemporaryConfigHome
+struct TemporaryConfigHome
 {
-public:
-    TemporaryConfigHome()
-        : saved_(qgetenv("XDG_CONFIG_HOME"))
-        , hadValue_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
-    {
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.path().string()));
-    }
-    ~TemporaryConfigHome()
-    {
-        if (hadValue_)
-            qputenv("XDG_CONFIG_HOME", saved_);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-    }
     TemporaryProgramFolder home;
-
-private:
-    QByteArray saved_;
-    bool hadValue_;
+    ScopedEnvironment variable { "XDG_CONFIG_HOME", home.path().string() };
 };
 
 TEST_F(MainWindowTest, UserConfigFolderIsOrvantaUnderTheConfigHomeAndIsCreated)
@@ -387,6 +385,138 @@ TEST_F(MainWindowTest, UserConfigFolderIsOrvantaUnderTheConfigHomeAndIsCreated)
     StartedProgram program(UserConfigFolder());
     EXPECT_EQ(config.home.read("Orvanta/colorset.dat"), RainbowFile());
     EXPECT_TRUE(services().messages.isEmpty());
+}
+
+// The XDG base directory rules: a relative XDG_CONFIG_HOME, or HOME, is ignored; the path shown
+// in messages has no doubled slash.
+TEST_F(MainWindowTest, UserConfigPathFollowsTheXdgRules)
+{
+    TemporaryProgramFolder home;
+    const std::string account = ::getpwuid(::geteuid())->pw_dir;
+    const struct
+    {
+        const char* name;
+        std::optional<std::string> configHome, home;
+        std::string expected;
+    } cases[] = {
+        { "absolute config home", "/x/conf", home.path().string(), "/x/conf/Orvanta" },
+        { "relative config home", "conf", home.path().string(),
+            home.path().string() + "/.config/Orvanta" },
+        { "empty config home", "", home.path().string(),
+            home.path().string() + "/.config/Orvanta" },
+        { "doubled and trailing slashes", "//x//conf/", {}, "/x/conf/Orvanta" },
+        { "home is the root", {}, "/", "/.config/Orvanta" },
+        { "no home", {}, {}, account + "/.config/Orvanta" },
+        { "relative home", {}, "here", account + "/.config/Orvanta" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment configHome("XDG_CONFIG_HOME", c.configHome);
+        ScopedEnvironment homeVariable("HOME", c.home);
+        EXPECT_EQ(UserConfigPath(), WithoutExtraSlashes(c.expected));
+        EXPECT_EQ(UserConfigPath().string().find("//"), std::string::npos);
+    }
+
+    // Created where the rules say, never under the current folder.
+    TemporaryProgramFolder current;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(current.path().string()));
+    {
+        ScopedEnvironment configHome("XDG_CONFIG_HOME", "conf");
+        ScopedEnvironment homeVariable("HOME", home.path().string());
+        EXPECT_EQ(UserConfigFolder(), home.path() / ".config" / "Orvanta");
+    }
+    QDir::setCurrent(before);
+    EXPECT_TRUE(std::filesystem::is_directory(home.path() / ".config" / "Orvanta"));
+    EXPECT_TRUE(std::filesystem::is_empty(current.path()));
+}
+
+// ---- The real file dialogs ----
+
+// The dialogs' file names reach the file system as the bytes they carry, UTF-8 or not.
+TEST_F(MainWindowTest, DialogUrlsBecomeTheirExactBytes)
+{
+    EXPECT_EQ(LocalPath(QUrl::fromEncoded("file:///tmp/%FF%FEa.dat")).string(),
+        "/tmp/\xFF\xFE"
+        "a.dat");
+    EXPECT_EQ(LocalPath(QUrl::fromLocalFile(QStringLiteral("/tmp/色 見本%\".dat"))).string(),
+        "/tmp/\xE8\x89\xB2 \xE8\xA6\x8B\xE6\x9C\xAC%\".dat");
+}
+
+// Types `name` into the open file dialog's name line (as an input method would, where the keys
+// are not ASCII) and presses Return.
+void TypeName(QFileDialog* dialog, const QString& name)
+{
+    auto* line = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(line, nullptr);
+    line->clear();
+    if (std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        QTest::keyClicks(line, name);
+    else
+        line->insert(name);
+    QTest::keyClick(line, Qt::Key_Return);
+}
+
+// The picture's save dialog as a user drives it: the filter chosen in its list gives the format
+// and the extension of a name typed without one; a typed ".raw" is a name like any other, the
+// chosen filter's format is what goes in it; a name with `"` (which Qt's dialog would read as a
+// list of names) is refused with a message and the dialog stays open.
+TEST_F(MainWindowTest, QtImageSaveDialogTakesTheFilterAndTheNameAsTyped)
+{
+    QtUiServices qt;
+    ModalWatchdog watchdog;
+    const QString dir = QString::fromStdString(folder.path().string());
+    const auto chooseFilter = [](QFileDialog* dialog, int steps) {
+        auto* list = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->currentText(), QStringLiteral("PNG image (*.png)"));
+        for (int i = 0; i < steps; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+    };
+    using Format = imagefile::ImageFormat;
+    const struct
+    {
+        int filterSteps;
+        QString typed;
+        const char* saved;
+        Format format;
+    } cases[] = {
+        { 0, QStringLiteral("plain"), "plain.png", Format::Png },
+        { 1, QStringLiteral("bitmap"), "bitmap.bmp", Format::Bmp },
+        { 2, QStringLiteral("typed.raw"), "typed.raw", Format::Ppm },
+        { 1, QStringLiteral("色見本"), "色見本.bmp", Format::Bmp },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            dialog->setDirectory(dir);
+            chooseFilter(dialog, c.filterSteps);
+            TypeName(dialog, c.typed);
+        });
+        const auto choice = qt.saveImageFile(nullptr);
+        ASSERT_TRUE(choice.has_value());
+        EXPECT_EQ(choice->path, folder.path() / reinterpret_cast<const char8_t*>(c.saved));
+        EXPECT_EQ(choice->filterFormat, c.format);
+    }
+
+    QString refusal;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->setDirectory(dir);
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            refusal = box->text();
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Orvanta"));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        TypeName(dialog, QStringLiteral("a\"b\" \"c.png"));
+        EXPECT_TRUE(dialog->isVisible());
+        TypeName(dialog, QStringLiteral("quoted"));
+    });
+    const auto choice = qt.saveImageFile(nullptr);
+    EXPECT_EQ(refusal, QStringLiteral("ﾌｧｲﾙ名に \" は使えません。"));
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->path, folder.file("quoted.png"));
+    EXPECT_FALSE(watchdog.fired());
 }
 
 // ---- Exit ----

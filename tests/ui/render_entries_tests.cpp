@@ -103,14 +103,15 @@ TEST_F(RenderEntriesTest, EntriesRenderTheirOwnCopy)
     image.resize(25, 297);
 
     dialog.DrawWorkingGradation(image);
-    EXPECT_EQ(ToTColorRaster(image.picture()), EngineRaster(dialog.Working, 25, 297));
+    EXPECT_TRUE(SameRaster(
+        ToTColorRaster(image.picture()), EngineRaster(dialog.Working, 25, 297), image.width()));
     // The mono preview runs from white in the top row to 1 in every channel in the bottom row.
     EXPECT_EQ(image.picture().pixel(0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(image.picture().pixel(0, 296), 0xFF010101u);
 
     dialog.DrawCommittedGradation(image, SineX, 2.0f, true, 0.25f);
-    EXPECT_EQ(ToTColorRaster(image.picture()),
-        EngineRaster(CreationCommittedSet(), 25, 297, SineX, 2.0f, true, 0.25f));
+    EXPECT_TRUE(SameRaster(ToTColorRaster(image.picture()),
+        EngineRaster(CreationCommittedSet(), 25, 297, SineX, 2.0f, true, 0.25f), image.width()));
 }
 
 } // namespace

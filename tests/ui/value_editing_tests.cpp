@@ -100,7 +100,7 @@ TEST_F(ValueEditingTest, CancelChangesNothingAndRendersNothing)
         EXPECT_EQ(label->text(), text);
         EXPECT_EQ(Form1->size(), windowSize);
         EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
-        EXPECT_EQ(Shown(), before);
+        EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
     }
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_FALSE(watchdog.fired());
@@ -136,7 +136,8 @@ TEST_F(ValueEditingTest, ConfirmedSizesResizeWindowAndImageThenRender)
         EXPECT_EQ(Form1->size(), step.window);
         EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
         EXPECT_EQ(Form1->pos(), topLeft);
-        EXPECT_EQ(Shown(), Rendered(mono, step.image.width(), step.image.height()));
+        EXPECT_TRUE(SameRaster(Shown(), Rendered(mono, step.image.width(), step.image.height()),
+            Form1->Img_ColorBar->width()));
     }
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_TRUE(services().errors.isEmpty());
@@ -149,10 +150,11 @@ TEST_F(ValueEditingTest, RepeatCountAndOffsetRenderAtTheSameSize)
     const QSize windowSize = Form1->size();
     Confirm(Form1->Lbl_Cycle, "2.25");
     EXPECT_EQ(Form1->Lbl_Cycle->text(), "2.3");
-    EXPECT_EQ(Shown(), Rendered(mono, 200, 100, 2.3f));
+    EXPECT_TRUE(SameRaster(Shown(), Rendered(mono, 200, 100, 2.3f), Form1->Img_ColorBar->width()));
     Confirm(Form1->Lbl_Offset, "-.25");
     EXPECT_EQ(Form1->Lbl_Offset->text(), "-0.25");
-    EXPECT_EQ(Shown(), Rendered(mono, 200, 100, 2.3f, -0.25f));
+    EXPECT_TRUE(
+        SameRaster(Shown(), Rendered(mono, 200, 100, 2.3f, -0.25f), Form1->Img_ColorBar->width()));
     EXPECT_EQ(Form1->size(), windowSize);
     EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
     EXPECT_FALSE(watchdog.fired());

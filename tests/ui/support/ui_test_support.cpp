@@ -103,6 +103,25 @@ bool TemporaryProgramFolder::exists(const std::string& name) const
     return std::filesystem::exists(file(name));
 }
 
+ScopedEnvironment::ScopedEnvironment(const char* name, const std::optional<std::string>& value)
+    : name_(name)
+{
+    if (qEnvironmentVariableIsSet(name))
+        before_ = qgetenv(name);
+    if (value)
+        qputenv(name, QByteArray::fromStdString(*value));
+    else
+        qunsetenv(name);
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (before_)
+        qputenv(name_, *before_);
+    else
+        qunsetenv(name_);
+}
+
 StartedProgram::StartedProgram(const std::filesystem::path& programFolder)
     : forms(services(), programFolder)
 {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "tests/support/raster_match.h"
 #include "ui/application.h"
 #include "ui/platform.h"
 
@@ -86,6 +87,21 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// An environment variable set to `value` (unset for nothing) for the life of the object, and
+// then as it was.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<QByteArray> before_;
 };
 
 // The program after start-up: the three forms created in their order over services() and

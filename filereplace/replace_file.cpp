@@ -1,0 +1,694 @@
+#include "filereplace/replace_file.h"
+
+#include "common/text.h"
+#include "filereplace/leftovers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <utility>
+
+namespace orvanta::filereplace {
+
+// ---------------------------------------------------------------------------------------------
+// The system's own calls
+
+int FileSteps::open(const char* path, int flags, mode_t mode)
+{
+    int fd;
+    do
+        fd = ::open(path, flags, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+ssize_t FileSteps::write(int fd, const void* data, std::size_t size)
+{
+    return ::write(fd, data, size);
+}
+
+int FileSteps::fsync(int fd)
+{
+    return ::fsync(fd);
+}
+
+int FileSteps::ftruncate(int fd, off_t length)
+{
+    return ::ftruncate(fd, length);
+}
+
+int FileSteps::fchown(int fd, uid_t owner, gid_t group)
+{
+    return ::fchown(fd, owner, group);
+}
+
+int FileSteps::fchmod(int fd, mode_t mode)
+{
+    return ::fchmod(fd, mode);
+}
+
+int FileSteps::fsetxattr(int fd, const char* name, const void* value, std::size_t size)
+{
+    return ::fsetxattr(fd, name, value, size, 0);
+}
+
+int FileSteps::fremovexattr(int fd, const char* name)
+{
+    return ::fremovexattr(fd, name);
+}
+
+int FileSteps::link(int fd, const char* path)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+}
+
+int FileSteps::rename(const char* from, const char* to)
+{
+    return ::rename(from, to);
+}
+
+int FileSteps::close(int fd)
+{
+    return ::close(fd);
+}
+
+FileSteps& FileSteps::system()
+{
+    static FileSteps steps;
+    return steps;
+}
+
+namespace {
+
+constexpr std::size_t kBufferSize = 256 * 1024;
+// The kernel's own limit on symbolic links followed in one path.
+constexpr int kMaxLinks = 40;
+constexpr mode_t kSetIdBits = S_ISUID | S_ISGID;
+// File capabilities go the way of setuid: writing a file through `>` drops them.
+constexpr const char* kCapabilities = "security.capability";
+
+// ---------------------------------------------------------------------------------------------
+// The named temporary files a signal must remove. The handler only reads these and calls unlink,
+// sigaction and raise, all async-signal-safe; a name is complete before its slot is ready, and
+// the slot stops being ready before the name changes. A few slots, so that more than one
+// OutputFile may exist at once.
+
+struct WatchedName
+{
+    std::atomic<bool> taken { false };
+    std::atomic<bool> ready { false };
+    char path[4096];
+};
+WatchedName gWatched[8];
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void RemoveTemporariesAndDie(int signal)
+{
+    for (WatchedName& watched : gWatched) {
+        if (watched.ready.load())
+            ::unlink(watched.path);
+    }
+    struct sigaction byDefault
+    {
+    };
+    byDefault.sa_handler = SIG_DFL;
+    ::sigaction(signal, &byDefault, nullptr);
+    // Delivered once the handler returns, with the default action: the program ends as the
+    // signal meant, core dump included.
+    ::raise(signal);
+}
+
+// Signals whose default action is not to end the program, and those no handler can catch.
+bool EndsProgram(int signal)
+{
+    switch (signal) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Every signal that would end the program with its default action removes the temporary files
+// first. Signals that are ignored (nohup, a closed pipe the program reports itself) or handled
+// by someone else (the window's clean end on SIGTERM) keep that. Done for every temporary file,
+// so that a default action set again meanwhile (a child process of a test) is covered too.
+void InstallCleanUp()
+{
+    struct sigaction cleanUp
+    {
+    };
+    cleanUp.sa_handler = RemoveTemporariesAndDie;
+    ::sigfillset(&cleanUp.sa_mask);
+    cleanUp.sa_flags = SA_RESTART;
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        struct sigaction current
+        {
+        };
+        if (!EndsProgram(signal) || ::sigaction(signal, nullptr, &current) != 0)
+            continue;
+        if (current.sa_handler == SIG_DFL && !(current.sa_flags & SA_SIGINFO))
+            ::sigaction(signal, &cleanUp, nullptr);
+    }
+}
+
+// The slot now watching `path`, or -1 when the name is too long or every slot is taken (the
+// file is then removed on every way out but a signal).
+int Watch(const std::string& path)
+{
+    if (path.size() >= sizeof gWatched[0].path)
+        return -1;
+    InstallCleanUp();
+    for (int slot = 0; slot < static_cast<int>(std::size(gWatched)); ++slot) {
+        WatchedName& watched = gWatched[slot];
+        if (watched.taken.exchange(true))
+            continue;
+        std::memcpy(watched.path, path.c_str(), path.size() + 1);
+        watched.ready = true;
+        return slot;
+    }
+    return -1;
+}
+
+void Unwatch(int slot)
+{
+    if (slot < 0)
+        return;
+    gWatched[slot].ready = false;
+    gWatched[slot].taken = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FileError Failed(const std::string& target, int error)
+{
+    return FileError("cannot write " + Quoted(target) + ": " + SystemReason(error), error);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// Whether the system refuses to follow `link` (in `folder`) for this user: with the protection
+// of symbolic links switched on (fs.protected_symlinks), a link in a sticky folder that everyone
+// may write is followed only by its owner, or when the folder's owner owns it too.
+bool ProtectedLink(const struct stat& link, const std::string& folder)
+{
+    if (link.st_uid == ::geteuid())
+        return false;
+    struct stat parent
+    {
+    };
+    if (::stat(folder.c_str(), &parent) != 0 || !(parent.st_mode & S_ISVTX)
+        || !(parent.st_mode & S_IWOTH) || parent.st_uid == link.st_uid)
+        return false;
+    char setting = '0';
+    const int fd = ::open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        if (::read(fd, &setting, 1) != 1)
+            setting = '0';
+        ::close(fd);
+    }
+    return setting != '0';
+}
+
+// The path that a write through `target` reaches: its symbolic links followed one after another
+// as open() follows them, with the same refusals, except that the last one need not exist (a
+// dangling link names the file to create). The folders on the way are left to the system.
+std::string FollowLinks(const std::string& target)
+{
+    std::string path = target;
+    for (int followed = 0;; ++followed) {
+        struct stat link
+        {
+        };
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return path;
+        const std::string folder = FolderOf(path);
+        if (followed == kMaxLinks)
+            throw Failed(target, ELOOP);
+        if (ProtectedLink(link, folder))
+            throw Failed(target, EACCES);
+        char next[4096];
+        const ssize_t length = ::readlink(path.c_str(), next, sizeof next);
+        if (length < 0 || length == static_cast<ssize_t>(sizeof next))
+            throw Failed(target, length < 0 ? errno : ENAMETOOLONG);
+        if (length == 0)
+            throw Failed(target, ENOENT);
+        path = next[0] == '/' ? std::string(next, static_cast<std::size_t>(length))
+                              : folder + "/" + std::string(next, static_cast<std::size_t>(length));
+    }
+}
+
+// ".<name>.": what the name of every temporary file of `path` begins with. The name is cut so
+// that the whole stays within the file system's 255 bytes.
+std::string TemporaryStart(const std::string& path)
+{
+    std::string start(1, '.');
+    start += std::filesystem::path(path).filename().string().substr(0, 200);
+    start += '.';
+    return start;
+}
+
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kRandomLetters = 6;
+
+// ".<name>.<owner>.XXXXXX" beside `path`, the X's random letters and digits.
+std::string TemporaryName(const std::string& path)
+{
+    static unsigned counter = 0;
+    unsigned char random[kRandomLetters] = {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        const auto mix = static_cast<unsigned>(::getpid()) * 2654435761u + ++counter;
+        for (std::size_t i = 0; i < sizeof random; ++i)
+            random[i] = static_cast<unsigned char>(mix >> (4 * i));
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    std::string name =
+        (folder.empty() ? "" : folder + "/") + TemporaryStart(path) + OwnerTag() + ".";
+    for (const unsigned char r : random)
+        name += kLetters[r % (sizeof kLetters - 1)];
+    return name;
+}
+
+// Whether `rest` (a folder entry's name after a temporary prefix) is "<owner>.XXXXXX"; sets
+// `owner`.
+bool TemporarySuffix(std::string_view rest, std::string_view& owner)
+{
+    const std::size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos || rest.size() - dot - 1 != kRandomLetters)
+        return false;
+    const std::string_view letters = rest.substr(dot + 1);
+    if (letters.find_first_not_of(std::string_view(kLetters, sizeof kLetters - 1))
+        != std::string_view::npos)
+        return false;
+    owner = rest.substr(0, dot);
+    return true;
+}
+
+// Removes the temporary files of `path` that a writer killed by SIGKILL left behind (a named one,
+// or an unnamed one in the instant it had a name): this user's own regular files whose writer no
+// longer runs on this machine.
+void RemoveLeftovers(const std::string& path)
+{
+    const std::string start = TemporaryStart(path);
+    DIR* dir = ::opendir(FolderOf(path).c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        std::string_view owner;
+        if (!name.starts_with(start) || !TemporarySuffix(name.substr(start.size()), owner)
+            || !OwnerEnded(owner))
+            continue;
+        struct stat file
+        {
+        };
+        if (::fstatat(::dirfd(dir), entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(file.st_mode) && file.st_uid == ::geteuid())
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// The names of the extended attributes of `fd`; false when they cannot be read. A file system
+// without extended attributes has none.
+bool AttributeNames(int fd, std::vector<std::string>& names)
+{
+    names.clear();
+    std::vector<char> list;
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP;
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t got = size > 0 ? ::flistxattr(fd, list.data(), list.size()) : 0;
+        if (got >= 0) {
+            list.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE)
+            return false;
+        // The list grew meanwhile: ask again.
+    }
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t end =
+            std::find(list.begin() + static_cast<std::ptrdiff_t>(at), list.end(), '\0')
+            - list.begin();
+        if (end > at)
+            names.emplace_back(list.data() + at, end - at);
+        at = end + 1;
+    }
+    return true;
+}
+
+bool AttributeValue(int fd, const std::string& name, std::vector<char>& value)
+{
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got =
+            size > 0 ? ::fgetxattr(fd, name.c_str(), value.data(), value.size()) : 0;
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// Gives `to` exactly the extended attributes of `from`, the access ACL among them: those `to`
+// has of its own (a default ACL of the folder gave it one) go, those of `from` are copied. File
+// capabilities are left out. False when one of them cannot be read, removed or set.
+bool CopyAttributes(FileSteps& steps, int from, int to)
+{
+    std::vector<std::string> wanted, present;
+    if (!AttributeNames(from, wanted) || !AttributeNames(to, present))
+        return false;
+    std::erase(wanted, kCapabilities);
+    for (const std::string& name : present) {
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end()
+            && steps.fremovexattr(to, name.c_str()) != 0 && errno != ENODATA)
+            return false;
+    }
+    std::vector<char> value;
+    for (const std::string& name : wanted) {
+        if (!AttributeValue(from, name, value)
+            || steps.fsetxattr(to, name.c_str(), value.data(), value.size()) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+OutputFile::OutputFile(int standardOutput)
+    : steps_(FileSteps::system())
+    , standardOutput_(true)
+    , fd_(standardOutput)
+{
+    buffer_.reserve(kBufferSize);
+}
+
+OutputFile OutputFile::StandardOutput()
+{
+    return OutputFile(STDOUT_FILENO);
+}
+
+OutputFile::OutputFile(const std::string& target, const Options& options)
+    : steps_(options.steps ? *options.steps : FileSteps::system())
+    , temporary_(options.temporary)
+    , target_(target)
+    , final_(target)
+{
+    buffer_.reserve(kBufferSize);
+    struct stat existing
+    {
+    };
+    if (target.empty())
+        throw failed(ENOENT);
+    if (::stat(target.c_str(), &existing) != 0) {
+        if (errno != ENOENT)
+            throw failed(errno);
+        // Nothing there yet, or a dangling link: the file is made where the links lead, with
+        // what `>` gives a new file there.
+        final_ = FollowLinks(target);
+        fd_ = createTemporary(0666);
+        if (fd_ < 0)
+            throw failed(errno);
+        ownsFd_ = true;
+        return;
+    }
+    if (S_ISDIR(existing.st_mode))
+        throw failed(EISDIR);
+    if (!S_ISREG(existing.st_mode)) {
+        // A device or a pipe: renaming over it would replace it, so write straight into it.
+        fd_ = steps_.open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0);
+        if (fd_ < 0)
+            throw failed(errno);
+        ownsFd_ = true;
+        return;
+    }
+    openExisting();
+}
+
+void OutputFile::openExisting()
+{
+    // The open `>` does, without truncating: a file this user may not write is refused with the
+    // system's reason, whoever owns the folder, and so is one the system protects from writes
+    // through O_CREAT (fs.protected_regular). It is kept for writing in place.
+    final_ = FollowLinks(target_);
+    const int original =
+        steps_.open(target_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    struct stat existing
+    {
+    };
+    if (original < 0 || ::fstat(original, &existing) != 0) {
+        const int error = errno;
+        if (original >= 0)
+            ::close(original);
+        throw failed(error);
+    }
+    // Replaced by a new file only where the new one is indistinguishable from it: one name, and
+    // an owner, group and attributes this user may give. Otherwise (or where the folder takes no
+    // new file) it is written in place, as `>` does. The new file starts closed to everyone but
+    // us, so that nobody can open it before it has the old one's permissions.
+    if (existing.st_nlink == 1) {
+        fd_ = createTemporary(0600);
+        if (fd_ >= 0) {
+            ownsFd_ = true;
+            if (resemble(original, existing)) {
+                ::close(original);
+                return;
+            }
+            discard();
+        } else if (errno != EACCES && errno != EPERM) {
+            const int error = errno;
+            ::close(original);
+            throw failed(error);
+        }
+    }
+    fd_ = original;
+    ownsFd_ = true;
+    mode_ = Mode::InPlace;
+    if ((existing.st_mode & kSetIdBits) != 0
+        && steps_.fchmod(fd_, existing.st_mode & 07777 & ~kSetIdBits) != 0) {
+        const int error = errno;
+        discard();
+        throw failed(error);
+    }
+}
+
+// Opens a temporary file with `mode` in the folder of final_ and sets mode_; -1 with errno on
+// failure.
+int OutputFile::createTemporary(mode_t mode)
+{
+    RemoveLeftovers(final_);
+    // An unnamed file is linked into place through /proc; without /proc it cannot be.
+    if (temporary_ == Temporary::Unnamed && ::access("/proc/self/fd", X_OK) == 0) {
+        const int fd =
+            steps_.open(FolderOf(final_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            mode_ = Mode::Unnamed;
+            return fd;
+        }
+        // These say that the file system has no unnamed files; anything else is final.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return -1;
+    }
+    for (int attempt = 0;; ++attempt) {
+        const std::string name = TemporaryName(final_);
+        // Watched before it exists, so that a signal right after its creation removes it. The
+        // name holds this process's tag: a file already there is a leftover of ours.
+        watched_ = Watch(name);
+        const int fd = steps_.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            mode_ = Mode::Named;
+            named_ = name;
+            return fd;
+        }
+        const int error = errno;
+        Unwatch(std::exchange(watched_, -1));
+        if (error != EEXIST || attempt == 100) {
+            errno = error;
+            return -1;
+        }
+    }
+}
+
+// Gives the new file the old one's owner, group, extended attributes (its ACL among them) and
+// permission bits, setuid and setgid left out. False when the system does not let this user do
+// so, or the old file's attributes cannot be read.
+bool OutputFile::resemble(int original, const struct stat& existing)
+{
+    struct stat now
+    {
+    };
+    if (::fstat(fd_, &now) != 0)
+        return false;
+    if ((now.st_uid != existing.st_uid || now.st_gid != existing.st_gid)
+        && steps_.fchown(fd_, existing.st_uid, existing.st_gid) != 0)
+        return false;
+    return CopyAttributes(steps_, original, fd_)
+        && steps_.fchmod(fd_, existing.st_mode & 07777 & ~kSetIdBits) == 0;
+}
+
+OutputFile::~OutputFile()
+{
+    discard();
+}
+
+bool OutputFile::write(const void* data, std::size_t size) noexcept
+{
+    if (error_ != 0)
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const std::size_t part = std::min(size, kBufferSize - buffer_.size());
+        buffer_.insert(buffer_.end(), bytes, bytes + part);
+        bytes += part;
+        size -= part;
+        if (buffer_.size() == kBufferSize && !flush())
+            return false;
+    }
+    return true;
+}
+
+bool OutputFile::flush() noexcept
+{
+    std::size_t done = 0;
+    while (error_ == 0 && done < buffer_.size()) {
+        const ssize_t written = steps_.write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (written > 0)
+            done += static_cast<std::size_t>(written);
+        else if (written == 0)
+            error_ = EIO;
+        else if (errno != EINTR)
+            error_ = errno;
+    }
+    buffer_.clear();
+    return error_ == 0;
+}
+
+// Gives the unnamed temporary file a hidden name beside the target, so that rename() can move it.
+// Returns 0, or the errno of the failure.
+int OutputFile::linkTemporary()
+{
+    for (int attempt = 0;; ++attempt) {
+        const std::string name = TemporaryName(final_);
+        // Watched before it exists, so that a signal right after the link removes it.
+        watched_ = Watch(name);
+        if (steps_.link(fd_, name.c_str()) == 0) {
+            named_ = name;
+            return 0;
+        }
+        const int error = errno;
+        Unwatch(std::exchange(watched_, -1));
+        if (error != EEXIST || attempt == 100)
+            return error;
+    }
+}
+
+void OutputFile::commit()
+{
+    const auto fail = [&](int error) {
+        discard();
+        return failed(error);
+    };
+    if (!flush())
+        throw fail(error_);
+    if (mode_ == Mode::InPlace) {
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        if (end < 0 || steps_.ftruncate(fd_, end) != 0)
+            throw fail(errno);
+    }
+    // The data must be on the disk before the name points at it, or a crash could leave an
+    // empty file in place of the old one.
+    if (mode_ != Mode::Direct && steps_.fsync(fd_) != 0)
+        throw fail(errno);
+    if (mode_ == Mode::Unnamed) {
+        if (const int error = linkTemporary(); error != 0)
+            throw fail(error);
+    }
+    // Closed before the move: some file systems report a failed write only at the close.
+    if (ownsFd_) {
+        ownsFd_ = false;
+        if (steps_.close(fd_) != 0)
+            throw fail(errno);
+    }
+    if (named_.empty())
+        return;
+    if (steps_.rename(named_.c_str(), final_.c_str()) != 0)
+        throw fail(errno);
+    Unwatch(std::exchange(watched_, -1));
+    named_.clear();
+    // The move itself made durable. A folder that cannot be opened for reading, or whose file
+    // system does not flush folders (EINVAL), is left to the system.
+    const int folder = steps_.open(FolderOf(final_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folder < 0)
+        return;
+    const bool flushed = steps_.fsync(folder) == 0 || errno == EINVAL;
+    const int error = errno;
+    ::close(folder);
+    if (!flushed)
+        throw failed(error);
+}
+
+FileError OutputFile::failed(int error) const
+{
+    if (standardOutput_)
+        return FileError("cannot write standard output: " + SystemReason(error), error);
+    return Failed(target_, error);
+}
+
+void OutputFile::discard() noexcept
+{
+    if (ownsFd_) {
+        ::close(fd_);
+        ownsFd_ = false;
+    }
+    if (!named_.empty()) {
+        ::unlink(named_.c_str());
+        Unwatch(std::exchange(watched_, -1));
+        named_.clear();
+    }
+}
+
+int ReplaceFile(
+    const std::filesystem::path& target, std::string_view bytes, const ReplaceOptions& options)
+{
+    try {
+        OutputFile out(target.string(), options);
+        out.write(bytes.data(), bytes.size());
+        out.commit();
+        return 0;
+    } catch (const FileError& error) {
+        return error.error() != 0 ? error.error() : EIO;
+    }
+}
+
+} // namespace orvanta::filereplace

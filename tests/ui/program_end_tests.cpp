@@ -1,0 +1,219 @@
+// How a run ends and what it leaves: SIGTERM, SIGHUP and SIGINT end it as 終了 does (the windows
+// go, and the dragged picture's folder with them), what killed runs left is removed at the next
+// start, and temporaries go to a folder that can take them.
+#include "tests/ui/support/ui_test_support.h"
+
+#include "filereplace/leftovers.h"
+#include "ui/GradationSet.h"
+#include "ui/controls.h"
+#include "ui/temporary_files.h"
+
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace orvanta::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ProgramEndTest = UiTest;
+
+std::vector<std::string> Listing(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The process id of a program that ran and has ended.
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(ProgramEndTest, EndingSignalsEndTheRunAndTakeTheDragFolderWithIt)
+{
+    TemporaryProgramFolder temporaries;
+    ScopedEnvironment tmpdir("TMPDIR", temporaries.path().string());
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", std::nullopt);
+    for (const int signal : { SIGTERM, SIGHUP, SIGINT }) {
+        for (const bool inADialog : { false, true }) {
+            SCOPED_TRACE(
+                testing::Message() << "signal " << signal << (inADialog ? " in a dialog" : ""));
+            fs::path dragged;
+            QTimer::singleShot(0, [&] {
+                const auto mime = Form1->ImageMimeData(*Form1->Img_ColorBar);
+                dragged = QFile::encodeName(mime->urls().front().toLocalFile()).toStdString();
+                EXPECT_TRUE(fs::exists(dragged));
+                if (!inADialog) {
+                    ::raise(signal);
+                    return;
+                }
+                WhenModal<TGradationSet>([&](TGradationSet*) { ::raise(signal); });
+                QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+            });
+            // Should the signal not end the run, this ends it and the test fails.
+            bool timedOut = false;
+            QTimer watchdog;
+            watchdog.setSingleShot(true);
+            QObject::connect(&watchdog, &QTimer::timeout, [&] {
+                timedOut = true;
+                QCoreApplication::exit(1);
+            });
+            watchdog.start(5000);
+
+            struct sigaction before
+            {
+            };
+            ::sigaction(signal, nullptr, &before);
+            EXPECT_EQ(RunOrvanta(services(), folder.path()), 0);
+            EXPECT_FALSE(timedOut);
+            EXPECT_FALSE(dragged.empty());
+            EXPECT_FALSE(fs::exists(dragged));
+            EXPECT_EQ(Listing(temporaries.path()), std::vector<std::string> {});
+            // Outside a run the signal does again what it did before.
+            struct sigaction now
+            {
+            };
+            ::sigaction(signal, nullptr, &now);
+            EXPECT_EQ(now.sa_handler, before.sa_handler);
+        }
+    }
+    EXPECT_TRUE(services().errors.isEmpty());
+}
+
+// A run killed outright (SIGKILL, a crash) leaves its drag folder, and its hand-over file when it
+// ended while handing the clipboard over; the next run removes them once their program is gone.
+TEST_F(ProgramEndTest, WhatKilledRunsLeftIsRemovedAtTheNextStart)
+{
+    TemporaryProgramFolder temporaries;
+    ScopedEnvironment tmpdir("TMPDIR", temporaries.path().string());
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const std::string running = filereplace::OwnerTag();
+    const std::string machine = running.substr(0, running.find('-'));
+    const std::string ended = machine + "-" + std::to_string(EndedProcess());
+    const auto folderOf = [&](const std::string& owner) {
+        const std::string name = "orvanta-drag-" + owner + "-Ab12Cd";
+        fs::create_directory(temporaries.path() / name);
+        std::ofstream(temporaries.path() / name / "gradation.png") << "png";
+        return name;
+    };
+    const auto fileOf = [&](const std::string& owner, const char* random, int age) {
+        const std::string name = std::string("orvanta-clipboard-") + owner + "-" + random;
+        std::ofstream(temporaries.path() / name) << "png";
+        const std::time_t then = std::time(nullptr) - age;
+        const struct timespec times[2] = { { then, 0 }, { then, 0 } };
+        ::utimensat(AT_FDCWD, (temporaries.path() / name).c_str(), times, 0);
+        return name;
+    };
+    folderOf(ended);
+    fileOf(ended, "Ef34Gh", 120);
+    std::vector<std::string> kept = {
+        folderOf(running), // this program runs
+        folderOf("0badf00d-" + std::to_string(EndedProcess())), // another machine's
+        fileOf(ended, "Ij56Kl", 0), // the helper may not have read it yet
+        "orvanta-drag-notes.txt", // not one of ours
+    };
+    std::ofstream(temporaries.path() / kept.back()) << "mine";
+    std::sort(kept.begin(), kept.end());
+
+    std::vector<std::string> atStart;
+    QTimer::singleShot(0, [&] {
+        atStart = Listing(temporaries.path());
+        Form1->close();
+    });
+    EXPECT_EQ(RunOrvanta(services(), folder.path()), 0);
+    EXPECT_EQ(atStart, kept);
+}
+
+// Temporaries go to $TMPDIR only when it is a folder that can take them, else to /tmp; never to
+// the current folder or the file system's root. The clipboard's hand-over goes to
+// $XDG_RUNTIME_DIR first, on the same terms.
+TEST_F(ProgramEndTest, TemporariesGoToAFolderThatCanTakeThem)
+{
+    TemporaryProgramFolder a, b;
+    std::ofstream(a.path() / "file") << "x";
+    const std::string good = a.path().string(), runtime = b.path().string();
+    const struct
+    {
+        const char* name;
+        std::optional<std::string> tmpdir, runtimeDir;
+        std::string temporary, handOver;
+    } cases[] = {
+        { "both usable", good, runtime, good, runtime },
+        { "trailing slash", good + "/", std::nullopt, good, good },
+        { "no TMPDIR", std::nullopt, std::nullopt, "/tmp", "/tmp" },
+        { "missing TMPDIR", good + "/missing", runtime + "/missing", "/tmp", "/tmp" },
+        { "TMPDIR a file", good + "/file", std::nullopt, "/tmp", "/tmp" },
+        { "relative TMPDIR", "relative", "relative", "/tmp", "/tmp" },
+        { "empty TMPDIR", "", "", "/tmp", "/tmp" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment tmpdir("TMPDIR", c.tmpdir);
+        ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", c.runtimeDir);
+        EXPECT_EQ(TemporaryFolder(), c.temporary);
+        EXPECT_EQ(HandOverFolder(), c.handOver);
+    }
+
+    // A drag with a missing TMPDIR: its folder is made in /tmp, and goes with the window.
+    ScopedEnvironment tmpdir("TMPDIR", good + "/missing");
+    fs::path dragged;
+    {
+        StartedProgram program(folder.path());
+        const auto mime = Form1->ImageMimeData(*Form1->Img_ColorBar);
+        dragged = QFile::encodeName(mime->urls().front().toLocalFile()).toStdString();
+        EXPECT_EQ(dragged.parent_path().parent_path(), "/tmp");
+        EXPECT_TRUE(fs::exists(dragged));
+    }
+    EXPECT_FALSE(fs::exists(dragged.parent_path()));
+    EXPECT_TRUE(services().errors.isEmpty());
+}
+
+// What only an ordinary user meets; the test command runs these as the user nobody under root.
+class ProgramEndAsUser : public ProgramEndTest
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "permissions are not enforced for root; the test command runs these "
+                            "cases as an ordinary user";
+        ProgramEndTest::SetUp();
+    }
+};
+
+TEST_F(ProgramEndAsUser, AFolderClosedToTheUserTakesNoTemporaries)
+{
+    TemporaryProgramFolder closed;
+    fs::permissions(closed.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    ScopedEnvironment tmpdir("TMPDIR", closed.path().string());
+    ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", closed.path().string());
+    EXPECT_EQ(TemporaryFolder(), "/tmp");
+    EXPECT_EQ(HandOverFolder(), "/tmp");
+    fs::permissions(closed.path(), fs::perms::owner_all);
+}
+
+} // namespace
+} // namespace orvanta::test
