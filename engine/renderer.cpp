@@ -1,15 +1,13 @@
 #include "engine/engine.h"
 #include "engine/render_kernels.h"
+#include "engine/worker_pool.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <initializer_list>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace orvanta {
@@ -290,16 +288,16 @@ constexpr std::int64_t kSplitPixels = 200'000;
 
 std::atomic<int> g_forcedThreads { 0 };
 
-int ThreadCount(GradationDirection direction, int width, int height)
+int PartCount(GradationDirection direction, int width, int height)
 {
-    int threads = g_forcedThreads.load(std::memory_order_relaxed);
-    if (threads <= 0) {
+    int parts = g_forcedThreads.load(std::memory_order_relaxed);
+    if (parts <= 0) {
         if (static_cast<std::int64_t>(width) * height < kSplitPixels
             || !ComputesEveryPixel(direction, width, height))
             return 1;
-        threads = static_cast<int>(std::thread::hardware_concurrency());
+        parts = detail::PoolThreads();
     }
-    return std::clamp(threads, 1, height);
+    return std::clamp(parts, 1, height);
 }
 
 struct Band
@@ -361,45 +359,18 @@ void RenderGradation(TColor* pixels, int width, int height, const TColor* colors
 {
     if (pixels == nullptr || width <= 0 || height <= 0)
         return;
-    const int threads = ThreadCount(direction, width, height);
-    if (threads <= 1) {
+    const int parts = PartCount(direction, width, height);
+    if (parts <= 1) {
         RenderGradationRows(pixels, width, height, 0, height, colors, colorCount, direction, cycle,
             reverse, offset);
         return;
     }
-    const auto render = [=](const std::vector<Band>& bands) {
-        for (const Band& b : bands)
+    const std::vector<std::vector<Band>> plan = Plan(direction, height, parts);
+    detail::RunParts(static_cast<int>(plan.size()), [&](int part) {
+        for (const Band& b : plan[static_cast<std::size_t>(part)])
             RenderGradationRows(pixels + static_cast<std::size_t>(b.y0) * width, width, height,
                 b.y0, b.y1, colors, colorCount, direction, cycle, reverse, offset);
-    };
-    const std::vector<std::vector<Band>> plan = Plan(direction, height, threads);
-    // A worker's exception (no memory for its work rows) is carried to this thread and thrown here
-    // once every worker has finished, as a render on one thread would throw it.
-    std::vector<std::exception_ptr> failures(plan.size());
-    {
-        std::vector<std::jthread> workers;
-        workers.reserve(plan.size());
-        for (std::size_t t = 1; t < plan.size(); ++t) {
-            if (plan[t].empty())
-                continue;
-            const auto work = [&render, &failures, &bands = plan[t], t] {
-                try {
-                    render(bands);
-                } catch (...) {
-                    failures[t] = std::current_exception();
-                }
-            };
-            try {
-                workers.emplace_back(work);
-            } catch (const std::system_error&) {
-                render(plan[t]); // no thread to be had: this one renders those rows too
-            }
-        }
-        render(plan[0]);
-    }
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    });
 }
 
 void detail::ForceThreadCount(int count)
