@@ -48,15 +48,19 @@ public:
         , palette_(palette)
         , shaping_(shaping)
         , kernels_(detail::ActiveKernels())
-        , shadeRow_(kernels_.ShadeRowFor(palette))
+        , shade_(kernels_.For(palette))
     { }
 
-    void Render(GradationDirection direction);
+    // Renders the rows; returns how many pixels took the designed arithmetic where a certified
+    // kernel could not settle their colors.
+    std::uint64_t Render(GradationDirection direction);
 
 private:
     TColor* Row(int y) const { return pixels_ + static_cast<std::size_t>(y - y0_) * W; }
     void CopyRow(int from, int to) const { kernels_.copyRow(Row(to), Row(from), W); }
     TColor ColorOf(double p) const { return palette_.At(static_cast<float>(p)); }
+    // The shaped positions i / n for i = first .. first + count - 1.
+    std::vector<double> Shaped(int first, int count, int n) const;
 
     void Rows(bool bend);
     void Columns(bool bend);
@@ -74,53 +78,85 @@ private:
     const Palette& palette_;
     const Shaping& shaping_;
     const detail::Kernels& kernels_;
-    const detail::ShadeRowKernel shadeRow_;
+    const detail::ShadeKernels& shade_;
+    std::uint64_t exact_ = 0;
 };
 
-void Raster::Render(GradationDirection direction)
+std::uint64_t Raster::Render(GradationDirection direction)
 {
     switch (direction) {
     case Vertical:
-        return Rows(false);
+        Rows(false);
+        break;
     case SineY:
-        return Rows(true);
+        Rows(true);
+        break;
     case Horizontal:
-        return Columns(false);
+        Columns(false);
+        break;
     case SineX:
-        return Columns(true);
+        Columns(true);
+        break;
     case SineXY:
-        return SineSum();
+        SineSum();
+        break;
     case Radial:
-        return Distance();
+        Distance();
+        break;
     case DiagonalDownRight:
-        return Diagonal(false);
+        Diagonal(false);
+        break;
     case DiagonalDownLeft:
-        return Diagonal(true);
+        Diagonal(true);
+        break;
+    default:
+        // A mode outside the list takes no position from the pixel: base position 0 everywhere.
+        Uniform(0.0);
     }
-    // A mode outside the list takes no position from the pixel: base position 0 everywhere.
-    Uniform(0.0);
+    return exact_;
 }
 
-// Vertical and SineY: one color per row.
+std::vector<double> Raster::Shaped(int first, int count, int n) const
+{
+    std::vector<double> p(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        p[static_cast<std::size_t>(i)] = shaping_.Apply(static_cast<double>(first + i) / n);
+    return p;
+}
+
+// Vertical and SineY: one color per row, all of the band's colors first, then the fills.
 void Raster::Rows(bool bend)
 {
-    for (int y = y0_; y < y1_; ++y) {
-        double p = shaping_.Apply(static_cast<double>(y) / H);
-        if (bend)
-            p = Bend(p);
-        kernels_.fillRow(Row(y), W, ColorOf(p));
+    const int rows = y1_ - y0_;
+    std::vector<TColor> colors(static_cast<std::size_t>(rows));
+    if (bend) {
+        const std::vector<double> p = Shaped(y0_, rows, H);
+        exact_ +=
+            static_cast<std::uint64_t>(shade_.bendRow(colors.data(), p.data(), rows, palette_))
+            * static_cast<std::uint64_t>(W);
+    } else {
+        std::vector<double> p(static_cast<std::size_t>(rows));
+        for (int i = 0; i < rows; ++i)
+            p[static_cast<std::size_t>(i)] = static_cast<double>(y0_ + i) / H;
+        shade_.shadeRow(colors.data(), p.data(), rows, shaping_, palette_);
     }
+    for (int y = y0_; y < y1_; ++y)
+        kernels_.fillRow(Row(y), W, colors[static_cast<std::size_t>(y - y0_)]);
 }
 
 // Horizontal and SineX: every row equals the first.
 void Raster::Columns(bool bend)
 {
     TColor* first = Row(y0_);
-    for (int x = 0; x < W; ++x) {
-        double p = shaping_.Apply(static_cast<double>(x) / W);
-        if (bend)
-            p = Bend(p);
-        first[x] = ColorOf(p);
+    if (bend) {
+        const std::vector<double> p = Shaped(0, W, W);
+        exact_ += static_cast<std::uint64_t>(shade_.bendRow(first, p.data(), W, palette_))
+            * static_cast<std::uint64_t>(y1_ - y0_);
+    } else {
+        std::vector<double> p(static_cast<std::size_t>(W));
+        for (int x = 0; x < W; ++x)
+            p[static_cast<std::size_t>(x)] = static_cast<double>(x) / W;
+        shade_.shadeRow(first, p.data(), W, shaping_, palette_);
     }
     for (int y = y0_ + 1; y < y1_; ++y)
         CopyRow(y0_, y);
@@ -129,15 +165,12 @@ void Raster::Columns(bool bend)
 // The bent row term a(y) and column term b(x) are computed once each; a pixel only adds them.
 void Raster::SineSum()
 {
-    std::vector<double> b(W);
-    for (int x = 0; x < W; ++x)
-        b[x] = Bend(shaping_.Apply(static_cast<double>(x) / W));
-    std::vector<double> p(W);
-    const Shaping shaped = Shaping::Identity();
+    std::vector<double> b = Shaped(0, W, W);
+    for (double& q : b)
+        q = Bend(q);
     for (int y = y0_; y < y1_; ++y) {
         const double a = Bend(shaping_.Apply(static_cast<double>(y) / H));
-        kernels_.meanRow(p.data(), a, b.data(), W);
-        shadeRow_(Row(y), p.data(), W, shaped, palette_);
+        shade_.meanRow(Row(y), a, b.data(), W, palette_);
     }
 }
 
@@ -162,9 +195,9 @@ void Raster::Distance()
         const double dy2 = dy * dy;
         TColor* row = Row(y);
         kernels_.radialRow(p.data() + cx, dx2.data() + cx, dy2, halfDiag, W - cx);
-        shadeRow_(row + cx, p.data() + cx, W - cx, shaping_, palette_);
+        shade_.shadeRow(row + cx, p.data() + cx, W - cx, shaping_, palette_);
         kernels_.radialRow(p.data(), dx2.data(), dy2, halfDiag, lone);
-        shadeRow_(row, p.data(), lone, shaping_, palette_);
+        shade_.shadeRow(row, p.data(), lone, shaping_, palette_);
         for (int x = lone; x < cx; ++x)
             row[x] = row[2 * cx - x];
     };
@@ -184,21 +217,26 @@ void Raster::Distance()
 // perpendicular; through (X, Y) the perpendicular's intercept is n2 = Y - m2 * X, and its foot
 // on the diagonal is Xc = -n2 / (m2 - m1), Yc = m1 * Xc. The position, |(Xc, Yc)| / diag, is
 // (X * W + Y * H) / (W^2 + H^2) in exact arithmetic, but that shortcut rounds differently and
-// moves colors at the wrap points, so each pixel takes every step above, in that order, each
-// rounded to double: n2, Xc, Yc, the sum of squares, its root and the division by diag. Only
-// m2 * X, which depends on the column alone, is computed once per column.
+// moves colors at the wrap points, so each pixel's color is that of the steps above, in that
+// order, each rounded to double: n2, Xc, Yc, the sum of squares, its root and the division by
+// diag. The row kernel gets there from the shortcut and a proven bound on its distance from those
+// steps (the certificate in render_kernels.cpp), and takes the steps themselves for the few pixels
+// the bound leaves open.
 void Raster::Diagonal(bool downLeft)
 {
     const DiagonalFrame frame(W, H);
     if (DiagonalByIntercept(frame, downLeft))
         return;
-    std::vector<double> m2X(W);
-    for (int x = 0; x < W; ++x)
-        m2X[x] = frame.m2 * (downLeft ? W - x : x);
-    std::vector<double> p(W);
+    const bool certified = W <= detail::DiagonalRow::kMaxSide && H <= detail::DiagonalRow::kMaxSide;
     for (int y = y0_; y < y1_; ++y) {
-        kernels_.diagonalRow(p.data(), m2X.data(), y, frame, W);
-        shadeRow_(Row(y), p.data(), W, shaping_, palette_);
+        const detail::DiagonalRow row(frame, W, H, y, downLeft);
+        if (certified) {
+            exact_ +=
+                static_cast<std::uint64_t>(shade_.diagonalRow(Row(y), W, row, shaping_, palette_));
+        } else {
+            for (int x = 0; x < W; ++x)
+                Row(y)[x] = row.ExactColor(x, shaping_, palette_);
+        }
     }
 }
 
@@ -217,7 +255,7 @@ bool Raster::DiagonalByIntercept(const DiagonalFrame& frame, bool downLeft)
     for (int v = 0; v < n; ++v)
         p[v] = frame.Position(downLeft ? n - 1 - v : v);
     std::vector<TColor> colors(n);
-    shadeRow_(colors.data(), p.data(), n, shaping_, palette_);
+    shade_.shadeRow(colors.data(), p.data(), n, shaping_, palette_);
     for (int y = y0_; y < y1_; ++y) {
         const TColor* base = colors.data() + (downLeft ? n - 1 - (y + step * W) : y);
         TColor* row = Row(y);
@@ -257,7 +295,8 @@ void RenderGradationRows(TColor* pixels, int width, int height, int y0, int y1,
         return;
     }
     const Shaping shaping(cycle, reverse, offset);
-    Raster(pixels, width, height, y0, y1, palette, shaping).Render(direction);
+    detail::CountExactFallbacks(
+        Raster(pixels, width, height, y0, y1, palette, shaping).Render(direction));
 }
 
 namespace {
