@@ -74,6 +74,11 @@ struct GradationParams
 void RenderGradation(TColor* pixels, int width, int height, const TColor* colors, int colorCount,
     GradationDirection direction, float cycle, bool reverse, float offset);
 
+// Whether every row of a raster of these colors and this mode equals the row above it, whatever its
+// size and shaping: Horizontal and SineX, and any mode whose set paints one color. Lets a writer
+// encode a band of such rows once for every band of the same height.
+bool RowsRepeat(GradationDirection direction, const TColor* colors, int colorCount);
+
 // Fills rows y0 <= y < y1 of the width x height raster into pixels[(y - y0) * width + x]: exactly
 // the pixels RenderGradation gives those rows. Runs on the calling thread. Rows outside 0 <= y <
 // height are left unwritten. Memory beyond the buffer: O(width + height).

@@ -299,6 +299,23 @@ void RenderGradationRows(TColor* pixels, int width, int height, int y0, int y1,
         Raster(pixels, width, height, y0, y1, palette, shaping).Render(direction));
 }
 
+bool RowsRepeat(GradationDirection direction, const TColor* colors, int colorCount)
+{
+    switch (direction) {
+    case Vertical:
+    case DiagonalDownRight:
+    case DiagonalDownLeft:
+    case Radial:
+    case SineY:
+    case SineXY:
+        return Palette(colors, colorCount).IsSolid();
+    case Horizontal:
+    case SineX:
+        return true;
+    }
+    return true; // a mode outside the list paints one color
+}
+
 namespace {
 
 // Whether a render spends its time on arithmetic for every pixel (a root, divisions or a lookup

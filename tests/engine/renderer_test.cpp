@@ -320,6 +320,25 @@ TEST_F(SweepFixture, DiagonalsOfWholeNumberSlopesEqualThePerPixelRenderer)
                 }
 }
 
+// RowsRepeat promises every row equals the first: it holds for the modes and sets it names, and
+// the other modes do have rows that differ.
+TEST(RowsRepeat, HoldsExactlyWhereEveryRowIsTheFirst)
+{
+    const std::vector<TColor> one = { 0x123456 };
+    for (GradationDirection d : kAllModes) {
+        for (const std::vector<TColor>* colors : { &kRainbow7, &one }) {
+            const int count = static_cast<int>(colors->size());
+            const std::vector<TColor> pixels = Render(31, 17, *colors, d, 1.5f, true, 0.25f);
+            bool same = true;
+            for (std::size_t i = 31; i < pixels.size(); ++i)
+                same = same && pixels[i] == pixels[i % 31];
+            EXPECT_EQ(RowsRepeat(d, colors->data(), count), same)
+                << "mode " << d << ", " << count << " colors";
+        }
+    }
+    EXPECT_TRUE(RowsRepeat(static_cast<GradationDirection>(8), kRainbow7.data(), 7));
+}
+
 TEST(RenderGradation, MoreColorsThanASetHoldsStillRender)
 {
     std::mt19937 rng(5);
