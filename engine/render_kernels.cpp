@@ -218,9 +218,21 @@ struct AffineShaping
         gain = (s.reverse ? -c : c) * inverseD;
         reach = 0x1p-45 * (std::fabs(c) + (s.shift ? std::fabs(s.offset) : 0.0) + 1.0);
     }
+    // K of the branch of the given wraps, in two rounded sums.
+    static double Base(const Shaping& s, const Shaping::Wraps& w)
+    {
+        const double repeat = s.reverse ? 1.0 + w.repeat : 0.0 - w.repeat;
+        return repeat + (s.shift ? s.offset : 0.0) + (w.offset < 0.0 ? 1.0 : 0.0 - w.offset);
+    }
+
     double gain; // g / D, rounded as the kernels round it
     double reach;
 };
+
+// The shaped diagonal kernels check wraps for blocks of this many pixels, up to kWrapBlocks
+// blocks at a time.
+constexpr int kBlock = 16;
+constexpr int kWrapBlocks = 64;
 
 // FastSine's constants: its range, 2 / pi, pi / 2 split in two, and the Taylor coefficients of
 // sin(r) / r - 1 and of cos(r) in powers of r^2, highest first (each rounded to double).
@@ -350,18 +362,50 @@ int BendRowBaseline(TColor* out, const double* p, int n, const Palette& palette)
     return exact;
 }
 
-// Pixels first <= i < last of a diagonal row, one at a time.
+// Whether every position within reach of pixels first .. last of a diagonal row takes the same
+// wraps, and if so K of that branch (AffineShaping) into `base`. The fast positions run
+// monotonically from the first pixel to the last, and each wrap is a monotone step function of
+// the position (Shaping::Wraps), so the lowest and the highest end of the pixels' intervals taking
+// the same wraps means every position between them does.
+bool OneBranch(const DiagonalRow& row, int first, int last, const Shaping& shaping, double& base)
+{
+    const double a = (row.m0 + first * row.dm) * row.invD;
+    const double b = (row.m0 + last * row.dm) * row.invD;
+    Shaping::Wraps low, high;
+    shaping.Apply(std::min(a, b) - kDiagonalReach, &low);
+    shaping.Apply(std::max(a, b) + kDiagonalReach, &high);
+    base = AffineShaping::Base(shaping, low);
+    return low == high;
+}
+
+// Pixels first <= i < last of a diagonal row, one at a time, a block of them on one branch at a
+// time where they are (see DiagonalRowAvx512).
 int DiagonalPixels(TColor* out, int first, int last, const DiagonalRow& row, const Shaping& shaping,
     const Palette& palette)
 {
+    const AffineShaping affine(shaping, row.invD);
     int exact = 0;
-    for (int i = first; i < last; ++i) {
-        float f = 0.0f;
-        if (Settled((row.m0 + i * row.dm) * row.invD, kDiagonalReach, shaping, f)) {
-            out[i] = palette.At(f);
-        } else {
-            out[i] = row.ExactColor(i, shaping, palette);
-            ++exact;
+    for (int block = first; block < last; block += kBlock) {
+        const int end = std::min(last, block + kBlock);
+        double base = 0.0;
+        const bool oneBranch = OneBranch(row, block, end - 1, shaping, base);
+        for (int i = block; i < end; ++i) {
+            const double m = row.m0 + i * row.dm;
+            float f = 0.0f;
+            bool settled = false;
+            if (oneBranch) {
+                const double shaped = base + affine.gain * m;
+                f = static_cast<float>(shaped - affine.reach);
+                settled = f == static_cast<float>(shaped + affine.reach);
+            } else {
+                settled = Settled(m * row.invD, kDiagonalReach, shaping, f);
+            }
+            if (settled) {
+                out[i] = palette.At(f);
+            } else {
+                out[i] = row.ExactColor(i, shaping, palette);
+                ++exact;
+            }
         }
     }
     return exact;
@@ -389,6 +433,31 @@ inline int Resettle(TColor* out, int first, unsigned unsettled, const Exact& exa
 #ifdef ORVANTA_X86_64
 
 // ---- AVX2: four doubles or eight floats at a time.
+
+// Fills and copies in whole 32-byte stores, aligned after the row's first few pixels.
+ORVANTA_AVX2 void FillRowAvx2(TColor* out, int n, TColor value)
+{
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+    int i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(out + i) & 31) != 0; ++i)
+        out[i] = value;
+    for (; i + 8 <= n; i += 8)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), v);
+    for (; i < n; ++i)
+        out[i] = value;
+}
+
+ORVANTA_AVX2 void CopyRowAvx2(TColor* out, const TColor* in, int n)
+{
+    int i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(out + i) & 31) != 0; ++i)
+        out[i] = in[i];
+    for (; i + 8 <= n; i += 8)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + i),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)));
+    for (; i < n; ++i)
+        out[i] = in[i];
+}
 
 ORVANTA_AVX2 void RadialRowAvx2(double* out, const double* dx2, double dy2, double halfDiag, int n)
 {
@@ -600,40 +669,110 @@ ORVANTA_AVX2 inline unsigned ShapeEndsAvx2(__m256d& low, __m256d& high, const Sh
             _mm256_cmp_pd(lowOffset, highOffset, _CMP_NEQ_UQ))));
 }
 
+// BlockWraps512 on four blocks at a time.
+ORVANTA_AVX2 std::uint64_t BlockWrapsAvx2(
+    const DiagonalRow& row, int first, int blocks, int n, const Shaping& shaping, double* bases)
+{
+    const __m256d reach = _mm256_set1_pd(kDiagonalReach);
+    const __m256d lanes = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
+    const __m256d m0 = _mm256_set1_pd(row.m0);
+    const __m256d dm = _mm256_set1_pd(row.dm);
+    const __m256d invD = _mm256_set1_pd(row.invD);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d offset = _mm256_set1_pd(shaping.shift ? shaping.offset : 0.0);
+    std::uint64_t uniform = 0;
+    for (int b = 0; b < blocks; b += 4) {
+        const __m256d start = _mm256_add_pd(_mm256_set1_pd(first + 16.0 * b),
+            _mm256_mul_pd(lanes, _mm256_set1_pd(static_cast<double>(kBlock))));
+        const __m256d end = _mm256_min_pd(
+            _mm256_add_pd(start, _mm256_set1_pd(kBlock - 1.0)), _mm256_set1_pd(n - 1.0));
+        const __m256d pa = _mm256_mul_pd(_mm256_add_pd(m0, _mm256_mul_pd(start, dm)), invD);
+        const __m256d pb = _mm256_mul_pd(_mm256_add_pd(m0, _mm256_mul_pd(end, dm)), invD);
+        __m256d low = _mm256_sub_pd(_mm256_min_pd(pa, pb), reach);
+        __m256d high = _mm256_add_pd(_mm256_max_pd(pa, pb), reach);
+        __m256d lowRepeat = zero, lowOffset = zero, highRepeat = zero, highOffset = zero;
+        low = ShapeAvx2(low, shaping, &lowRepeat, &lowOffset);
+        high = ShapeAvx2(high, shaping, &highRepeat, &highOffset);
+        const unsigned differ = static_cast<unsigned>(
+            _mm256_movemask_pd(_mm256_or_pd(_mm256_cmp_pd(lowRepeat, highRepeat, _CMP_NEQ_UQ),
+                _mm256_cmp_pd(lowOffset, highOffset, _CMP_NEQ_UQ))));
+        // K = (reversed ? 1 + w1 : 0 - w1) + offset + (w2 < 0 ? 1 : 0 - w2), as
+        // AffineShaping::Base.
+        const __m256d repeat =
+            shaping.reverse ? _mm256_add_pd(one, lowRepeat) : _mm256_sub_pd(zero, lowRepeat);
+        const __m256d wrap = _mm256_blendv_pd(
+            _mm256_sub_pd(zero, lowOffset), one, _mm256_cmp_pd(lowOffset, zero, _CMP_LT_OQ));
+        _mm256_storeu_pd(bases + b, _mm256_add_pd(_mm256_add_pd(repeat, offset), wrap));
+        uniform |= static_cast<std::uint64_t>(~differ & 0xFu) << b;
+    }
+    return blocks >= 64 ? uniform : uniform & ((std::uint64_t { 1 } << blocks) - 1);
+}
+
+// DiagonalRowAvx512 on eight pixels at a time, two to a block.
 template<int Chunks>
 ORVANTA_AVX2 int DiagonalRowAvx2(
     TColor* out, int n, const DiagonalRow& row, const Shaping& shaping, const Palette& palette)
 {
     const bool identity = shaping.IsIdentity();
+    const AffineShaping affine(shaping, row.invD);
+    const __m256d gain = _mm256_set1_pd(affine.gain);
+    const __m256d affineReach = _mm256_set1_pd(affine.reach);
     const __m256d reach = _mm256_set1_pd(kDiagonalReach);
     const __m256d invD = _mm256_set1_pd(row.invD);
     const __m256d step = _mm256_set1_pd(4.0 * row.dm);
-    __m256d m = _mm256_add_pd(_mm256_set1_pd(row.m0),
-        _mm256_mul_pd(_mm256_set_pd(3.0, 2.0, 1.0, 0.0), _mm256_set1_pd(row.dm)));
+    const __m256d lanes = _mm256_mul_pd(_mm256_set_pd(3.0, 2.0, 1.0, 0.0), _mm256_set1_pd(row.dm));
+    double bases[kWrapBlocks + 4];
+    std::uint8_t unsettled[2 * kWrapBlocks];
     int exact = 0;
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256d p0 = _mm256_mul_pd(m, invD);
-        m = _mm256_add_pd(m, step);
-        const __m256d p1 = _mm256_mul_pd(m, invD);
-        m = _mm256_add_pd(m, step);
-        __m256d low0 = _mm256_sub_pd(p0, reach), high0 = _mm256_add_pd(p0, reach);
-        __m256d low1 = _mm256_sub_pd(p1, reach), high1 = _mm256_add_pd(p1, reach);
-        unsigned differ = 0;
-        if (!identity) {
-            differ = ShapeEndsAvx2(low0, high0, shaping) | ShapeEndsAvx2(low1, high1, shaping) << 4;
+    const int whole = n / 8 * 8; // the vector loop's pixels; the rest go one at a time
+    for (int first = 0; first < whole; first += kBlock * kWrapBlocks) {
+        const int groups = std::min(2 * kWrapBlocks, (whole - first) / 8);
+        const int blocks = (groups + 1) / 2;
+        const std::uint64_t uniform =
+            identity ? ~std::uint64_t { 0 } : BlockWrapsAvx2(row, first, blocks, n, shaping, bases);
+        if (identity)
+            std::fill_n(bases, blocks, 0.0);
+        __m256d m = _mm256_add_pd(_mm256_set1_pd(row.m0 + first * row.dm), lanes);
+        for (int g = 0; g < groups; ++g) {
+            const __m256d m0 = m;
+            const __m256d m1 = _mm256_add_pd(m, step);
+            m = _mm256_add_pd(m1, step);
+            __m256d low0, low1, high0, high1;
+            unsigned differ = 0;
+            if ((uniform >> (g / 2) & 1) != 0) {
+                const __m256d base = _mm256_set1_pd(bases[g / 2]);
+                const __m256d s0 = _mm256_add_pd(base, _mm256_mul_pd(gain, m0));
+                const __m256d s1 = _mm256_add_pd(base, _mm256_mul_pd(gain, m1));
+                low0 = _mm256_sub_pd(s0, affineReach);
+                high0 = _mm256_add_pd(s0, affineReach);
+                low1 = _mm256_sub_pd(s1, affineReach);
+                high1 = _mm256_add_pd(s1, affineReach);
+            } else {
+                const __m256d p0 = _mm256_mul_pd(m0, invD);
+                const __m256d p1 = _mm256_mul_pd(m1, invD);
+                low0 = _mm256_sub_pd(p0, reach);
+                high0 = _mm256_add_pd(p0, reach);
+                low1 = _mm256_sub_pd(p1, reach);
+                high1 = _mm256_add_pd(p1, reach);
+                differ =
+                    ShapeEndsAvx2(low0, high0, shaping) | ShapeEndsAvx2(low1, high1, shaping) << 4;
+            }
+            const __m256 low = NarrowAvx2(low0, low1);
+            const __m256 high = NarrowAvx2(high0, high1);
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(out + first + 8 * g), LookupAvx2<Chunks>(low, palette));
+            unsettled[g] = static_cast<std::uint8_t>(
+                static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(low, high, _CMP_NEQ_UQ)))
+                | differ);
         }
-        const __m256 low = NarrowAvx2(low0, low1);
-        const __m256 high = NarrowAvx2(high0, high1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), LookupAvx2<Chunks>(low, palette));
-        const unsigned unsettled =
-            static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(low, high, _CMP_NEQ_UQ)))
-            | differ;
-        if (unsettled != 0)
-            exact += Resettle(
-                out + i, i, unsettled, [&](int k) { return row.ExactColor(k, shaping, palette); });
+        for (int g = 0; g < groups; ++g) {
+            if (unsettled[g] != 0)
+                exact += Resettle(out + first + 8 * g, first + 8 * g, unsettled[g],
+                    [&](int k) { return row.ExactColor(k, shaping, palette); });
+        }
     }
-    return exact + DiagonalPixels(out, i, n, row, shaping, palette);
+    return exact + DiagonalPixels(out, whole, n, row, shaping, palette);
 }
 
 // GCC 12's AVX-512 intrinsics leave their undefined-value placeholders uninitialised on purpose,
@@ -907,9 +1046,6 @@ ORVANTA_AVX512 inline unsigned SettleDiagonal512(TColor* out, __mmask16 lanes, _
     return (_mm512_cmp_ps_mask(low, high, _CMP_NEQ_UQ) | differ) & lanes;
 }
 
-// Blocks of sixteen pixels, up to this many at a time, have their wraps found first.
-constexpr int kWrapBlocks = 64;
-
 // For blocks b = 0 .. blocks - 1 of sixteen pixels from pixel `first` (the last block may be
 // shorter, ending at pixel n - 1): whether every position within reach of its pixels takes the
 // same wraps, and for those blocks the branch's K (AffineShaping) into bases[b]. A block's fast
@@ -1061,8 +1197,7 @@ constexpr Kernels kBaseline = { FillRowBaseline, CopyRowBaseline, RadialRowBasel
 template<int Chunks>
 constexpr ShadeKernels kAvx2Shading = { ShadeRowAvx2<Chunks>, MeanRowAvx2<Chunks>,
     BendRowAvx2<Chunks>, DiagonalRowAvx2<Chunks> };
-// AVX2 has no masked stores of its own: plain fills and copies stay with the library's.
-constexpr Kernels kAvx2 = { FillRowBaseline, CopyRowBaseline, RadialRowAvx2,
+constexpr Kernels kAvx2 = { FillRowAvx2, CopyRowAvx2, RadialRowAvx2,
     { kAvx2Shading<1>, kAvx2Shading<2>, kAvx2Shading<3> }, kScalarShading };
 constexpr ShadeKernels kAvx512Shading = { ShadeRowAvx512, MeanRowAvx512, BendRowAvx512,
     DiagonalRowAvx512 };
