@@ -67,10 +67,9 @@ struct GradationParams
 };
 
 // Fills pixels[y * width + x] for the whole width x height raster, top row first. A large raster
-// whose pixels are each computed (radial, sine of both axes, most diagonals) is split into bands
-// of rows rendered on all the machine's cores at once, by the calling thread and a pool of
-// threads started at the first such render; small rasters and those made of row fills and copies
-// render on the calling thread.
+// is split into bands of rows rendered on all the machine's cores at once, by the calling thread
+// and a pool of threads started at the first such render; small rasters render on the calling
+// thread.
 void RenderGradation(TColor* pixels, int width, int height, const TColor* colors, int colorCount,
     GradationDirection direction, float cycle, bool reverse, float offset);
 

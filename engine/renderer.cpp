@@ -336,11 +336,13 @@ bool ComputesEveryPixel(GradationDirection direction, int width, int height)
     }
 }
 
-// Rasters that compute every pixel split across threads from this many pixels; below it starting
-// and joining threads costs more than they save (the engine benchmark's Split runs). Fills and
-// copies are bound by memory writes, which one core already drives at about the memset floor:
-// they stay on the calling thread at every size.
-constexpr std::int64_t kSplitPixels = 200'000;
+// Splitting a raster costs waking the pool's workers: a few microseconds, less while they still
+// watch after the last render. Rasters that compute every pixel (0.3 ns a pixel and more on one
+// core) split from 100,000 pixels; those made of fills and copies of one computed row, bound by
+// memory writes that two cores make about 1.7 times as fast as one, from 250,000 pixels (about
+// 12 microseconds on one core). The engine benchmark's Split runs measure both.
+constexpr std::int64_t kSplitComputed = 100'000;
+constexpr std::int64_t kSplitRows = 250'000;
 
 std::atomic<int> g_forcedThreads { 0 };
 
@@ -348,8 +350,8 @@ int PartCount(GradationDirection direction, int width, int height)
 {
     int parts = g_forcedThreads.load(std::memory_order_relaxed);
     if (parts <= 0) {
-        if (static_cast<std::int64_t>(width) * height < kSplitPixels
-            || !ComputesEveryPixel(direction, width, height))
+        const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
+        if (pixels < (ComputesEveryPixel(direction, width, height) ? kSplitComputed : kSplitRows))
             return 1;
         parts = detail::PoolThreads();
     }
