@@ -530,9 +530,9 @@ ORVANTA_AVX2 inline __m256 Table(const float* table, __m256i k)
 template<int Chunks>
 ORVANTA_AVX2 inline __m256i LookupAvx2(__m256 f, const Palette& pal)
 {
-    const __m256 one = _mm256_set1_ps(1.0f);
-    f = _mm256_blendv_ps(f, one, _mm256_cmp_ps(f, one, _CMP_GT_OQ));
-    f = _mm256_and_ps(f, _mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_GE_OQ)); // NaN, < 0 -> 0
+    // max(f, 0) gives 0 for NaN and negatives (maxps returns its second operand unless the first
+    // is greater), and +0 for -0, whose color is the same.
+    f = _mm256_min_ps(_mm256_max_ps(f, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
     const int n = pal.Segments();
     __m256i k = _mm256_cvttps_epi32(_mm256_mul_ps(f, _mm256_set1_ps(static_cast<float>(n))));
     k = _mm256_min_epi32(k, _mm256_set1_epi32(n - 1));
@@ -903,21 +903,24 @@ struct Lookup512
         , blue(LoadTable(pal.blue.data()))
         , segments(_mm512_set1_ps(static_cast<float>(pal.Segments())))
         , last(_mm512_set1_epi32(pal.Segments() - 1))
-    { }
+    {
+        const __m512i next =
+            _mm512_set_epi32(16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+        uppers = { Pick(bounds, next),
+            Pick(bounds, _mm512_add_epi32(next, _mm512_set1_epi32(16))) };
+    }
 
     ORVANTA_AVX512 __m512i operator()(__m512 f) const
     {
-        const __m512 one = _mm512_set1_ps(1.0f);
         const __m512i step = _mm512_set1_epi32(1);
-        f = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(f, one, _CMP_GT_OQ), f, one);
-        f = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(f, _mm512_setzero_ps(), _CMP_GE_OQ), f);
+        // max(f, 0) gives 0 for NaN and negatives (maxps returns its second operand unless the
+        // first is greater), and +0 for -0, whose color is the same.
+        f = _mm512_min_ps(_mm512_max_ps(f, _mm512_setzero_ps()), _mm512_set1_ps(1.0f));
         __m512i k = _mm512_min_epi32(_mm512_cvttps_epi32(_mm512_mul_ps(f, segments)), last);
-        const __mmask16 down = _mm512_cmp_ps_mask(f, Pick(bounds, k), _CMP_LE_OQ)
-            & _mm512_cmpgt_epi32_mask(k, _mm512_setzero_si512());
-        const __mmask16 up =
-            _mm512_cmp_ps_mask(f, Pick(bounds, _mm512_add_epi32(k, step)), _CMP_GT_OQ);
+        const __mmask16 down = _mm512_cmp_ps_mask(f, Pick(bounds, k), _CMP_LE_OQ);
+        const __mmask16 up = _mm512_cmp_ps_mask(f, Pick(uppers, k), _CMP_GT_OQ);
         k = _mm512_mask_sub_epi32(k, down, k, step);
-        k = _mm512_mask_add_epi32(k, up, k, step);
+        k = _mm512_max_epi32(_mm512_mask_add_epi32(k, up, k, step), _mm512_setzero_si512());
 
         const __m512 t = _mm512_div_ps(_mm512_sub_ps(f, Pick(bounds, k)), Pick(widths, k));
         const __m512i r = _mm512_cvttps_epi32(_mm512_mul_ps(Pick(red, k), t));
@@ -928,6 +931,7 @@ struct Lookup512
     }
 
     Table512 bounds, widths, starts, red, green, blue;
+    Table512 uppers; // uppers[k] = bounds[k + 1]
     __m512 segments;
     __m512i last;
 };
