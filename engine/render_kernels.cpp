@@ -1050,12 +1050,30 @@ ORVANTA_AVX512 inline unsigned SettleDiagonal512(TColor* out, __mmask16 lanes, _
     return (_mm512_cmp_ps_mask(low, high, _CMP_NEQ_UQ) | differ) & lanes;
 }
 
+// K = (reversed ? 1 + w1 : 0 - w1) + offset + (w2 < 0 ? 1 : 0 - w2) of eight branches, in two
+// rounded sums, as AffineShaping::Base.
+ORVANTA_AVX512 inline __m512d Bases512(const Shaping& shaping, __m512d repeat, __m512d offset)
+{
+    const __m512d one = _mm512_set1_pd(1.0);
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512d fromRepeat =
+        shaping.reverse ? _mm512_add_pd(one, repeat) : _mm512_sub_pd(zero, repeat);
+    const __m512d fromOffset = _mm512_mask_mov_pd(
+        _mm512_sub_pd(zero, offset), _mm512_cmp_pd_mask(offset, zero, _CMP_LT_OQ), one);
+    return _mm512_add_pd(
+        _mm512_add_pd(fromRepeat, _mm512_set1_pd(shaping.shift ? shaping.offset : 0.0)),
+        fromOffset);
+}
+
 // For blocks b = 0 .. blocks - 1 of sixteen pixels from pixel `first` (the last block may be
 // shorter, ending at pixel n - 1): whether every position within reach of its pixels takes the
-// same wraps, and for those blocks the branch's K (AffineShaping) into bases[b]. A block's fast
-// positions run monotonically from its first pixel to its last, and each wrap is a monotone step
-// function of the position (Shaping::Wraps), so the lowest and the highest end of the block's
-// intervals taking the same wraps means every position between them does.
+// same wraps, and for those blocks the branch's K (AffineShaping) into bases[b]. Each wrap is a
+// monotone step function of the position (Shaping::Wraps), so two positions with the same wraps
+// have them at every position between them. The fast positions run monotonically along the row,
+// and where neighbouring pixels lie at least four reaches apart, the positions within reach of a
+// block's pixels lie between q_b = p(first + 16 b) - reach and q_(b+1) (+ reach where the positions
+// fall along the row): one look at the wraps of each q_b serves two blocks. Otherwise each block
+// compares the lowest and the highest end of its pixels' intervals.
 ORVANTA_AVX512 std::uint64_t BlockWraps512(
     const DiagonalRow& row, int first, int blocks, int n, const Shaping& shaping, double* bases)
 {
@@ -1064,34 +1082,52 @@ ORVANTA_AVX512 std::uint64_t BlockWraps512(
     const __m512d m0 = _mm512_set1_pd(row.m0);
     const __m512d dm = _mm512_set1_pd(row.dm);
     const __m512d invD = _mm512_set1_pd(row.invD);
-    const __m512d one = _mm512_set1_pd(1.0);
-    const __m512d offset = _mm512_set1_pd(shaping.shift ? shaping.offset : 0.0);
-    std::uint64_t uniform = 0;
-    for (int b = 0; b < blocks; b += 8) {
-        const __m512d start = _mm512_add_pd(
+    const __m512d zero = _mm512_setzero_pd();
+    const auto position = [&](__m512d i) ORVANTA_AVX512 {
+        return _mm512_mul_pd(_mm512_add_pd(m0, _mm512_mul_pd(i, dm)), invD);
+    };
+    const auto starts = [&](int b) ORVANTA_AVX512 {
+        return _mm512_add_pd(
             _mm512_set1_pd(first + 16.0 * b), _mm512_mul_pd(lanes, _mm512_set1_pd(16.0)));
-        const __m512d end =
-            _mm512_min_pd(_mm512_add_pd(start, _mm512_set1_pd(15.0)), _mm512_set1_pd(n - 1.0));
-        const __m512d pa = _mm512_mul_pd(_mm512_add_pd(m0, _mm512_mul_pd(start, dm)), invD);
-        const __m512d pb = _mm512_mul_pd(_mm512_add_pd(m0, _mm512_mul_pd(end, dm)), invD);
-        __m512d low = _mm512_sub_pd(_mm512_min_pd(pa, pb), reach);
-        __m512d high = _mm512_add_pd(_mm512_max_pd(pa, pb), reach);
-        __m512d lowRepeat = _mm512_setzero_pd(), lowOffset = _mm512_setzero_pd();
-        __m512d highRepeat = _mm512_setzero_pd(), highOffset = _mm512_setzero_pd();
-        low = ShapeAvx512(low, shaping, &lowRepeat, &lowOffset);
-        high = ShapeAvx512(high, shaping, &highRepeat, &highOffset);
-        const unsigned same =
-            ~static_cast<unsigned>(_mm512_cmp_pd_mask(lowRepeat, highRepeat, _CMP_NEQ_UQ)
-                | _mm512_cmp_pd_mask(lowOffset, highOffset, _CMP_NEQ_UQ))
-            & 0xFFu;
-        // K = (reversed ? 1 + w1 : -w1) + offset + (w2 < 0 ? 1 : -w2), two rounded sums.
-        const __m512d repeat = shaping.reverse ? _mm512_add_pd(one, lowRepeat)
-                                               : _mm512_sub_pd(_mm512_setzero_pd(), lowRepeat);
-        const __mmask8 below = _mm512_cmp_pd_mask(lowOffset, _mm512_setzero_pd(), _CMP_LT_OQ);
-        const __m512d wrap =
-            _mm512_mask_mov_pd(_mm512_sub_pd(_mm512_setzero_pd(), lowOffset), below, one);
-        _mm512_storeu_pd(bases + b, _mm512_add_pd(_mm512_add_pd(repeat, offset), wrap));
-        uniform |= static_cast<std::uint64_t>(same) << b;
+    };
+    std::uint64_t uniform = 0;
+    if (std::fabs(row.dm) * row.invD >= 4.0 * kDiagonalReach) {
+        const __m512d outward = row.dm > 0.0 ? reach : _mm512_sub_pd(zero, reach);
+        double repeatAt[kWrapBlocks + 16];
+        double offsetAt[kWrapBlocks + 16];
+        for (int b = 0; b < blocks + 8; b += 8) {
+            __m512d repeat = zero, offset = zero;
+            ShapeAvx512(_mm512_sub_pd(position(starts(b)), outward), shaping, &repeat, &offset);
+            _mm512_storeu_pd(repeatAt + b, repeat);
+            _mm512_storeu_pd(offsetAt + b, offset);
+        }
+        for (int b = 0; b < blocks; b += 8) {
+            const __m512d repeat = _mm512_loadu_pd(repeatAt + b);
+            const __m512d offset = _mm512_loadu_pd(offsetAt + b);
+            const unsigned differ = static_cast<unsigned>(
+                _mm512_cmp_pd_mask(repeat, _mm512_loadu_pd(repeatAt + b + 1), _CMP_NEQ_UQ)
+                | _mm512_cmp_pd_mask(offset, _mm512_loadu_pd(offsetAt + b + 1), _CMP_NEQ_UQ));
+            _mm512_storeu_pd(bases + b, Bases512(shaping, repeat, offset));
+            uniform |= static_cast<std::uint64_t>(~differ & 0xFFu) << b;
+        }
+    } else {
+        for (int b = 0; b < blocks; b += 8) {
+            const __m512d start = starts(b);
+            const __m512d end =
+                _mm512_min_pd(_mm512_add_pd(start, _mm512_set1_pd(15.0)), _mm512_set1_pd(n - 1.0));
+            const __m512d pa = position(start);
+            const __m512d pb = position(end);
+            __m512d lowRepeat = zero, lowOffset = zero, highRepeat = zero, highOffset = zero;
+            ShapeAvx512(
+                _mm512_sub_pd(_mm512_min_pd(pa, pb), reach), shaping, &lowRepeat, &lowOffset);
+            ShapeAvx512(
+                _mm512_add_pd(_mm512_max_pd(pa, pb), reach), shaping, &highRepeat, &highOffset);
+            const unsigned differ =
+                static_cast<unsigned>(_mm512_cmp_pd_mask(lowRepeat, highRepeat, _CMP_NEQ_UQ)
+                    | _mm512_cmp_pd_mask(lowOffset, highOffset, _CMP_NEQ_UQ));
+            _mm512_storeu_pd(bases + b, Bases512(shaping, lowRepeat, lowOffset));
+            uniform |= static_cast<std::uint64_t>(~differ & 0xFFu) << b;
+        }
     }
     return blocks >= 64 ? uniform : uniform & ((std::uint64_t { 1 } << blocks) - 1);
 }

@@ -406,6 +406,32 @@ TEST_F(SweepFixture, DecisionPointsEqualThePerPixelRendererOnEveryInstructionLev
     }
 }
 
+// In a raster far taller than wide, neighbouring pixels of a diagonal row lie closer together than
+// the kernels' reach: a few bands of such rows, on every level, against the per-pixel arithmetic.
+TEST_F(SweepFixture, DiagonalRowsOfATallNarrowRasterEqualThePerPixelRenderer)
+{
+    constexpr int kWidth = 2;
+    constexpr int kHeight = 8'000'000;
+    for (const auto& [level, levelName] : Levels()) {
+        detail::ForceSimdLevel(level);
+        for (GradationDirection d : { DiagonalDownRight, DiagonalDownLeft }) {
+            for (const int y0 : { 0, 3'456'789, kHeight - 8 }) {
+                std::vector<TColor> rows(kWidth * 8);
+                RenderGradationRows(rows.data(), kWidth, kHeight, y0, y0 + 8, kRainbow7.data(), 7,
+                    d, 3.7f, true, -0.25f);
+                for (int i = 0; i < kWidth * 8; ++i) {
+                    const int x = i % kWidth, y = y0 + i / kWidth;
+                    const double p =
+                        reference::Position(x, y, kWidth, kHeight, d, 3.7f, true, -0.25f);
+                    ASSERT_EQ(rows[static_cast<std::size_t>(i)],
+                        GetColorAt(kRainbow7.data(), 6, static_cast<float>(p)))
+                        << levelName << ", mode " << d << ", pixel (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
 // Diagonals whose perpendicular slope is a whole number take a table path (square rasters and
 // width = k * height); their neighbours do not.
 TEST_F(SweepFixture, DiagonalsOfWholeNumberSlopesEqualThePerPixelRenderer)
