@@ -163,14 +163,36 @@ void Raster::Columns(bool bend)
 }
 
 // The bent row term a(y) and column term b(x) are computed once each; a pixel only adds them.
+// The column term depends on the width and the shaping alone. A thread that renders one raster
+// band after band (orvanta-render's workers: a 16384-pixel row's terms are 16384 sines, a band
+// 16 rows) keeps the last one it computed.
+struct ColumnTerm
+{
+    int width = 0;
+    double cycle = 0.0, offset = 0.0;
+    bool repeat = false, reverse = false, shift = false;
+    std::vector<double> values;
+
+    bool Holds(int w, const Shaping& s) const
+    {
+        return width == w && cycle == s.cycle && offset == s.offset && repeat == s.repeat
+            && reverse == s.reverse && shift == s.shift;
+    }
+};
+
 void Raster::SineSum()
 {
-    std::vector<double> b = Shaped(0, W, W);
-    for (double& q : b)
-        q = Bend(q);
+    thread_local ColumnTerm column;
+    if (!column.Holds(W, shaping_)) {
+        std::vector<double> values = Shaped(0, W, W);
+        for (double& q : values)
+            q = Bend(q);
+        column = { W, shaping_.cycle, shaping_.offset, shaping_.repeat, shaping_.reverse,
+            shaping_.shift, std::move(values) };
+    }
     for (int y = y0_; y < y1_; ++y) {
         const double a = Bend(shaping_.Apply(static_cast<double>(y) / H));
-        shade_.meanRow(Row(y), a, b.data(), W, palette_);
+        shade_.meanRow(Row(y), a, column.values.data(), W, palette_);
     }
 }
 
