@@ -188,7 +188,7 @@ std::atomic<std::uint64_t> g_exactFallbacks { 0 };
 //   Xc^2 + Yc^2 = Xc^2 (1 + a^2)(1 + l), |l| <= 6u  (m1's u, the product's, two squares', the
 //   sum's) p = Xc sqrt(1 + a^2) / sqrt(D) (1 + k)(1 + l / 2)(1 + 3u) = p* (1 + w), |w| <= 15u
 // since (Y + R X) sqrt(1 + a^2) / ((a + R) sqrt(D)) = (X W + Y H) / D exactly, and W^2 + H^2 is
-// exact. With p* < 1 the two differ by at most 17u < 2^-48.9; the reach is 32 times that.
+// exact. With p* < 1 the two differ by at most 17u < 2^-48.9; the reach is 30 times that.
 constexpr double kDiagonalReach = 0x1p-44;
 
 // Sine modes. The bent position is 1 - (s * 0.5 + 0.5) with s = sin(v), v = p * 2 * pi. The fast
@@ -669,7 +669,9 @@ ORVANTA_AVX2 inline unsigned ShapeEndsAvx2(__m256d& low, __m256d& high, const Sh
             _mm256_cmp_pd(lowOffset, highOffset, _CMP_NEQ_UQ))));
 }
 
-// BlockWraps512 on four blocks at a time.
+// For blocks b = 0 .. blocks - 1 of sixteen pixels from pixel `first`, four at a time: whether
+// the lowest and the highest end of the block's intervals take the same wraps, and so every
+// position between them (see BlockWraps512), and the branch's K into bases[b].
 ORVANTA_AVX2 std::uint64_t BlockWrapsAvx2(
     const DiagonalRow& row, int first, int blocks, int n, const Shaping& shaping, double* bases)
 {
@@ -689,11 +691,9 @@ ORVANTA_AVX2 std::uint64_t BlockWrapsAvx2(
             _mm256_add_pd(start, _mm256_set1_pd(kBlock - 1.0)), _mm256_set1_pd(n - 1.0));
         const __m256d pa = _mm256_mul_pd(_mm256_add_pd(m0, _mm256_mul_pd(start, dm)), invD);
         const __m256d pb = _mm256_mul_pd(_mm256_add_pd(m0, _mm256_mul_pd(end, dm)), invD);
-        __m256d low = _mm256_sub_pd(_mm256_min_pd(pa, pb), reach);
-        __m256d high = _mm256_add_pd(_mm256_max_pd(pa, pb), reach);
         __m256d lowRepeat = zero, lowOffset = zero, highRepeat = zero, highOffset = zero;
-        low = ShapeAvx2(low, shaping, &lowRepeat, &lowOffset);
-        high = ShapeAvx2(high, shaping, &highRepeat, &highOffset);
+        ShapeAvx2(_mm256_sub_pd(_mm256_min_pd(pa, pb), reach), shaping, &lowRepeat, &lowOffset);
+        ShapeAvx2(_mm256_add_pd(_mm256_max_pd(pa, pb), reach), shaping, &highRepeat, &highOffset);
         const unsigned differ = static_cast<unsigned>(
             _mm256_movemask_pd(_mm256_or_pd(_mm256_cmp_pd(lowRepeat, highRepeat, _CMP_NEQ_UQ),
                 _mm256_cmp_pd(lowOffset, highOffset, _CMP_NEQ_UQ))));
