@@ -5,8 +5,16 @@
 // runs it prints one line per mode: times and ratios to the floor, to the straightforward
 // renderer and to the Qt fill.
 //
-// The Split family renders growing square rasters on one thread and on all cores: where the
-// second overtakes the first is the renderer's threshold for splitting a raster.
+// The Split family renders growing rasters on one thread and on all cores: where the second
+// overtakes the first is the renderer's threshold for splitting a raster.
+//
+// Last it prints, per mode and color set, the fraction of pixels whose color the certified kernels
+// took from the designed arithmetic (detail::ExactFallbacks), counted over one render each.
+//
+// Other work on the machine only ever adds time, so ratios are read within one run, with the
+// benchmarks interleaved and the fastest of several repetitions kept: unless given otherwise, the
+// program runs --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+// --benchmark_min_time=0.05.
 #include "engine/engine.h"
 #include "engine/render_kernels.h"
 #include "reference_render.h"
@@ -23,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -206,6 +215,42 @@ void Register()
                     Render, size, kRainbow7, m.direction, 1.0f, false, 0.0f, threads);
 }
 
+// The fraction of the pixels of one render that took the designed arithmetic.
+double ExactFraction(Size size, const std::vector<TColor>& colors, GradationDirection d,
+    float cycle, bool reverse, float offset)
+{
+    std::vector<TColor> pixels(static_cast<std::size_t>(size.w) * size.h);
+    const std::uint64_t before = detail::ExactFallbacks();
+    RenderGradation(pixels.data(), size.w, size.h, colors.data(), static_cast<int>(colors.size()),
+        d, cycle, reverse, offset);
+    return static_cast<double>(detail::ExactFallbacks() - before)
+        / static_cast<double>(pixels.size());
+}
+
+void PrintExactFractions()
+{
+    const std::vector<TColor> twenty = TwentyColors();
+    std::printf("\nPixels that took the designed arithmetic (fraction of one render)\n");
+    std::printf("%-10s %-18s %10s %10s %10s\n", "size", "mode", "rainbow7", "colors20", "shaped");
+    for (const Size& size : kSizes) {
+        for (const Mode& m : kModes) {
+            std::printf("%-10s %-18s %10.2e %10.2e %10.2e\n", size.Name().c_str(), m.name,
+                ExactFraction(size, kRainbow7, m.direction, 1.0f, false, 0.0f),
+                ExactFraction(size, twenty, m.direction, 1.0f, false, 0.0f),
+                ExactFraction(size, kRainbow7, m.direction, 3.7f, true, -0.25f));
+        }
+    }
+}
+
+// Other work on the machine, as /proc/loadavg gives it, printed before and after the runs.
+std::string LoadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return "load average " + one + " " + five + " " + fifteen;
+}
+
 void PrintSummary(const std::map<std::string, double>& ms)
 {
     const auto get = [&ms](const std::string& name) {
@@ -255,12 +300,27 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     Register();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The defaults of a comparison run, each unless the command line gives it.
+    std::vector<char*> args(argv, argv + argc);
+    std::string defaults[] = { "--benchmark_repetitions=9",
+        "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.05" };
+    for (std::string& flag : defaults) {
+        const std::string name = flag.substr(0, flag.find('='));
+        if (std::none_of(args.begin() + 1, args.end(),
+                [&](const char* arg) { return std::string_view(arg).starts_with(name); }))
+            args.push_back(flag.data());
+    }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
+    std::printf("%s\n", LoadAverage().c_str());
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
     PrintSummary(collector.ms);
+    PrintExactFractions();
+    std::printf("%s\n", LoadAverage().c_str());
     return 0;
 }

@@ -42,8 +42,10 @@ void Render(const RenderOptions& options)
             options.colors.colors.data(), options.colors.count, options.direction, options.cycle,
             options.reverse, options.offset);
     };
-    WriteImageRows(
-        out, options.format, options.width, options.height, rows, { .pngLevel = options.pngLevel });
+    const bool repeated =
+        RowsRepeat(options.direction, options.colors.colors.data(), options.colors.count);
+    WriteImageRows(out, options.format, options.width, options.height, rows,
+        { .pngLevel = options.pngLevel, .repeatedRows = repeated });
     out.commit();
 }
 

@@ -67,15 +67,21 @@ struct GradationParams
 };
 
 // Fills pixels[y * width + x] for the whole width x height raster, top row first. A large raster
-// whose pixels are each computed (radial, sine of both axes, most diagonals) is split into bands
-// of rows rendered on all the machine's cores at once (std::thread); small rasters and those
-// made of row fills and copies render on the calling thread.
+// is split into bands of rows rendered on all the machine's cores at once, by the calling thread
+// and a pool of threads started at the first such render; small rasters render on the calling
+// thread.
 void RenderGradation(TColor* pixels, int width, int height, const TColor* colors, int colorCount,
     GradationDirection direction, float cycle, bool reverse, float offset);
 
+// Whether every row of a raster of these colors and this mode equals the row above it, whatever its
+// size and shaping: Horizontal and SineX, and any mode whose set paints one color. Lets a writer
+// encode a band of such rows once for every band of the same height.
+bool RowsRepeat(GradationDirection direction, const TColor* colors, int colorCount);
+
 // Fills rows y0 <= y < y1 of the width x height raster into pixels[(y - y0) * width + x]: exactly
 // the pixels RenderGradation gives those rows. Runs on the calling thread. Rows outside 0 <= y <
-// height are left unwritten. Memory beyond the buffer: O(width + height).
+// height are left unwritten. Memory beyond the buffer: O(width + height), of which a SineXY
+// render keeps its column terms (width doubles) on the calling thread for the next band.
 void RenderGradationRows(TColor* pixels, int width, int height, int y0, int y1,
     const TColor* colors, int colorCount, GradationDirection direction, float cycle, bool reverse,
     float offset);

@@ -1,10 +1,14 @@
 // The renderer's inner pieces, shared by the renderer and its tests.
 //
-// A render works row by row: a row kernel fills a buffer with base positions (double), then a
-// shading kernel shapes them by repeat, reverse and offset, narrows them to single precision and
-// looks their colors up in a Palette. Every piece gives bit for bit what the per-pixel arithmetic
-// gives; the kernels run on wider vector instructions when the processor has them, through a
-// table of kernels bound once for the processor.
+// A render works row by row. Where the designed arithmetic is cheap, a row kernel fills a buffer
+// with base positions (double) and a shading kernel shapes them by repeat, reverse and offset,
+// narrows them to single precision and looks their colors up in a Palette. Where it is costly (the
+// diagonals' divisions and root, the sine), a certified kernel computes each position a cheaper
+// way, with a proven bound on its distance from the designed result, and takes the designed
+// arithmetic only for the pixels whose color that bound leaves open (see render_kernels.cpp).
+// Every piece gives bit for bit what the per-pixel arithmetic gives; the kernels run on wider
+// vector instructions when the processor has them, through a table of kernels bound once for the
+// processor.
 #pragma once
 
 #include "engine/engine.h"
@@ -23,7 +27,18 @@ struct Shaping
     // Leaves every position as it is (positions that were shaped already).
     static Shaping Identity() { return Shaping(1.0f, false, 0.0f); }
 
-    double Apply(double p) const;
+    // The wraps Apply took: the whole part the repeat removed (0 when it removed none) and the
+    // offset's wrap (-1 below 0, the whole part removed above 1, else 0). Each is a monotone step
+    // function of the position, and between two positions with equal wraps Apply is monotone: each
+    // of its steps is one correctly rounded operation, monotone in its operand.
+    struct Wraps
+    {
+        double repeat = 0.0, offset = 0.0;
+        bool operator==(const Wraps&) const = default;
+    };
+
+    double Apply(double p) const { return Apply(p, nullptr); }
+    double Apply(double p, Wraps* wraps) const;
     bool IsIdentity() const { return !repeat && !reverse && !shift; }
 
     double cycle;
@@ -86,9 +101,42 @@ struct DiagonalFrame
     double m1, m2, slopeGap, diag; // slopeGap = m2 - m1
 };
 
-// out[i] = palette.At(float(shaping.Apply(p[i])))
-using ShadeRowKernel = void (*)(
-    TColor* out, const double* p, int n, const Shaping& shaping, const Palette& palette);
+// One row of a diagonal mode: pixel i of the row lies at X = X0 + i * dX, Y. In exact arithmetic
+// its position is (X * W + Y * H) / (W^2 + H^2), and m = X * W + Y * H is a whole number that the
+// kernels step along the row; the designed arithmetic (DiagonalFrame) gives the color.
+struct DiagonalRow
+{
+    // Rows of rasters up to this size each way: every whole number the kernels form is then
+    // below 2^53 and exact in a double.
+    static constexpr int kMaxSide = 1 << 24;
+
+    DiagonalRow(const DiagonalFrame& frame, int width, int height, int y, bool downLeft);
+    // The color of pixel i by the designed arithmetic, step by step.
+    TColor ExactColor(int i, const Shaping& shaping, const Palette& palette) const;
+
+    const DiagonalFrame& frame;
+    double Y, X0, dX;
+    double m0, dm; // m of pixel 0, and its step from pixel to pixel (+W or -W)
+    double invD; // 1 / (W^2 + H^2), rounded
+};
+
+// The row kernels that look colors up: each instruction level has one set per size of palette
+// table, so the tables stay in registers.
+struct ShadeKernels
+{
+    // out[i] = palette.At(float(shaping.Apply(p[i])))
+    void (*shadeRow)(
+        TColor* out, const double* p, int n, const Shaping& shaping, const Palette& palette);
+    // out[i] = palette.At(float((a + b[i]) * 0.5)): the sine of both axes
+    void (*meanRow)(TColor* out, double a, const double* b, int n, const Palette& palette);
+    // out[i] = palette.At(float(Bend(p[i]))), p already shaped: the sine of one axis. Returns how
+    // many of the n colors took the designed arithmetic (ExactFallbacks).
+    int (*bendRow)(TColor* out, const double* p, int n, const Palette& palette);
+    // out[i] = row.ExactColor(i, shaping, palette) for the n pixels of the row. Returns how many
+    // took the designed arithmetic.
+    int (*diagonalRow)(
+        TColor* out, int n, const DiagonalRow& row, const Shaping& shaping, const Palette& palette);
+};
 
 // The row kernels of one instruction level: a table bound once, so that a row costs one indirect
 // call and no level test.
@@ -100,20 +148,25 @@ struct Kernels
     void (*copyRow)(TColor* out, const TColor* in, int n);
     // out[i] = sqrt(dx2[i] + dy2) / halfDiag
     void (*radialRow)(double* out, const double* dx2, double dy2, double halfDiag, int n);
-    // out[i] = frame.Position(Y - m2X[i])
-    void (*diagonalRow)(
-        double* out, const double* m2X, double Y, const DiagonalFrame& frame, int n);
-    // out[i] = (a + b[i]) * 0.5
-    void (*meanRow)(double* out, double a, const double* b, int n);
-    // The shading kernel for this palette's tables: shadeRow[0] for up to 8 bounds, [1] up to 16,
-    // [2] up to 32; a palette without tables takes the scalar one.
-    ShadeRowKernel ShadeRowFor(const Palette& palette) const;
-    ShadeRowKernel shadeRow[3];
-    ShadeRowKernel shadeRowScalar;
+    // The lookups for this palette's tables: bySize[0] for up to 8 bounds, [1] up to 16, [2] up
+    // to 32; a palette without tables takes the scalar ones.
+    const ShadeKernels& For(const Palette& palette) const;
+    ShadeKernels bySize[3];
+    ShadeKernels scalar;
 };
 
 // The kernels bound now.
 const Kernels& ActiveKernels();
+
+// sin(v) to within 2^-48 for |v| <= 2^20, NaN beyond; see its comment. Exposed for its test.
+double FastSine(double v);
+
+// Colors the certified kernels could not settle from their fast arithmetic and took from the
+// designed arithmetic instead, counted as pixels since the program started (a sine row's or
+// column's color counts once per pixel it paints). Costs nothing where no pixel falls back: the
+// renderer adds a band's count once. For the benchmark and the tests.
+std::uint64_t ExactFallbacks();
+void CountExactFallbacks(std::uint64_t pixels);
 
 // Threads RenderGradation splits a large raster across: the machine's cores, unless a test forced
 // a count. A test hook: 0 lifts the force. Not to be called while a render runs.

@@ -1,15 +1,13 @@
 #include "engine/engine.h"
 #include "engine/render_kernels.h"
+#include "engine/worker_pool.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <initializer_list>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace orvanta {
@@ -50,15 +48,19 @@ public:
         , palette_(palette)
         , shaping_(shaping)
         , kernels_(detail::ActiveKernels())
-        , shadeRow_(kernels_.ShadeRowFor(palette))
+        , shade_(kernels_.For(palette))
     { }
 
-    void Render(GradationDirection direction);
+    // Renders the rows; returns how many pixels took the designed arithmetic where a certified
+    // kernel could not settle their colors.
+    std::uint64_t Render(GradationDirection direction);
 
 private:
     TColor* Row(int y) const { return pixels_ + static_cast<std::size_t>(y - y0_) * W; }
     void CopyRow(int from, int to) const { kernels_.copyRow(Row(to), Row(from), W); }
     TColor ColorOf(double p) const { return palette_.At(static_cast<float>(p)); }
+    // The shaped positions i / n for i = first .. first + count - 1.
+    std::vector<double> Shaped(int first, int count, int n) const;
 
     void Rows(bool bend);
     void Columns(bool bend);
@@ -76,70 +78,121 @@ private:
     const Palette& palette_;
     const Shaping& shaping_;
     const detail::Kernels& kernels_;
-    const detail::ShadeRowKernel shadeRow_;
+    const detail::ShadeKernels& shade_;
+    std::uint64_t exact_ = 0;
 };
 
-void Raster::Render(GradationDirection direction)
+std::uint64_t Raster::Render(GradationDirection direction)
 {
     switch (direction) {
     case Vertical:
-        return Rows(false);
+        Rows(false);
+        break;
     case SineY:
-        return Rows(true);
+        Rows(true);
+        break;
     case Horizontal:
-        return Columns(false);
+        Columns(false);
+        break;
     case SineX:
-        return Columns(true);
+        Columns(true);
+        break;
     case SineXY:
-        return SineSum();
+        SineSum();
+        break;
     case Radial:
-        return Distance();
+        Distance();
+        break;
     case DiagonalDownRight:
-        return Diagonal(false);
+        Diagonal(false);
+        break;
     case DiagonalDownLeft:
-        return Diagonal(true);
+        Diagonal(true);
+        break;
+    default:
+        // A mode outside the list takes no position from the pixel: base position 0 everywhere.
+        Uniform(0.0);
     }
-    // A mode outside the list takes no position from the pixel: base position 0 everywhere.
-    Uniform(0.0);
+    return exact_;
 }
 
-// Vertical and SineY: one color per row.
+std::vector<double> Raster::Shaped(int first, int count, int n) const
+{
+    std::vector<double> p(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        p[static_cast<std::size_t>(i)] = shaping_.Apply(static_cast<double>(first + i) / n);
+    return p;
+}
+
+// Vertical and SineY: one color per row, all of the band's colors first, then the fills.
 void Raster::Rows(bool bend)
 {
-    for (int y = y0_; y < y1_; ++y) {
-        double p = shaping_.Apply(static_cast<double>(y) / H);
-        if (bend)
-            p = Bend(p);
-        kernels_.fillRow(Row(y), W, ColorOf(p));
+    const int rows = y1_ - y0_;
+    std::vector<TColor> colors(static_cast<std::size_t>(rows));
+    if (bend) {
+        const std::vector<double> p = Shaped(y0_, rows, H);
+        exact_ +=
+            static_cast<std::uint64_t>(shade_.bendRow(colors.data(), p.data(), rows, palette_))
+            * static_cast<std::uint64_t>(W);
+    } else {
+        std::vector<double> p(static_cast<std::size_t>(rows));
+        for (int i = 0; i < rows; ++i)
+            p[static_cast<std::size_t>(i)] = static_cast<double>(y0_ + i) / H;
+        shade_.shadeRow(colors.data(), p.data(), rows, shaping_, palette_);
     }
+    for (int y = y0_; y < y1_; ++y)
+        kernels_.fillRow(Row(y), W, colors[static_cast<std::size_t>(y - y0_)]);
 }
 
 // Horizontal and SineX: every row equals the first.
 void Raster::Columns(bool bend)
 {
     TColor* first = Row(y0_);
-    for (int x = 0; x < W; ++x) {
-        double p = shaping_.Apply(static_cast<double>(x) / W);
-        if (bend)
-            p = Bend(p);
-        first[x] = ColorOf(p);
+    if (bend) {
+        const std::vector<double> p = Shaped(0, W, W);
+        exact_ += static_cast<std::uint64_t>(shade_.bendRow(first, p.data(), W, palette_))
+            * static_cast<std::uint64_t>(y1_ - y0_);
+    } else {
+        std::vector<double> p(static_cast<std::size_t>(W));
+        for (int x = 0; x < W; ++x)
+            p[static_cast<std::size_t>(x)] = static_cast<double>(x) / W;
+        shade_.shadeRow(first, p.data(), W, shaping_, palette_);
     }
     for (int y = y0_ + 1; y < y1_; ++y)
         CopyRow(y0_, y);
 }
 
 // The bent row term a(y) and column term b(x) are computed once each; a pixel only adds them.
+// The column term depends on the width and the shaping alone. A thread that renders one raster
+// band after band (orvanta-render's workers: a 16384-pixel row's terms are 16384 sines, a band
+// 16 rows) keeps the last one it computed.
+struct ColumnTerm
+{
+    int width = 0;
+    double cycle = 0.0, offset = 0.0;
+    bool repeat = false, reverse = false, shift = false;
+    std::vector<double> values;
+
+    bool Holds(int w, const Shaping& s) const
+    {
+        return width == w && cycle == s.cycle && offset == s.offset && repeat == s.repeat
+            && reverse == s.reverse && shift == s.shift;
+    }
+};
+
 void Raster::SineSum()
 {
-    std::vector<double> b(W);
-    for (int x = 0; x < W; ++x)
-        b[x] = Bend(shaping_.Apply(static_cast<double>(x) / W));
-    std::vector<double> p(W);
-    const Shaping shaped = Shaping::Identity();
+    thread_local ColumnTerm column;
+    if (!column.Holds(W, shaping_)) {
+        std::vector<double> values = Shaped(0, W, W);
+        for (double& q : values)
+            q = Bend(q);
+        column = { W, shaping_.cycle, shaping_.offset, shaping_.repeat, shaping_.reverse,
+            shaping_.shift, std::move(values) };
+    }
     for (int y = y0_; y < y1_; ++y) {
         const double a = Bend(shaping_.Apply(static_cast<double>(y) / H));
-        kernels_.meanRow(p.data(), a, b.data(), W);
-        shadeRow_(Row(y), p.data(), W, shaped, palette_);
+        shade_.meanRow(Row(y), a, column.values.data(), W, palette_);
     }
 }
 
@@ -164,9 +217,9 @@ void Raster::Distance()
         const double dy2 = dy * dy;
         TColor* row = Row(y);
         kernels_.radialRow(p.data() + cx, dx2.data() + cx, dy2, halfDiag, W - cx);
-        shadeRow_(row + cx, p.data() + cx, W - cx, shaping_, palette_);
+        shade_.shadeRow(row + cx, p.data() + cx, W - cx, shaping_, palette_);
         kernels_.radialRow(p.data(), dx2.data(), dy2, halfDiag, lone);
-        shadeRow_(row, p.data(), lone, shaping_, palette_);
+        shade_.shadeRow(row, p.data(), lone, shaping_, palette_);
         for (int x = lone; x < cx; ++x)
             row[x] = row[2 * cx - x];
     };
@@ -186,21 +239,26 @@ void Raster::Distance()
 // perpendicular; through (X, Y) the perpendicular's intercept is n2 = Y - m2 * X, and its foot
 // on the diagonal is Xc = -n2 / (m2 - m1), Yc = m1 * Xc. The position, |(Xc, Yc)| / diag, is
 // (X * W + Y * H) / (W^2 + H^2) in exact arithmetic, but that shortcut rounds differently and
-// moves colors at the wrap points, so each pixel takes every step above, in that order, each
-// rounded to double: n2, Xc, Yc, the sum of squares, its root and the division by diag. Only
-// m2 * X, which depends on the column alone, is computed once per column.
+// moves colors at the wrap points, so each pixel's color is that of the steps above, in that
+// order, each rounded to double: n2, Xc, Yc, the sum of squares, its root and the division by
+// diag. The row kernel gets there from the shortcut and a proven bound on its distance from those
+// steps (the certificate in render_kernels.cpp), and takes the steps themselves for the few pixels
+// the bound leaves open.
 void Raster::Diagonal(bool downLeft)
 {
     const DiagonalFrame frame(W, H);
     if (DiagonalByIntercept(frame, downLeft))
         return;
-    std::vector<double> m2X(W);
-    for (int x = 0; x < W; ++x)
-        m2X[x] = frame.m2 * (downLeft ? W - x : x);
-    std::vector<double> p(W);
+    const bool certified = W <= detail::DiagonalRow::kMaxSide && H <= detail::DiagonalRow::kMaxSide;
     for (int y = y0_; y < y1_; ++y) {
-        kernels_.diagonalRow(p.data(), m2X.data(), y, frame, W);
-        shadeRow_(Row(y), p.data(), W, shaping_, palette_);
+        const detail::DiagonalRow row(frame, W, H, y, downLeft);
+        if (certified) {
+            exact_ +=
+                static_cast<std::uint64_t>(shade_.diagonalRow(Row(y), W, row, shaping_, palette_));
+        } else {
+            for (int x = 0; x < W; ++x)
+                Row(y)[x] = row.ExactColor(x, shaping_, palette_);
+        }
     }
 }
 
@@ -219,7 +277,7 @@ bool Raster::DiagonalByIntercept(const DiagonalFrame& frame, bool downLeft)
     for (int v = 0; v < n; ++v)
         p[v] = frame.Position(downLeft ? n - 1 - v : v);
     std::vector<TColor> colors(n);
-    shadeRow_(colors.data(), p.data(), n, shaping_, palette_);
+    shade_.shadeRow(colors.data(), p.data(), n, shaping_, palette_);
     for (int y = y0_; y < y1_; ++y) {
         const TColor* base = colors.data() + (downLeft ? n - 1 - (y + step * W) : y);
         TColor* row = Row(y);
@@ -259,7 +317,25 @@ void RenderGradationRows(TColor* pixels, int width, int height, int y0, int y1,
         return;
     }
     const Shaping shaping(cycle, reverse, offset);
-    Raster(pixels, width, height, y0, y1, palette, shaping).Render(direction);
+    detail::CountExactFallbacks(
+        Raster(pixels, width, height, y0, y1, palette, shaping).Render(direction));
+}
+
+bool RowsRepeat(GradationDirection direction, const TColor* colors, int colorCount)
+{
+    switch (direction) {
+    case Vertical:
+    case DiagonalDownRight:
+    case DiagonalDownLeft:
+    case Radial:
+    case SineY:
+    case SineXY:
+        return Palette(colors, colorCount).IsSolid();
+    case Horizontal:
+    case SineX:
+        return true;
+    }
+    return true; // a mode outside the list paints one color
 }
 
 namespace {
@@ -282,24 +358,26 @@ bool ComputesEveryPixel(GradationDirection direction, int width, int height)
     }
 }
 
-// Rasters that compute every pixel split across threads from this many pixels; below it starting
-// and joining threads costs more than they save (the engine benchmark's Split runs). Fills and
-// copies are bound by memory writes, which one core already drives at about the memset floor:
-// they stay on the calling thread at every size.
-constexpr std::int64_t kSplitPixels = 200'000;
+// Splitting a raster costs waking the pool's workers: a few microseconds, less while they still
+// watch after the last render. Rasters that compute every pixel (0.3 ns a pixel and more on one
+// core) split from 100,000 pixels; those made of fills and copies of one computed row, bound by
+// memory writes that two cores make about 1.7 times as fast as one, from 250,000 pixels (about
+// 12 microseconds on one core). The engine benchmark's Split runs measure both.
+constexpr std::int64_t kSplitComputed = 100'000;
+constexpr std::int64_t kSplitRows = 250'000;
 
 std::atomic<int> g_forcedThreads { 0 };
 
-int ThreadCount(GradationDirection direction, int width, int height)
+int PartCount(GradationDirection direction, int width, int height)
 {
-    int threads = g_forcedThreads.load(std::memory_order_relaxed);
-    if (threads <= 0) {
-        if (static_cast<std::int64_t>(width) * height < kSplitPixels
-            || !ComputesEveryPixel(direction, width, height))
+    int parts = g_forcedThreads.load(std::memory_order_relaxed);
+    if (parts <= 0) {
+        const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
+        if (pixels < (ComputesEveryPixel(direction, width, height) ? kSplitComputed : kSplitRows))
             return 1;
-        threads = static_cast<int>(std::thread::hardware_concurrency());
+        parts = detail::PoolThreads();
     }
-    return std::clamp(threads, 1, height);
+    return std::clamp(parts, 1, height);
 }
 
 struct Band
@@ -361,45 +439,18 @@ void RenderGradation(TColor* pixels, int width, int height, const TColor* colors
 {
     if (pixels == nullptr || width <= 0 || height <= 0)
         return;
-    const int threads = ThreadCount(direction, width, height);
-    if (threads <= 1) {
+    const int parts = PartCount(direction, width, height);
+    if (parts <= 1) {
         RenderGradationRows(pixels, width, height, 0, height, colors, colorCount, direction, cycle,
             reverse, offset);
         return;
     }
-    const auto render = [=](const std::vector<Band>& bands) {
-        for (const Band& b : bands)
+    const std::vector<std::vector<Band>> plan = Plan(direction, height, parts);
+    detail::RunParts(static_cast<int>(plan.size()), [&](int part) {
+        for (const Band& b : plan[static_cast<std::size_t>(part)])
             RenderGradationRows(pixels + static_cast<std::size_t>(b.y0) * width, width, height,
                 b.y0, b.y1, colors, colorCount, direction, cycle, reverse, offset);
-    };
-    const std::vector<std::vector<Band>> plan = Plan(direction, height, threads);
-    // A worker's exception (no memory for its work rows) is carried to this thread and thrown here
-    // once every worker has finished, as a render on one thread would throw it.
-    std::vector<std::exception_ptr> failures(plan.size());
-    {
-        std::vector<std::jthread> workers;
-        workers.reserve(plan.size());
-        for (std::size_t t = 1; t < plan.size(); ++t) {
-            if (plan[t].empty())
-                continue;
-            const auto work = [&render, &failures, &bands = plan[t], t] {
-                try {
-                    render(bands);
-                } catch (...) {
-                    failures[t] = std::current_exception();
-                }
-            };
-            try {
-                workers.emplace_back(work);
-            } catch (const std::system_error&) {
-                render(plan[t]); // no thread to be had: this one renders those rows too
-            }
-        }
-        render(plan[0]);
-    }
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    });
 }
 
 void detail::ForceThreadCount(int count)

@@ -205,6 +205,7 @@ bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
             std::clamp<std::size_t>(kBandBytes / (static_cast<std::size_t>(width) * sizeof(TColor)),
                 1, static_cast<std::size_t>(height)));
     const int bands = (height - 1) / bandRows + 1;
+    const bool png = format == ImageFormat::Png;
     const bool bottomUp = format == ImageFormat::Bmp;
     const auto rangeOf = [&](int band) {
         const int y0 = bottomUp ? std::max(0, height - (band + 1) * bandRows) : band * bandRows;
@@ -212,25 +213,44 @@ bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
         return std::pair { y0, y1 };
     };
 
-    PngStreamWriter png(out, settings.pngLevel);
-    if (!WriteHead(out, png, format, width, height))
+    PngStreamWriter pngWriter(out, settings.pngLevel);
+    if (!WriteHead(out, pngWriter, format, width, height))
         return false;
     const int workers = BandWorkers(bands);
     std::vector<Scratch> scratch(static_cast<std::size_t>(workers));
-    const auto encode = [&](int worker, int band, EncodedBand& into) {
-        Scratch& s = scratch[static_cast<std::size_t>(worker)];
+    const auto encodeWith = [&](Scratch& s, int band, EncodedBand& into) {
         const auto [y0, y1] = rangeOf(band);
-        if (format == ImageFormat::Png)
+        if (png)
             EncodePngBand(s, rows, width, y0, y1, settings.pngLevel, band == bands - 1, into);
         else
             EncodePlainBand(s, rows, format, width, y0, y1, into);
     };
+    // With repeated rows, a band's bytes depend only on its height and, in a PNG, on whether a row
+    // lies above it (the first band filters against nothing) and whether it ends the stream. So
+    // every full band after the first (a PNG's: also before the last) is the model band over
+    // again: the model is encoded once, before the others, and handed to them.
+    const int model = png ? 1 : 0;
+    const auto likeModel = [&](int band) {
+        const auto [y0, y1] = rangeOf(band);
+        return settings.repeatedRows && band >= model && !(png && band == bands - 1)
+            && y1 - y0 == bandRows;
+    };
+    EncodedBand modelBand;
+    const bool shareModel = likeModel(model) && model + 1 < bands && likeModel(model + 1);
+    const auto encode = [&](int worker, int band, EncodedBand& into) {
+        if (shareModel && likeModel(band))
+            into = modelBand;
+        else
+            encodeWith(scratch[static_cast<std::size_t>(worker)], band, into);
+    };
     const auto write = [&](int band, const EncodedBand& encoded) {
-        if (format == ImageFormat::Png)
-            return png.band(encoded, band == 0, band == bands - 1);
+        if (png)
+            return pngWriter.band(encoded, band == 0, band == bands - 1);
         return out.write(encoded.bytes.data(), encoded.bytes.size());
     };
     try {
+        if (shareModel)
+            encodeWith(scratch[0], model, modelBand);
         if (!RunBands(bands, workers, encode, write))
             return false;
     } catch (const std::bad_alloc&) {
@@ -238,7 +258,7 @@ bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
                 + std::to_string(height) + " image",
             ENOMEM);
     }
-    return format != ImageFormat::Png || png.tail();
+    return !png || pngWriter.tail();
 }
 
 bool WriteImage(OutputFile& out, ImageFormat format, const TColor* pixels, int width, int height,

@@ -37,6 +37,10 @@ struct EncodeSettings
 {
     int pngLevel = kDefaultPngLevel; // 0 (stored) to 9 (smallest); only PNG uses it
     int bandRows = 0; // rows per band; 0 chooses bands of about 1 MB of pixels
+    // Every row equals the one above it (RowsRepeat): bands of the same height then encode to the
+    // same bytes (in a PNG, every band but the first and the last), so one is encoded for all.
+    // The file is byte for byte the one written without it.
+    bool repeatedRows = false;
 };
 
 // Fills rows y0 <= y < y1 of the image into pixels[(y - y0) * width + x]. Called from several

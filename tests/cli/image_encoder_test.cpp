@@ -139,6 +139,31 @@ TEST_F(ImageEncoder, PlainFormatsAreTheSameInAnyBands)
         AsRgb(image.raster()), 37, 3));
 }
 
+// Where every row repeats the one above, bands of one height are encoded once and shared: the
+// files are byte for byte the ordinary ones, in every format, with bands of any height.
+TEST_F(ImageEncoder, RepeatedRowsGiveTheSameBytes)
+{
+    const Image images[] = { { 37, 23, Horizontal, kRainbow }, { 61, 40, SineX, kRainbow },
+        { 20, 30, Radial, { 0x123456 } }, { 5, 2, Horizontal, kRedBlue } };
+    for (const Image& image : images) {
+        ASSERT_TRUE(RowsRepeat(
+            image.direction, image.colors.data(), static_cast<int>(image.colors.size())));
+        for (const ImageFormat format :
+            { ImageFormat::Png, ImageFormat::Raw, ImageFormat::Ppm, ImageFormat::Bmp }) {
+            for (const int bandRows : { 0, 1, 3, 7, 23 }) {
+                SCOPED_TRACE(testing::Message()
+                    << "mode " << image.direction << ", " << image.width << " x " << image.height
+                    << ", format " << static_cast<int>(format) << ", bands of " << bandRows);
+                const std::string plain =
+                    Encode(out / "plain", format, image, { .bandRows = bandRows });
+                EXPECT_TRUE(Encode(out / "shared", format, image,
+                                { .bandRows = bandRows, .repeatedRows = true })
+                    == plain);
+            }
+        }
+    }
+}
+
 // Streams of every block type (stored for noise, fixed and dynamic codes for text and runs), each
 // made joinable and put one after the other, inflate to the pieces' data in order.
 TEST(DeflateJoin, JoinedStreamsInflateToTheWholeData)

@@ -206,7 +206,7 @@ TEST_P(ShadeRow, EqualsShapingAndGetColorAt)
         const detail::Palette palette(set.data(), count);
         for (const Shape& s : shapes) {
             const detail::Shaping shaping(s.cycle, s.reverse, s.offset);
-            detail::ActiveKernels().ShadeRowFor(palette)(
+            detail::ActiveKernels().For(palette).shadeRow(
                 row.data(), positions.data(), n, shaping, palette);
             for (int i = 0; i < n; ++i) {
                 const double p = reference::Shape(positions[i], s.cycle, s.reverse, s.offset);

@@ -295,6 +295,134 @@ TEST_F(SweepFixture, EqualsThePerPixelRendererOnEveryInstructionLevel)
     }
 }
 
+// Rasters built so that many pixels sit on or right next to the places where a color changes:
+// segment bounds, the steps of a channel, the wraps of repeat and offset, the rounding of a
+// position to single precision, and the sine's extremes, where bent positions crowd against 0 and
+// 1; on the smallest and largest sizes. These are the pixels the certified kernels cannot settle
+// from their fast arithmetic, so every level must take the designed arithmetic for some of them,
+// in the diagonal and in the sine modes.
+struct DecisionCase
+{
+    const char* name;
+    RenderCase raster;
+};
+
+std::vector<DecisionCase> DecisionCases()
+{
+    std::mt19937 rng(31);
+    const std::vector<TColor> blackWhite = { 0x000000, 0xFFFFFF };
+    const std::vector<TColor> three = { 0x0000FF, 0x00FF00, 0xFF0000 };
+    const std::vector<TColor> five = RandomColors(rng, 5);
+    const std::vector<TColor> six = RandomColors(rng, 6);
+    const std::vector<TColor> eleven = RandomColors(rng, 11);
+    const std::vector<TColor> twenty = RandomColors(rng, 20);
+    const float justAboveOne = 1.0f + 0x1p-23f;
+    return {
+        // (3X + 4Y) / 2500: every 500th sum lies exactly on a fifth, a bound of six colors, and
+        // cycle 5 puts a wrap there; every 250th on a tenth.
+        { "DiagonalOnSegmentBounds", { 300, 400, six, DiagonalDownRight, 1.0f, false, 0.0f } },
+        { "DiagonalDownLeftOnSegmentBounds",
+            { 400, 300, six, DiagonalDownLeft, 1.0f, false, 0.0f } },
+        { "DiagonalOnBoundsRepeated", { 300, 400, eleven, DiagonalDownRight, 2.0f, false, 0.5f } },
+        { "DiagonalWrappingOnBounds",
+            { 300, 400, kRainbow7, DiagonalDownRight, 5.0f, true, -0.2f } },
+        // (3X + 2Y) / (13 * 255): every 13th sum is j / 255, a step of every channel from black to
+        // white and back.
+        { "DiagonalOnChannelSteps",
+            { 765, 510, blackWhite, DiagonalDownRight, 1.0f, false, 0.0f } },
+        { "DiagonalOnFallingChannelSteps",
+            { 510, 765, kMono, DiagonalDownLeft, 1.0f, true, 0.0f } },
+        { "DiagonalOnChannelStepsRepeated",
+            { 765, 510, blackWhite, DiagonalDownRight, 3.0f, false, 0.25f } },
+        // Large cycles spread the shaped positions over every float's rounding, so that many lie
+        // within the reach of a midpoint between two floats.
+        { "DiagonalLargeCycle", { 1000, 999, twenty, DiagonalDownRight, 12345.6f, false, -0.33f } },
+        { "DiagonalHugeCycle", { 200, 150, kRainbow7, DiagonalDownLeft, 1e5f, true, 0.0f } },
+        { "DiagonalNegativeCycle", { 333, 222, five, DiagonalDownLeft, -2.5f, true, 0.75f } },
+        { "DiagonalNoCycle", { 50, 70, five, DiagonalDownRight, 0.0f, false, 0.3f } },
+        { "DiagonalKeypadLimits", { 1000, 999, twenty, DiagonalDownLeft, 100.0f, true, -0.5f } },
+        { "DiagonalWidestRow", { 16384, 3, kRainbow7, DiagonalDownRight, 3.7f, true, -0.25f } },
+        { "DiagonalTallestColumn", { 3, 16384, kRainbow7, DiagonalDownLeft, 3.7f, false, 0.25f } },
+        { "DiagonalSmallest", { 2, 1, three, DiagonalDownLeft, 1.0f, false, 0.0f } },
+        // Quarter positions bend onto 0, 0.5 and 1, the bounds of three colors; a twelfth bends
+        // to 0.25, a bound of five.
+        { "SineXOnBounds", { 1000, 2, three, SineX, 1.0f, false, 0.0f } },
+        { "SineYOnBounds", { 3, 960, five, SineY, 1.0f, false, 0.0f } },
+        { "SineXWrapsOnBounds", { 300, 2, three, SineX, 3.0f, true, 0.25f } },
+        { "SineYLargeCycle", { 2, 999, twenty, SineY, 12345.6f, false, -0.33f } },
+        { "SineXNearItsPeaks", { 16384, 2, kMono, SineX, 1.0f, false, 0.0f } },
+        { "SineYTallest", { 2, 16384, kRainbow7, SineY, 7.3f, true, 0.01f } },
+        { "SineXBeyondTheFastRange", { 64, 2, kRainbow7, SineX, 3e5f, false, 0.0f } },
+        // A cycle one float above 1 puts 0.75 exactly on a midpoint between two floats.
+        { "HorizontalOnAFloatMidpoint",
+            { 4096, 2, kRainbow7, Horizontal, justAboveOne, false, 0.0f } },
+        { "HorizontalOnChannelSteps", { 1020, 2, blackWhite, Horizontal, 4.0f, false, 0.0f } },
+        { "VerticalOnSegmentBounds", { 2, 1200, kRainbow7, Vertical, 2.0f, true, 0.5f } },
+        { "SineXYOnBounds", { 1000, 1000, three, SineXY, 4.0f, false, 0.5f } },
+        { "RadialEvenCorners", { 1000, 998, kRainbow7, Radial, 2.0f, false, 0.0f } },
+    };
+}
+
+TEST_F(SweepFixture, DecisionPointsEqualThePerPixelRendererOnEveryInstructionLevel)
+{
+    const std::vector<DecisionCase> cases = DecisionCases();
+    std::vector<std::vector<TColor>> expected;
+    for (const DecisionCase& d : cases) {
+        const RenderCase& c = d.raster;
+        expected.push_back(
+            Reference(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset));
+    }
+    for (const auto& [level, levelName] : Levels()) {
+        detail::ForceSimdLevel(level);
+        std::uint64_t diagonalExact = 0, sineExact = 0;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const RenderCase& c = cases[i].raster;
+            const std::string where = std::string(levelName) + ", " + cases[i].name;
+            const std::uint64_t before = detail::ExactFallbacks();
+            ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
+                expected[i], c, where);
+            const std::uint64_t exact = detail::ExactFallbacks() - before;
+            if (c.direction == DiagonalDownRight || c.direction == DiagonalDownLeft)
+                diagonalExact += exact;
+            if (c.direction == SineX || c.direction == SineY)
+                sineExact += exact;
+            ExpectSameRaster(RenderInBands(c, { 1, 5, 64 }), expected[i], c, where + ", in bands");
+            detail::ForceThreadCount(3);
+            ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
+                expected[i], c, where + ", 3 threads");
+            detail::ForceThreadCount(0);
+        }
+        EXPECT_GT(diagonalExact, 0u) << levelName << ": no diagonal pixel took the designed steps";
+        EXPECT_GT(sineExact, 0u) << levelName << ": no sine took the designed steps";
+    }
+}
+
+// In a raster far taller than wide, neighbouring pixels of a diagonal row lie closer together than
+// the kernels' reach: a few bands of such rows, on every level, against the per-pixel arithmetic.
+TEST_F(SweepFixture, DiagonalRowsOfATallNarrowRasterEqualThePerPixelRenderer)
+{
+    constexpr int kWidth = 2;
+    constexpr int kHeight = 8'000'000;
+    for (const auto& [level, levelName] : Levels()) {
+        detail::ForceSimdLevel(level);
+        for (GradationDirection d : { DiagonalDownRight, DiagonalDownLeft }) {
+            for (const int y0 : { 0, 3'456'789, kHeight - 8 }) {
+                std::vector<TColor> rows(kWidth * 8);
+                RenderGradationRows(rows.data(), kWidth, kHeight, y0, y0 + 8, kRainbow7.data(), 7,
+                    d, 3.7f, true, -0.25f);
+                for (int i = 0; i < kWidth * 8; ++i) {
+                    const int x = i % kWidth, y = y0 + i / kWidth;
+                    const double p =
+                        reference::Position(x, y, kWidth, kHeight, d, 3.7f, true, -0.25f);
+                    ASSERT_EQ(rows[static_cast<std::size_t>(i)],
+                        GetColorAt(kRainbow7.data(), 6, static_cast<float>(p)))
+                        << levelName << ", mode " << d << ", pixel (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
 // Diagonals whose perpendicular slope is a whole number take a table path (square rasters and
 // width = k * height); their neighbours do not.
 TEST_F(SweepFixture, DiagonalsOfWholeNumberSlopesEqualThePerPixelRenderer)
@@ -309,6 +437,25 @@ TEST_F(SweepFixture, DiagonalsOfWholeNumberSlopesEqualThePerPixelRenderer)
                     ExpectSameRaster(Render(c.w, c.h, c.colors, d, cycle, true, offset),
                         Reference(c.w, c.h, c.colors, d, cycle, true, offset), c, "widest");
                 }
+}
+
+// RowsRepeat promises every row equals the first: it holds for the modes and sets it names, and
+// the other modes do have rows that differ.
+TEST(RowsRepeat, HoldsExactlyWhereEveryRowIsTheFirst)
+{
+    const std::vector<TColor> one = { 0x123456 };
+    for (GradationDirection d : kAllModes) {
+        for (const std::vector<TColor>* colors : { &kRainbow7, &one }) {
+            const int count = static_cast<int>(colors->size());
+            const std::vector<TColor> pixels = Render(31, 17, *colors, d, 1.5f, true, 0.25f);
+            bool same = true;
+            for (std::size_t i = 31; i < pixels.size(); ++i)
+                same = same && pixels[i] == pixels[i % 31];
+            EXPECT_EQ(RowsRepeat(d, colors->data(), count), same)
+                << "mode " << d << ", " << count << " colors";
+        }
+    }
+    EXPECT_TRUE(RowsRepeat(static_cast<GradationDirection>(8), kRainbow7.data(), 7));
 }
 
 TEST(RenderGradation, MoreColorsThanASetHoldsStillRender)
