@@ -474,8 +474,11 @@ TEST_F(RenderCli, RefusesBadInput)
     fs::create_directory(in / "folder.dat");
     const std::string target = (out / "image.png").string();
     std::string twentyOne = "1";
-    for (int i = 2; i <= 21; ++i)
-        twentyOne += "," + std::to_string(i);
+    for (int i = 2; i <= 21; ++i) {
+        // Appended piece by piece: g++ 12 reports a false -Wrestrict on "," + std::string.
+        twentyOne += ',';
+        twentyOne += std::to_string(i);
+    }
 
     struct Case
     {
