@@ -9,7 +9,7 @@
 // overtakes the first is the renderer's threshold for splitting a raster.
 //
 // Last it prints, per mode and color set, the fraction of pixels whose color the certified kernels
-// took from the designed arithmetic (detail::ExactFallbacks), counted over one render each.
+// took from the step-by-step arithmetic (detail::ExactFallbacks), counted over one render each.
 //
 // Other work on the machine only ever adds time, so ratios are read within one run, with the
 // benchmarks interleaved and the fastest of several repetitions kept: unless given otherwise, the
@@ -215,7 +215,7 @@ void Register()
                     Render, size, kRainbow7, m.direction, 1.0f, false, 0.0f, threads);
 }
 
-// The fraction of the pixels of one render that took the designed arithmetic.
+// The fraction of the pixels of one render that took the step-by-step arithmetic.
 double ExactFraction(Size size, const std::vector<TColor>& colors, GradationDirection d,
     float cycle, bool reverse, float offset)
 {
@@ -230,7 +230,7 @@ double ExactFraction(Size size, const std::vector<TColor>& colors, GradationDire
 void PrintExactFractions()
 {
     const std::vector<TColor> twenty = TwentyColors();
-    std::printf("\nPixels that took the designed arithmetic (fraction of one render)\n");
+    std::printf("\nPixels that took the step-by-step arithmetic (fraction of one render)\n");
     std::printf("%-10s %-18s %10s %10s %10s\n", "size", "mode", "rainbow7", "colors20", "shaped");
     for (const Size& size : kSizes) {
         for (const Mode& m : kModes) {

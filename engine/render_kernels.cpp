@@ -167,19 +167,19 @@ std::atomic<std::uint64_t> g_exactFallbacks { 0 };
 //
 // A pixel's color is a function of one float: the position after shaping (and bending), narrowed
 // to single precision. The certified kernels compute the position cheaply, with a proven bound R
-// on its distance from the designed arithmetic's double; both ends of [fast - R, fast + R] go
-// through the rest of the designed arithmetic. Every step from there to the float is one correctly
-// rounded operation, monotone in its operand (a product by a constant, a sum, a difference, the
-// narrowing), apart from the wraps of the shaping, which the kernels compare at both ends
-// (Shaping::Wraps). So when both ends give the same float and the same wraps, the designed
-// position, which lies between them, gives that float too, and its color is that float's color,
-// bit for bit. Otherwise the pixel takes the designed arithmetic; the reach is far below a float's
-// spacing, so that happens to few pixels (ExactFallbacks counts them).
+// on its distance from the step-by-step arithmetic's double; both ends of [fast - R, fast + R] go
+// through the rest of the step-by-step arithmetic. Every step from there to the float is one
+// correctly rounded operation, monotone in its operand (a product by a constant, a sum, a
+// difference, the narrowing), apart from the wraps of the shaping, which the kernels compare at
+// both ends (Shaping::Wraps). So when both ends give the same float and the same wraps, the
+// step-by-step position, which lies between them, gives that float too, and its color is that
+// float's color, bit for bit. Otherwise the pixel takes the step-by-step arithmetic; the reach is
+// far below a float's spacing, so that happens to few pixels (ExactFallbacks counts them).
 
 // Diagonal modes. Let u = 2^-53, the relative rounding error of one double operation, and p* the
 // exact position (X * W + Y * H) / D with D = W^2 + H^2. The fast position is m * fl(1 / D) with
 // m = X * W + Y * H a whole number below 2^53 (sides up to 2^24), so it is p* (1 + z), |z| <= 2u.
-// The designed steps, m1 = H / W, m2 = -(1 / m1), n2 = Y - m2 X, Xc = -n2 / (m2 - m1),
+// The step-by-step steps, m1 = H / W, m2 = -(1 / m1), n2 = Y - m2 X, Xc = -n2 / (m2 - m1),
 // Yc = m1 Xc, sqrt(Xc^2 + Yc^2) / diag, each round once; with a = H / W and R = W / H:
 //   1 / m1 = R (1 + r),             |r| <= 2u
 //   n2 = (Y + R X)(1 + e),          |e| <= 4u  (a sum of two non-negative terms, 3u and u)
@@ -192,9 +192,10 @@ std::atomic<std::uint64_t> g_exactFallbacks { 0 };
 constexpr double kDiagonalReach = 0x1p-44;
 
 // Sine modes. The bent position is 1 - (s * 0.5 + 0.5) with s = sin(v), v = p * 2 * pi. The fast
-// sine (FastSine) is within 17u of sin(v) for |v| <= 2^20; the library's sin, which the designed
-// arithmetic calls, is within a few units in the last place (a unit is at most 2u below 1), which
-// we allow up to 8 of: together at most 33u < 2^-47.9 apart. The reach is 2^-42, 60 times that.
+// sine (FastSine) is within 17u of sin(v) for |v| <= 2^20; the library's sin, which the
+// step-by-step arithmetic calls, is within a few units in the last place (a unit is at most 2u
+// below 1), which we allow up to 8 of: together at most 33u < 2^-47.9 apart. The reach is 2^-42, 60
+// times that.
 constexpr double kSineReach = 0x1p-42;
 
 // Shaped diagonal positions on one branch. Where every position of a run of pixels takes the same
@@ -202,10 +203,10 @@ constexpr double kSineReach = 0x1p-42;
 // in exact arithmetic, the affine map S(p) = K + g p with g = -c when reversed, else c (c the
 // cycle, or 1 without repeat), and K = (reversed ? 1 + w1 : -w1) + offset + (w2 < 0 ? 1 : -w2).
 // With p = m / D this is K + (g / D) m, which the kernels compute as fl(K + fl(fl(g fl(1/D)) m)).
-// Its distance from the designed arithmetic's shaped double, with c and o the magnitudes of the
-// cycle and the offset (each designed step's operand is at most c + o + 2 in size):
-//   the designed shaping's own roundings, c p, 1 - v, offset + v and 1 + v: u (4c + 2o + 4)
-//   the designed position's distance from p* (the certificate above), scaled by c: 15 c u
+// Its distance from the step-by-step arithmetic's shaped double, with c and o the magnitudes of the
+// cycle and the offset (each step-by-step step's operand is at most c + o + 2 in size):
+//   the step-by-step shaping's own roundings, c p, 1 - v, offset + v and 1 + v: u (4c + 2o + 4)
+//   the step-by-step position's distance from p* (the certificate above), scaled by c: 15 c u
 //   the fast form's roundings: 1 / D, g / D and the product with m, 3.01 c u; K (of size at
 //   most c + 2o + 3), 2u |K|; the final sum, u |S| with |S| <= 2c + 2o + 3
 // in all at most u (26.01 c + 8 o + 17). The reach 2^-45 (c + o + 1) is ten times that; for an
@@ -417,7 +418,7 @@ int DiagonalRowBaseline(
     return DiagonalPixels(out, 0, n, row, shaping, palette);
 }
 
-// Gives the lanes set in `unsettled` (lane b is element `first + b` of the row) the designed
+// Gives the lanes set in `unsettled` (lane b is element `first + b` of the row) the exact
 // arithmetic's colors; returns how many.
 template<class Exact>
 inline int Resettle(TColor* out, int first, unsigned unsettled, const Exact& exact)
@@ -1136,8 +1137,8 @@ ORVANTA_AVX512 std::uint64_t BlockWraps512(
 // pixels all take the same wraps (every block of an unshaped row, and most of a shaped one: a wrap
 // falls into a few blocks of a row) gets its shaped positions from the branch's affine map in one
 // product and one sum per pixel (AffineShaping); the others shape both ends of every pixel's
-// interval and compare their wraps. The pixels left unsettled take the designed arithmetic after
-// each group, outside the vector loop, whose tables then stay in registers.
+// interval and compare their wraps. The pixels left unsettled take the step-by-step arithmetic
+// after each group, outside the vector loop, whose tables then stay in registers.
 ORVANTA_AVX512 int DiagonalRowAvx512(
     TColor* out, int n, const DiagonalRow& row, const Shaping& shaping, const Palette& pal)
 {

@@ -1,14 +1,14 @@
 // The renderer's inner pieces, shared by the renderer and its tests.
 //
-// A render works row by row. Where the designed arithmetic is cheap, a row kernel fills a buffer
-// with base positions (double) and a shading kernel shapes them by repeat, reverse and offset,
-// narrows them to single precision and looks their colors up in a Palette. Where it is costly (the
-// diagonals' divisions and root, the sine), a certified kernel computes each position a cheaper
-// way, with a proven bound on its distance from the designed result, and takes the designed
-// arithmetic only for the pixels whose color that bound leaves open (see render_kernels.cpp).
-// Every piece gives bit for bit what the per-pixel arithmetic gives; the kernels run on wider
-// vector instructions when the processor has them, through a table of kernels bound once for the
-// processor.
+// A render works row by row. Where the step-by-step arithmetic is cheap, a row kernel fills a
+// buffer with base positions (double) and a shading kernel shapes them by repeat, reverse and
+// offset, narrows them to single precision and looks their colors up in a Palette. Where it is
+// costly (the diagonals' divisions and root, the sine), a certified kernel computes each position a
+// cheaper way, with a proven bound on its distance from the step-by-step result, and takes the
+// step-by-step arithmetic only for the pixels whose color that bound leaves open (see
+// render_kernels.cpp). Every piece gives bit for bit what the per-pixel arithmetic gives; the
+// kernels run on wider vector instructions when the processor has them, through a table of kernels
+// bound once for the processor.
 #pragma once
 
 #include "engine/engine.h"
@@ -103,7 +103,7 @@ struct DiagonalFrame
 
 // One row of a diagonal mode: pixel i of the row lies at X = X0 + i * dX, Y. In exact arithmetic
 // its position is (X * W + Y * H) / (W^2 + H^2), and m = X * W + Y * H is a whole number that the
-// kernels step along the row; the designed arithmetic (DiagonalFrame) gives the color.
+// kernels step along the row; the step-by-step arithmetic (DiagonalFrame) gives the color.
 struct DiagonalRow
 {
     // Rows of rasters up to this size each way: every whole number the kernels form is then
@@ -111,7 +111,7 @@ struct DiagonalRow
     static constexpr int kMaxSide = 1 << 24;
 
     DiagonalRow(const DiagonalFrame& frame, int width, int height, int y, bool downLeft);
-    // The color of pixel i by the designed arithmetic, step by step.
+    // The color of pixel i by the step-by-step arithmetic, step by step.
     TColor ExactColor(int i, const Shaping& shaping, const Palette& palette) const;
 
     const DiagonalFrame& frame;
@@ -130,10 +130,10 @@ struct ShadeKernels
     // out[i] = palette.At(float((a + b[i]) * 0.5)): the sine of both axes
     void (*meanRow)(TColor* out, double a, const double* b, int n, const Palette& palette);
     // out[i] = palette.At(float(Bend(p[i]))), p already shaped: the sine of one axis. Returns how
-    // many of the n colors took the designed arithmetic (ExactFallbacks).
+    // many of the n colors took the step-by-step arithmetic (ExactFallbacks).
     int (*bendRow)(TColor* out, const double* p, int n, const Palette& palette);
     // out[i] = row.ExactColor(i, shaping, palette) for the n pixels of the row. Returns how many
-    // took the designed arithmetic.
+    // took the step-by-step arithmetic.
     int (*diagonalRow)(
         TColor* out, int n, const DiagonalRow& row, const Shaping& shaping, const Palette& palette);
 };
@@ -162,7 +162,7 @@ const Kernels& ActiveKernels();
 double FastSine(double v);
 
 // Colors the certified kernels could not settle from their fast arithmetic and took from the
-// designed arithmetic instead, counted as pixels since the program started (a sine row's or
+// step-by-step arithmetic instead, counted as pixels since the program started (a sine row's or
 // column's color counts once per pixel it paints). Costs nothing where no pixel falls back: the
 // renderer adds a band's count once. For the benchmark and the tests.
 std::uint64_t ExactFallbacks();

@@ -51,7 +51,7 @@ public:
         , shade_(kernels_.For(palette))
     { }
 
-    // Renders the rows; returns how many pixels took the designed arithmetic where a certified
+    // Renders the rows; returns how many pixels took the step-by-step arithmetic where a certified
     // kernel could not settle their colors.
     std::uint64_t Render(GradationDirection direction);
 

@@ -16,9 +16,9 @@ namespace {
 
 constexpr double kUnit = 0x1p-53; // the relative rounding error of one double operation
 
-// |m / (W^2 + H^2) - the designed steps| <= 17 units over whole rasters of every shape: square
+// |m / (W^2 + H^2) - the step-by-step steps| <= 17 units over whole rasters of every shape: square
 // and nearly so, very wide and very tall, sides with common factors and without.
-TEST(DiagonalPosition, StaysWithinItsProvenDistanceOfTheDesignedSteps)
+TEST(DiagonalPosition, StaysWithinItsProvenDistanceOfTheStepByStepSteps)
 {
     std::mt19937 rng(11);
     std::vector<std::pair<int, int>> sizes = { { 1000, 999 }, { 999, 1000 }, { 2, 3 }, { 3, 2 },
@@ -35,10 +35,10 @@ TEST(DiagonalPosition, StaysWithinItsProvenDistanceOfTheDesignedSteps)
             for (int y = 0; y < h; y += rowStep) {
                 const detail::DiagonalRow row(frame, w, h, y, downLeft);
                 for (int x = 0; x < w; ++x) {
-                    const double designed =
+                    const double stepByStep =
                         frame.Position(row.Y - frame.m2 * (row.X0 + x * row.dX));
                     const double fast = (row.m0 + x * row.dm) * row.invD;
-                    worst = std::max(worst, std::fabs(fast - designed));
+                    worst = std::max(worst, std::fabs(fast - stepByStep));
                 }
             }
         }

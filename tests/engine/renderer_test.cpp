@@ -299,8 +299,8 @@ TEST_F(SweepFixture, EqualsThePerPixelRendererOnEveryInstructionLevel)
 // segment bounds, the steps of a channel, the wraps of repeat and offset, the rounding of a
 // position to single precision, and the sine's extremes, where bent positions crowd against 0 and
 // 1; on the smallest and largest sizes. These are the pixels the certified kernels cannot settle
-// from their fast arithmetic, so every level must take the designed arithmetic for some of them,
-// in the diagonal and in the sine modes.
+// from their fast arithmetic, so every level must take the step-by-step arithmetic for some of
+// them, in the diagonal and in the sine modes.
 struct DecisionCase
 {
     const char* name;
@@ -392,8 +392,9 @@ TEST_F(SweepFixture, DecisionPointsEqualThePerPixelRendererOnEveryInstructionLev
                 expected[i], c, where + ", 3 threads");
             detail::ForceThreadCount(0);
         }
-        EXPECT_GT(diagonalExact, 0u) << levelName << ": no diagonal pixel took the designed steps";
-        EXPECT_GT(sineExact, 0u) << levelName << ": no sine took the designed steps";
+        EXPECT_GT(diagonalExact, 0u)
+            << levelName << ": no diagonal pixel took the step-by-step arithmetic";
+        EXPECT_GT(sineExact, 0u) << levelName << ": no sine took the step-by-step arithmetic";
     }
 }
 
