@@ -51,6 +51,7 @@ readonly total_limit_ms=60000
 readonly support="$(dirname "${BASH_SOURCE[0]}")/../support"
 . "$support/x_session.sh"
 . "$support/wayland_session.sh"
+. "$support/program_session.sh"
 
 # Keeps what the failed run saw (the screen included), says where, and ends the run.
 fail() {
@@ -177,16 +178,8 @@ note "the repeat count is 2: the window shows its picture at $picture_x,$picture
 copy_and_check 2
 
 # ---- 終了 ends the program with status 0; the copy stays ----
-watch_app=0
 click_main 172 193 # "終了"
-ended() {
-    ! alive "$app_pid"
-}
-poll 10 "Orvanta to end after \"終了\"" ended
-wait "$app_pid"
-status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "Orvanta ended with status $status after \"終了\""
+expect_end '"終了"'
 read_kept() {
     timeout 5 wl-paste --no-newline --type image/png >"$work/kept.png" 2>>"$work/wl-paste.log" \
         && [ -s "$work/kept.png" ]
