@@ -40,6 +40,7 @@ struct Shaping
     double Apply(double p) const { return Apply(p, nullptr); }
     double Apply(double p, Wraps* wraps) const;
     bool IsIdentity() const { return !repeat && !reverse && !shift; }
+    bool operator==(const Shaping&) const = default;
 
     double cycle;
     double offset;

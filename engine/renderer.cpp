@@ -59,8 +59,9 @@ private:
     TColor* Row(int y) const { return pixels_ + static_cast<std::size_t>(y - y0_) * W; }
     void CopyRow(int from, int to) const { kernels_.copyRow(Row(to), Row(from), W); }
     TColor ColorOf(double p) const { return palette_.At(static_cast<float>(p)); }
-    // The shaped positions i / n for i = first .. first + count - 1.
-    std::vector<double> Shaped(int first, int count, int n) const;
+    // The colors of the positions i / n for i = first .. first + count - 1, shaped, and bent in
+    // the sine modes; returns how many took the step-by-step arithmetic.
+    int LineColors(TColor* out, int first, int count, int n, bool bend) const;
 
     void Rows(bool bend);
     void Columns(bool bend);
@@ -116,12 +117,18 @@ std::uint64_t Raster::Render(GradationDirection direction)
     return exact_;
 }
 
-std::vector<double> Raster::Shaped(int first, int count, int n) const
+int Raster::LineColors(TColor* out, int first, int count, int n, bool bend) const
 {
     std::vector<double> p(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        p[static_cast<std::size_t>(i)] = shaping_.Apply(static_cast<double>(first + i) / n);
-    return p;
+        p[static_cast<std::size_t>(i)] = static_cast<double>(first + i) / n;
+    if (!bend) {
+        shade_.shadeRow(out, p.data(), count, shaping_, palette_);
+        return 0;
+    }
+    for (double& q : p)
+        q = shaping_.Apply(q);
+    return shade_.bendRow(out, p.data(), count, palette_);
 }
 
 // Vertical and SineY: one color per row, all of the band's colors first, then the fills.
@@ -129,17 +136,8 @@ void Raster::Rows(bool bend)
 {
     const int rows = y1_ - y0_;
     std::vector<TColor> colors(static_cast<std::size_t>(rows));
-    if (bend) {
-        const std::vector<double> p = Shaped(y0_, rows, H);
-        exact_ +=
-            static_cast<std::uint64_t>(shade_.bendRow(colors.data(), p.data(), rows, palette_))
-            * static_cast<std::uint64_t>(W);
-    } else {
-        std::vector<double> p(static_cast<std::size_t>(rows));
-        for (int i = 0; i < rows; ++i)
-            p[static_cast<std::size_t>(i)] = static_cast<double>(y0_ + i) / H;
-        shade_.shadeRow(colors.data(), p.data(), rows, shaping_, palette_);
-    }
+    exact_ += static_cast<std::uint64_t>(LineColors(colors.data(), y0_, rows, H, bend))
+        * static_cast<std::uint64_t>(W);
     for (int y = y0_; y < y1_; ++y)
         kernels_.fillRow(Row(y), W, colors[static_cast<std::size_t>(y - y0_)]);
 }
@@ -147,17 +145,8 @@ void Raster::Rows(bool bend)
 // Horizontal and SineX: every row equals the first.
 void Raster::Columns(bool bend)
 {
-    TColor* first = Row(y0_);
-    if (bend) {
-        const std::vector<double> p = Shaped(0, W, W);
-        exact_ += static_cast<std::uint64_t>(shade_.bendRow(first, p.data(), W, palette_))
-            * static_cast<std::uint64_t>(y1_ - y0_);
-    } else {
-        std::vector<double> p(static_cast<std::size_t>(W));
-        for (int x = 0; x < W; ++x)
-            p[static_cast<std::size_t>(x)] = static_cast<double>(x) / W;
-        shade_.shadeRow(first, p.data(), W, shaping_, palette_);
-    }
+    exact_ += static_cast<std::uint64_t>(LineColors(Row(y0_), 0, W, W, bend))
+        * static_cast<std::uint64_t>(y1_ - y0_);
     for (int y = y0_ + 1; y < y1_; ++y)
         CopyRow(y0_, y);
 }
@@ -168,27 +157,19 @@ void Raster::Columns(bool bend)
 // 16 rows) keeps the last one it computed.
 struct ColumnTerm
 {
-    int width = 0;
-    double cycle = 0.0, offset = 0.0;
-    bool repeat = false, reverse = false, shift = false;
+    int width = 0; // none computed yet
+    Shaping shaping = Shaping::Identity();
     std::vector<double> values;
-
-    bool Holds(int w, const Shaping& s) const
-    {
-        return width == w && cycle == s.cycle && offset == s.offset && repeat == s.repeat
-            && reverse == s.reverse && shift == s.shift;
-    }
 };
 
 void Raster::SineSum()
 {
     thread_local ColumnTerm column;
-    if (!column.Holds(W, shaping_)) {
-        std::vector<double> values = Shaped(0, W, W);
-        for (double& q : values)
-            q = Bend(q);
-        column = { W, shaping_.cycle, shaping_.offset, shaping_.repeat, shaping_.reverse,
-            shaping_.shift, std::move(values) };
+    if (column.width != W || !(column.shaping == shaping_)) {
+        std::vector<double> values(static_cast<std::size_t>(W));
+        for (int x = 0; x < W; ++x)
+            values[static_cast<std::size_t>(x)] = Bend(shaping_.Apply(static_cast<double>(x) / W));
+        column = { W, shaping_, std::move(values) };
     }
     for (int y = y0_; y < y1_; ++y) {
         const double a = Bend(shaping_.Apply(static_cast<double>(y) / H));
