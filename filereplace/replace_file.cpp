@@ -503,6 +503,28 @@ void OutputFile::openExisting()
     }
 }
 
+// Makes a file under a new temporary name with `make`, which returns false with errno set when it
+// could not (EEXIST: the name is taken, and another is tried). Returns 0 with the name in named_,
+// or the errno of the failure.
+template<class Make>
+int OutputFile::makeNamed(const Make& make)
+{
+    for (int attempt = 0;; ++attempt) {
+        const std::string name = TemporaryName(final_);
+        // Watched before it exists, so that a signal right after it appears removes it. The name
+        // holds this process's tag: a file already there is a leftover of ours.
+        watched_ = Watch(name);
+        if (make(name.c_str())) {
+            named_ = name;
+            return 0;
+        }
+        const int error = errno;
+        Unwatch(std::exchange(watched_, -1));
+        if (error != EEXIST || attempt == 100)
+            return error;
+    }
+}
+
 // Opens a temporary file with `mode` in the folder of final_ and sets mode_; -1 with errno on
 // failure.
 int OutputFile::createTemporary(mode_t mode)
@@ -520,24 +542,17 @@ int OutputFile::createTemporary(mode_t mode)
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return -1;
     }
-    for (int attempt = 0;; ++attempt) {
-        const std::string name = TemporaryName(final_);
-        // Watched before it exists, so that a signal right after its creation removes it. The
-        // name holds this process's tag: a file already there is a leftover of ours.
-        watched_ = Watch(name);
-        const int fd = steps_.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            mode_ = Mode::Named;
-            named_ = name;
-            return fd;
-        }
-        const int error = errno;
-        Unwatch(std::exchange(watched_, -1));
-        if (error != EEXIST || attempt == 100) {
-            errno = error;
-            return -1;
-        }
+    int fd = -1;
+    const int error = makeNamed([&](const char* name) {
+        fd = steps_.open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        return fd >= 0;
+    });
+    if (error != 0) {
+        errno = error;
+        return -1;
     }
+    mode_ = Mode::Named;
+    return fd;
 }
 
 // Gives the new file the old one's owner, group, extended attributes (its ACL among them) and
@@ -598,19 +613,7 @@ bool OutputFile::flush() noexcept
 // Returns 0, or the errno of the failure.
 int OutputFile::linkTemporary()
 {
-    for (int attempt = 0;; ++attempt) {
-        const std::string name = TemporaryName(final_);
-        // Watched before it exists, so that a signal right after the link removes it.
-        watched_ = Watch(name);
-        if (steps_.link(fd_, name.c_str()) == 0) {
-            named_ = name;
-            return 0;
-        }
-        const int error = errno;
-        Unwatch(std::exchange(watched_, -1));
-        if (error != EEXIST || attempt == 100)
-            return error;
-    }
+    return makeNamed([&](const char* name) { return steps_.link(fd_, name) == 0; });
 }
 
 void OutputFile::commit()

@@ -134,6 +134,8 @@ private:
     int createTemporary(mode_t mode);
     bool resemble(int original, const struct stat& existing);
     int linkTemporary();
+    template<class Make>
+    int makeNamed(const Make& make);
     bool flush() noexcept;
     FileError failed(int error) const;
     void discard() noexcept;
