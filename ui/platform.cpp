@@ -81,11 +81,8 @@ public:
     {
         const auto* typed = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (typed && typed->isVisible() && typed->text().contains(u'"')) {
-            QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
-                QCoreApplication::translate("QtUiServices", "A file name cannot contain \"."),
-                QMessageBox::Ok, this);
-            box.setTextFormat(Qt::PlainText);
-            box.exec();
+            ShowBox(this, QMessageBox::NoIcon,
+                QCoreApplication::translate("QtUiServices", "A file name cannot contain \"."));
             return;
         }
         QFileDialog::accept();
