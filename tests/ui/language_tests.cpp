@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,8 +26,10 @@
 #include <QTranslator>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace orvanta::test {
@@ -190,6 +193,23 @@ QStringList AllMessages(const TemporaryProgramFolder& folder)
 class LanguageTest : public UiTest
 {
 };
+
+// ---- The language of the run ----
+
+// The language follows the system: LANGUAGE in the runs of each language, the locale alone (LANG,
+// with LANGUAGE and the LC_ variables empty) in the LanguageChoice.FromTheLocale entries, which
+// say what they expect. The windows speak the language chosen.
+TEST(LanguageChoice, FollowsTheSystemsLocale)
+{
+    const char* expected = std::getenv("ORVANTA_EXPECTED_LANGUAGE");
+    if (!expected)
+        expected = std::getenv("LANGUAGE");
+    ASSERT_NE(expected, nullptr) << "run without LANGUAGE or ORVANTA_EXPECTED_LANGUAGE";
+    EXPECT_EQ(ChosenLanguage(QLocale::system().uiLanguages()).toStdString(), expected)
+        << QLocale::system().uiLanguages().join(u' ').toStdString();
+    EXPECT_EQ(QCoreApplication::translate("orvanta::TForm1", "Copy"),
+        std::string_view(expected) == "ja" ? QStringLiteral("ｺﾋﾟｰ") : QStringLiteral("Copy"));
+}
 
 // ---- Every text, with its box ----
 
