@@ -225,7 +225,7 @@ def main():
     settings = window(app, *SETTINGS)
     print('\n'.join(tree(settings)))
     check_controls(settings, SETTINGS_CONTROLS)
-    grid = find(settings, 'table', 'Colors')
+    grid = find(settings, *SETTINGS_CONTROLS[0][:2])
     if grid is not None:
         cells = [(c.getRoleName(), c.name, actions(c)) for c in children(grid)]
         check(cells == GRID_CELLS, 'the grid holds %s, not %s' % (cells, GRID_CELLS))
