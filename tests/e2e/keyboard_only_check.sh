@@ -53,14 +53,7 @@ main_window=""
 poll 20 "the main window" find_visible main_window "$main_title"
 note "the main window is up"
 
-main_size_is() { # WIDTH HEIGHT (the client area)
-    local geometry
-    geometry=$(timeout 5 xdotool getwindowgeometry --shell "$main_window") || return 1
-    [[ $geometry == *$'\n'"WIDTH=$1"$'\n'"HEIGHT=$2"$'\n'* ]]
-}
-
 # ---- 2, 3. The four values on the keypad, and Escape ----
-keypad_title='^Data Input$'
 # edit_value ALT_KEY NAME KEY...: the keypad of ALT_KEY, KEYs typed on it; it must close.
 edit_value() {
     local alt_key=$1 name=$2 keypad=""

@@ -32,26 +32,20 @@ fi
 readonly compositor=$1 orvanta=$2 render=$3 match=$4 screen_find=$5 artifacts=$6
 
 case $compositor in
-mutter) needed=(mutter dbus-launch) ;;
-weston) needed=(weston) ;;
+mutter) needed=(mutter dbus-launch) packages="mutter dbus-x11" ;;
+weston) needed=(weston) packages=weston ;;
 *)
     echo "no such compositor: $compositor (mutter or weston)" >&2
     exit 2
     ;;
 esac
-needed+=(Xvfb xauth xdotool wl-paste)
-for tool in "${needed[@]}"; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (scripts/deps.sh lists the packages)"
-        exit 77
-    fi
-done
 
 readonly total_limit_ms=60000
 readonly support="$(dirname "${BASH_SOURCE[0]}")/../support"
+. "$support/program_session.sh"
+require_tools "$packages xvfb xauth xdotool wl-clipboard" "${needed[@]}" Xvfb xauth xdotool wl-paste
 . "$support/x_session.sh"
 . "$support/wayland_session.sh"
-. "$support/program_session.sh"
 
 # Keeps what the failed run saw (the screen included), says where, and ends the run.
 fail() {

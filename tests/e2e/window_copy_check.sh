@@ -33,15 +33,11 @@ if [ $# -ne 4 ]; then
 fi
 readonly orvanta=$1 render=$2 match=$3 artifacts=$4
 
-for tool in Xvfb xauth xdotool xclip; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (apt-get install xvfb xauth xdotool xclip)"
-        exit 77
-    fi
-done
-
 readonly total_limit_ms=50000
-. "$(dirname "${BASH_SOURCE[0]}")/../support/x_session.sh"
+readonly support="$(dirname "${BASH_SOURCE[0]}")/../support"
+. "$support/program_session.sh"
+require_tools "xvfb xauth xdotool xclip" Xvfb xauth xdotool xclip
+. "$support/x_session.sh"
 
 # Keeps what the failed run saw, says where, and ends the run.
 fail() {
@@ -54,23 +50,17 @@ start_x_server "$work"
 
 # ---- The program, in a folder of its own ----
 # A color setting file that differs from the start-up rainbow: the window must render from it.
-mkdir -p "$work/app" "$work/runtime" "$work/command" && chmod 700 "$work/runtime"
-cp "$orvanta" "$work/app/orvanta" || fail "cannot copy $orvanta"
 # The clipboard helper lives beside the program.
-helper="$work/app/orvanta-clipboard"
-cp "$(dirname "$orvanta")/orvanta-clipboard" "$helper" || fail "no orvanta-clipboard beside $orvanta"
-{
-    printf 'ColorCount: 5\r\n'
-    colors=(255 65535 16776960 16711935 4227200)
-    for i in $(seq 20); do
-        printf 'Color%02d: %d\r\n' "$i" "${colors[i - 1]:-0}"
-    done
-} >"$work/app/colorset.dat"
+copy_program "$orvanta"
+readonly helper="$work/app/orvanta-clipboard"
+write_color_file 255 65535 16776960 16711935 4227200
+mkdir -p "$work/command" || fail "cannot make a folder"
 
 # start_orvanta PROGRAM NAME [ENV ARGUMENTS...]: starts PROGRAM in the folder $app_cwd, its output
 # in $work/NAME.log, with env's ARGUMENTS (VARIABLE=VALUE, -u VARIABLE) applied last, and waits
 # for its main window (main_window). One device pixel per layout pixel, whatever the caller's
-# environment asks of Qt.
+# environment asks of Qt. (start_program runs the one copy in its own folder; these runs need
+# other programs, folders and unset variables.)
 app_cwd=$work
 start_orvanta() {
     local program=$1 name=$2
@@ -85,19 +75,6 @@ start_orvanta() {
     main_window=""
     poll 20 "the main window" find_visible main_window "$main_title"
 }
-# end_orvanta HOW: waits for the program to end, which must be with status 0.
-end_orvanta() {
-    watch_app=0
-    ended() {
-        ! alive "$app_pid"
-    }
-    poll 10 "Orvanta to end after $1" ended
-    wait "$app_pid"
-    local status=$?
-    app_pid=""
-    [ "$status" -eq 0 ] || fail "Orvanta ended with status $status after $1"
-}
-
 start_orvanta "$work/app/orvanta" orvanta
 note "the main window is up"
 timeout 5 xdotool getwindowgeometry "$main_window" >"$work/main-geometry.log"
@@ -132,8 +109,7 @@ copy_and_check() {
         || fail "the clipboard after \"ｺﾋﾟｰ\" ($name): $verdict"
     note "the clipboard holds the ${width} x ${height} gradation ($name)"
 
-    { timeout 5 xdotool windowfocus --sync "$box" && timeout 5 xdotool key Return; } \
-        || fail "xdotool could not press Return"
+    keys_in "$box" Return
     poll 10 "the copy message to close" no_visible "$box_title"
 }
 copy_and_check start 200 100
@@ -167,7 +143,6 @@ verdict=$("$match" "$work/command/gradation.png" "$work/start.raw" 200 100 2>&1)
 note "the copied command makes the picture: $command_text"
 
 # ---- Width 300 on the keypad: double-click "200", keys 3 0 0 and Return ----
-keypad_title='^Data Input$'
 double_click_width() {
     timeout 5 xdotool mousemove --window "$main_window" 56 145 click --repeat 2 --delay 80 1 \
         || fail "xdotool could not double-click the width"
@@ -181,10 +156,7 @@ if ! wait_for 4 "the keypad" find_visible keypad "$keypad_title"; then
     double_click_width
     poll 10 "the keypad after a double click on the width" find_visible keypad "$keypad_title"
 fi
-{
-    timeout 5 xdotool windowfocus --sync "$keypad" \
-        && timeout 5 xdotool key --delay 50 3 0 0 Return
-} || fail "xdotool could not type on the keypad"
+keys_in "$keypad" 3 0 0 Return
 keypad_closed() {
     if visible "$box_title"; then
         fail "the keypad answered 3 0 0 Return with a message instead of closing"
@@ -192,18 +164,13 @@ keypad_closed() {
     no_visible "$keypad_title"
 }
 poll 10 "the keypad to close" keypad_closed
-main_size_is() { # WIDTH HEIGHT (the client area)
-    local geometry
-    geometry=$(timeout 5 xdotool getwindowgeometry --shell "$main_window") || return 1
-    [[ $geometry == *$'\n'"WIDTH=$1"$'\n'"HEIGHT=$2"$'\n'* ]]
-}
 poll 10 "the main window to grow to 304 x 214" main_size_is 304 214
 note "the width is 300 and the window 304 x 214"
 copy_and_check edited 300 100
 
 # ---- 終了 ends the program with status 0 ----
 click_main 172 193 # "終了"
-end_orvanta '"終了"'
+expect_end '"終了"'
 note "Orvanta ended"
 
 # ---- The copy after the end: the helper serves it until another program takes the clipboard ----
@@ -220,7 +187,7 @@ app_cwd="$work/current" start_orvanta "$work/app/orvanta" command -u XDG_RUNTIME
     TMPDIR="$work/missing"
 copy_command
 click_main 172 193 # "終了"
-end_orvanta '"終了" with the command copied'
+expect_end '"終了" with the command copied'
 kept_clipboard_text "$helper" "$command_text"
 take_clipboard_from_helper
 [ -z "$(ls -A "$work/current")" ] || fail "Orvanta left files in its current folder"
@@ -234,14 +201,12 @@ start_orvanta "$work/alone/orvanta" alone
 click_main 102 193 # "ｺﾋﾟｰ"
 box=""
 poll 10 "the copy message" find_visible box "$box_title"
-{ timeout 5 xdotool windowfocus --sync "$box" && timeout 5 xdotool key Return; } \
-    || fail "xdotool could not press Return"
+keys_in "$box" Return
 poll 10 "the copy message to close" no_visible "$box_title"
 click_main 172 193 # "終了"
 poll 10 "the message that the copy cannot be kept" find_visible box "$box_title"
-{ timeout 5 xdotool windowfocus --sync "$box" && timeout 5 xdotool key Return; } \
-    || fail "xdotool could not press Return"
-end_orvanta "the message that the copy cannot be kept"
+keys_in "$box" Return
+expect_end "the message that the copy cannot be kept"
 note "without its helper, Orvanta said that the copy cannot be kept"
 
 # ---- The dragged picture's folder: gone after SIGTERM; after SIGKILL, at the next start ----
@@ -261,7 +226,7 @@ start_drag() {
 start_orvanta "$work/app/orvanta" drag TMPDIR="$work/tmp"
 start_drag
 kill -TERM "$app_pid"
-end_orvanta "SIGTERM during a drag"
+expect_end "SIGTERM during a drag"
 timeout 5 xdotool mouseup 1
 no_drag_folder || fail "the drag folder stayed after SIGTERM: $(ls "$work/tmp")"
 note "SIGTERM ended Orvanta during a drag, and its folder went"
@@ -276,6 +241,6 @@ drag_folder || fail "no drag folder after SIGKILL"
 start_orvanta "$work/app/orvanta" after TMPDIR="$work/tmp"
 poll 10 "the killed run's drag folder to go" no_drag_folder
 kill -HUP "$app_pid"
-end_orvanta "SIGHUP"
+expect_end "SIGHUP"
 note "the next start removed the folder of a killed Orvanta; SIGHUP ended the program"
 note "PASSED"

@@ -12,6 +12,7 @@
 #                               the keyboard focus to a window, as a window manager gives it, then
 #                               keys typed into it (xdotool key names)
 #   expect_end HOW              the program ends (after HOW) within 10 s, with status 0
+#   main_size_is WIDTH HEIGHT   the main window ($main_window) has this client area now
 #   find_new_window VARIABLE KNOWN-ID...
 #                               the one visible window of the program besides the KNOWN-IDs (a
 #                               dialog, whatever its title in the language of the run)
@@ -106,6 +107,12 @@ expect_end() {
     status=$?
     app_pid=""
     [ "$status" -eq 0 ] || fail "Orvanta ended with status $status after $how"
+}
+
+main_size_is() {
+    local geometry
+    geometry=$(timeout 5 xdotool getwindowgeometry --shell "$main_window") || return 1
+    [[ $geometry == *$'\n'"WIDTH=$1"$'\n'"HEIGHT=$2"$'\n'* ]]
 }
 
 find_new_window() {

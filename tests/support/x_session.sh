@@ -148,8 +148,9 @@ no_visible() { # TITLE-PATTERN: xdotool search says 1 when it finds none
     timeout 5 xdotool search --onlyvisible --name "$1" >/dev/null 2>&1
     [ $? -eq 1 ]
 }
-# The main window's caption, and the caption of every message box: the application's name.
-readonly main_title='^Orvanta Ver\.0\.03$' box_title='^Orvanta$'
+# The main window's caption, the caption of every message box (the application's name), and the
+# keypad's.
+readonly main_title='^Orvanta Ver\.0\.03$' box_title='^Orvanta$' keypad_title='^Data Input$'
 
 # ---- The clipboard helper that keeps a copy after Orvanta has ended ----
 # wait_for_helper HELPER: waits for the program HELPER to run; its process id in helper_pid,
