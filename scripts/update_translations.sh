@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Brings translations/*.ts up to date with the texts of the windows (ui/): new texts come in
 # unfinished, for Qt Linguist; texts that are gone are dropped. The test command runs the same
-# lupdate into a copy and fails when the files differ (tests/ui/translations_check.sh).
+# script on copies and fails when they differ (tests/translations/translations_check.sh).
 #
 # usage: scripts/update_translations.sh [TS-FILE...]   (default: every translations/*.ts)
 set -euo pipefail

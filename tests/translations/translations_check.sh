@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The translations are complete and up to date with the windows' texts:
-#   1. lupdate, run as scripts/update_translations.sh runs it but on copies, changes nothing: a
+#   1. scripts/update_translations.sh, run on copies, changes nothing: a
 #      text shown without tr() is found by language_tests; one added with tr() but not
 #      to the .ts files, or one that is gone from ui/, makes the copies differ;
 #   2. no entry is unfinished, obsolete or vanished.
@@ -9,8 +9,7 @@
 # Exit status 0 when both hold, 1 otherwise, 77 when lupdate is missing.
 set -uo pipefail
 source_dir=$1
-lupdate=/usr/lib/qt6/bin/lupdate
-[ -x "$lupdate" ] || lupdate=$(command -v lupdate) || {
+[ -x /usr/lib/qt6/bin/lupdate ] || command -v lupdate >/dev/null || {
     echo "SKIPPED: lupdate is not installed (apt-get install qt6-l10n-tools)"
     exit 77
 }
@@ -21,7 +20,7 @@ status=0
 for ts in translations/*.ts; do
     cp "$ts" "$work/"
     copy="$work/$(basename "$ts")"
-    "$lupdate" -silent -locations none -no-ui-lines -no-obsolete -I . ui -ts "$copy" 2>/dev/null
+    bash scripts/update_translations.sh "$copy" 2>/dev/null
     if ! diff -u "$ts" "$copy"; then
         echo "FAILED: $ts is not up to date with ui/: run scripts/update_translations.sh and translate what is new"
         status=1
