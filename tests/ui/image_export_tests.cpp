@@ -6,6 +6,7 @@
 #include "filereplace/leftovers.h"
 #include "tests/support/device_nodes.h"
 #include "tests/support/file_attributes.h"
+#include "tests/support/scratch_folder.h"
 #include "ui/controls.h"
 #include "ui/render_command.h"
 
@@ -73,11 +74,6 @@ void Commit(const std::vector<TColor>& colors)
     Form1->RenderImage(*Form1->Img_ColorBar);
 }
 
-std::vector<TColor> Shown()
-{
-    return ToTColorRaster(Form1->Img_ColorBar->picture());
-}
-
 std::vector<TColor> FileRaster(const std::filesystem::path& path)
 {
     const QImage image(QFile::decodeName(QByteArray::fromStdString(path.string())));
@@ -88,15 +84,6 @@ std::vector<TColor> FileRaster(const std::filesystem::path& path)
 std::string Head(const TemporaryProgramFolder& folder, const std::string& name)
 {
     return folder.read(name).substr(0, 4);
-}
-
-std::vector<std::string> Listing(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 QStringList MenuTexts(const QMenu* menu)

@@ -59,7 +59,6 @@ protected:
             QTest::keyClick(pad.focusWidget() ? pad.focusWidget() : &pad, key);
         }
     }
-    static std::vector<TColor> Shown() { return ToTColorRaster(Form1->Img_ColorBar->picture()); }
 
     std::optional<StartedProgram> program;
     ModalWatchdog watchdog;
@@ -106,9 +105,10 @@ TEST_F(KeyboardTest, AltAndALetterOpenTheValuesKeypadWithTheDoubleClicksResults)
         EXPECT_EQ((Form1->*step.label)->text(), step.text);
         EXPECT_EQ(Form1->Img_ColorBar->size(), step.image);
         EXPECT_EQ(Form1->size(), step.window);
-        EXPECT_EQ(Shown(),
+        EXPECT_TRUE(SameRaster(Shown(),
             EngineRaster(GradationSet->Committed, step.image.width(), step.image.height(), Vertical,
-                step.cycle, false, step.offset));
+                step.cycle, false, step.offset),
+            step.image.width()));
     }
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_FALSE(watchdog.fired());
@@ -126,7 +126,7 @@ TEST_F(KeyboardTest, EscapeOnTheKeypadChangesNothing)
     Press(Qt::Key_W, Qt::AltModifier);
     EXPECT_EQ(Form1->Lbl_Width->text(), "200");
     EXPECT_EQ(Form1->size(), QSize(204, 214));
-    EXPECT_EQ(Shown(), before);
+    EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
     EXPECT_FALSE(watchdog.fired());
 }
 
@@ -202,7 +202,8 @@ TEST_F(KeyboardTest, ShortcutsDoWhatTheirCommandsDoAndTheMenuShowsThem)
     Activate();
     Press(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(services().messages, QStringList { kCopied });
-    EXPECT_EQ(ToTColorRaster(copiedBeforeMessage), Shown());
+    EXPECT_TRUE(
+        SameRaster(ToTColorRaster(copiedBeforeMessage), Shown(), Form1->Img_ColorBar->width()));
 
     // Ctrl+Shift+C: the command as text, no message.
     services().reset();
@@ -217,8 +218,9 @@ TEST_F(KeyboardTest, ShortcutsDoWhatTheirCommandsDoAndTheMenuShowsThem)
     Activate();
     Press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(services().imageSaveRequests, 1);
-    EXPECT_EQ(
-        ToTColorRaster(QImage(QString::fromStdString(folder.file("saved.png").string()))), Shown());
+    EXPECT_TRUE(SameRaster(
+        ToTColorRaster(QImage(QString::fromStdString(folder.file("saved.png").string()))), Shown(),
+        Form1->Img_ColorBar->width()));
     EXPECT_EQ(services().messages,
         QStringList { kSaved + QString::fromStdString(folder.file("saved.png").string()) });
 

@@ -46,11 +46,6 @@ std::string RainbowFile()
     return text;
 }
 
-std::vector<TColor> Shown()
-{
-    return ToTColorRaster(Form1->Img_ColorBar->picture());
-}
-
 std::vector<TColor> Rendered(
     const ColorSet& set, GradationDirection direction = Vertical, bool reverse = false)
 {

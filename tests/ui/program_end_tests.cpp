@@ -3,6 +3,8 @@
 // start, and temporaries go to a folder that can take them.
 #include "tests/ui/support/ui_test_support.h"
 
+#include "tests/support/scratch_folder.h"
+
 #include "filereplace/leftovers.h"
 #include "ui/GradationSet.h"
 #include "ui/controls.h"
@@ -32,15 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using ProgramEndTest = UiTest;
-
-std::vector<std::string> Listing(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The process id of a program that ran and has ended.
 pid_t EndedProcess()

@@ -53,7 +53,6 @@ protected:
         ApplyColorPreset(GradationSet->Committed, ColorPreset::Mono);
         mono = GradationSet->Committed;
     }
-    std::vector<TColor> Shown() const { return ToTColorRaster(Form1->Img_ColorBar->picture()); }
     std::vector<TColor> Rendered(
         const ColorSet& set, int width, int height, float cycle = 1.0f, float offset = 0.0f) const
     {

@@ -1,5 +1,7 @@
 #include "tests/ui/support/ui_test_support.h"
 
+#include "ui/controls.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QTest>
@@ -149,6 +151,11 @@ std::vector<TColor> EngineRaster(const ColorSet& set, int width, int height,
     RenderGradation(raster.data(), width, height, set.colors.data(), set.count, direction, cycle,
         reverse, offset);
     return raster;
+}
+
+std::vector<TColor> Shown()
+{
+    return ToTColorRaster(Form1->Img_ColorBar->picture());
 }
 
 ColorSet CreationCommittedSet()

@@ -145,6 +145,8 @@ std::vector<TColor> EngineRaster(const ColorSet& set, int width, int height,
     float offset = 0.0f);
 // The two color sets as the dialog object creates them (the rainbow preset).
 ColorSet CreationCommittedSet();
+// The picture the main window shows now.
+std::vector<TColor> Shown();
 
 // Fixture base: fresh faces and a fresh program folder per test, an empty clipboard.
 class UiTest : public ::testing::Test
