@@ -2,6 +2,7 @@
 // status, its standard error, the bytes it writes and the files it leaves in the output folder.
 #include "common/version.h"
 #include "tests/cli/render_process.h"
+#include "tests/support/as_ordinary_user.h"
 #include "tests/support/device_nodes.h"
 #include "tests/support/file_attributes.h"
 #include "tests/support/raster_match.h"
@@ -617,16 +618,9 @@ TEST_F(RenderCli, VersionPrintsTheReleaseAndEndsTheCommandLine)
 // Permissions, as an ordinary user (root may write anything). As root, CTest runs these again
 // as the user nobody (tests/support/run_as_ordinary_user.sh).
 
-class RenderCliAsUser : public RenderProcessTest
+class RenderCliAsUser : public AsOrdinaryUser<RenderProcessTest>
 {
 protected:
-    void SetUp() override
-    {
-        if (::geteuid() == 0)
-            GTEST_SKIP() << "permissions are not enforced for root; the test command runs these "
-                            "cases as an ordinary user";
-        RenderProcessTest::SetUp();
-    }
     void TearDown() override
     {
         if (root.empty())

@@ -5,6 +5,7 @@
 // next replacement.
 #include "filereplace/leftovers.h"
 #include "filereplace/replace_file.h"
+#include "tests/support/as_ordinary_user.h"
 #include "tests/support/device_nodes.h"
 #include "tests/support/file_attributes.h"
 #include "tests/support/scratch_folder.h"
@@ -439,17 +440,7 @@ TEST_F(ReplaceFileTest, RootKeepsTheOwner)
 
 // What only an ordinary user meets (root passes every check); the test command runs these as
 // the user nobody when it runs as root.
-class ReplaceFileAsUser : public ReplaceFileTest
-{
-protected:
-    void SetUp() override
-    {
-        if (::geteuid() == 0)
-            GTEST_SKIP() << "permissions are not enforced for root; the test command runs these "
-                            "cases as an ordinary user";
-        ReplaceFileTest::SetUp();
-    }
-};
+using ReplaceFileAsUser = AsOrdinaryUser<ReplaceFileTest>;
 
 // Attributes a new file cannot be given (here: the user may write the file but not read its
 // attributes) are kept by writing the file in place, as `>` does.

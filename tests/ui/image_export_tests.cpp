@@ -4,6 +4,7 @@
 
 #include "entry/number_text.h"
 #include "filereplace/leftovers.h"
+#include "tests/support/as_ordinary_user.h"
 #include "tests/support/device_nodes.h"
 #include "tests/support/file_attributes.h"
 #include "tests/support/scratch_folder.h"
@@ -264,17 +265,7 @@ TEST_F(ImageExportTest, SavedOverAFileThePictureKeepsItsAclAndAttributes)
 }
 
 // What only an ordinary user meets; the test command runs these as the user nobody under root.
-class ImageExportAsUser : public ImageExportTest
-{
-protected:
-    void SetUp() override
-    {
-        if (::geteuid() == 0)
-            GTEST_SKIP() << "permissions are not enforced for root; the test command runs these "
-                            "cases as an ordinary user";
-        ImageExportTest::SetUp();
-    }
-};
+using ImageExportAsUser = AsOrdinaryUser<ImageExportTest>;
 
 TEST_F(ImageExportAsUser, ASaveIntoAReadOnlyFolderSaysWhy)
 {

@@ -3,6 +3,7 @@
 // start, and temporaries go to a folder that can take them.
 #include "tests/ui/support/ui_test_support.h"
 
+#include "tests/support/as_ordinary_user.h"
 #include "tests/support/scratch_folder.h"
 
 #include "filereplace/leftovers.h"
@@ -185,17 +186,7 @@ TEST_F(ProgramEndTest, TemporariesGoToAFolderThatCanTakeThem)
 }
 
 // What only an ordinary user meets; the test command runs these as the user nobody under root.
-class ProgramEndAsUser : public ProgramEndTest
-{
-protected:
-    void SetUp() override
-    {
-        if (::geteuid() == 0)
-            GTEST_SKIP() << "permissions are not enforced for root; the test command runs these "
-                            "cases as an ordinary user";
-        ProgramEndTest::SetUp();
-    }
-};
+using ProgramEndAsUser = AsOrdinaryUser<ProgramEndTest>;
 
 TEST_F(ProgramEndAsUser, AFolderClosedToTheUserTakesNoTemporaries)
 {
