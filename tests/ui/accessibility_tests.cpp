@@ -6,13 +6,11 @@
 
 #include "ui/Input.h"
 #include "ui/controls.h"
-#include "ui/language.h"
 
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -23,8 +21,7 @@ namespace {
 // The text of the run's language: Japanese or English.
 QString Say(const char* japanese, const char* english)
 {
-    const bool inJapanese = ChosenLanguage(QLocale::system().uiLanguages()) == QStringLiteral("ja");
-    return QString::fromUtf8(inJapanese ? japanese : english);
+    return QString::fromUtf8(RunsInJapanese() ? japanese : english);
 }
 
 QAccessibleInterface* Accessible(QObject* object)

@@ -16,7 +16,6 @@
 #include <QShortcut>
 #include <QTest>
 
-#include <functional>
 
 namespace orvanta::test {
 namespace {

@@ -35,11 +35,6 @@
 namespace orvanta::test {
 namespace {
 
-bool InJapanese()
-{
-    return ChosenLanguage(QLocale::system().uiLanguages()) == QStringLiteral("ja");
-}
-
 // Kana, CJK punctuation and ideographs, full-width and half-width forms.
 bool HasJapanese(const QString& text)
 {
@@ -307,7 +302,7 @@ TEST_F(LanguageTest, WindowsShowTheDesignedJapaneseOrTheirEnglish)
         { "caps light", [] { return Tenkey->Label1->text(); }, "CAPS", "CAPS" },
         { "shift light", [] { return Tenkey->Label2->text(); }, "SHIFT", "SHIFT" },
     };
-    const bool japanese = InJapanese();
+    const bool japanese = RunsInJapanese();
     for (const Designed& text : texts) {
         SCOPED_TRACE(text.where);
         EXPECT_EQ(text.shown(), QString::fromUtf8(japanese ? text.japanese : text.english));
@@ -355,7 +350,7 @@ TEST_F(LanguageTest, MessagesAreTheDesignedJapaneseOrTheirEnglish)
         "'-' is not a decimal number.",
         "'abc' is not a whole number.",
     };
-    EXPECT_EQ(AllMessages(folder), InJapanese() ? japanese : english);
+    EXPECT_EQ(AllMessages(folder), RunsInJapanese() ? japanese : english);
 }
 
 // The libraries' kinds in the window's Japanese are exactly their designed texts.
@@ -370,7 +365,7 @@ TEST_F(LanguageTest, EveryLibraryKindHasItsTextInTheWindow)
             const QString text = MessageText(*kind, values);
             const QString designed =
                 QString::fromStdString(FormatMessage(kind->designedText, values));
-            if (InJapanese()) {
+            if (RunsInJapanese()) {
                 EXPECT_EQ(text, designed);
             } else {
                 EXPECT_FALSE(HasJapanese(text)) << text.toStdString();
@@ -426,7 +421,7 @@ TEST_F(LanguageTest, EveryShownTextGoesThroughTheTranslations)
 
 TEST_F(LanguageTest, EnglishShowsNoJapanese)
 {
-    if (InJapanese())
+    if (RunsInJapanese())
         GTEST_SKIP() << "a Japanese run";
     StartedProgram program(folder.path());
     std::vector<SeenText> texts = WindowTexts();
@@ -450,7 +445,8 @@ TEST_F(LanguageTest, QtDialogsSpeakTheChosenLanguage)
     });
     qt.pickColor(nullptr, 0);
     ASSERT_FALSE(buttons.isEmpty());
-    EXPECT_EQ(HasJapanese(buttons.join(u' ')), InJapanese()) << buttons.join(u' ').toStdString();
+    EXPECT_EQ(HasJapanese(buttons.join(u' ')), RunsInJapanese())
+        << buttons.join(u' ').toStdString();
     EXPECT_FALSE(watchdog.fired());
 }
 

@@ -1,9 +1,11 @@
 #include "tests/ui/support/ui_test_support.h"
 
 #include "ui/controls.h"
+#include "ui/language.h"
 
 #include <QClipboard>
 #include <QFile>
+#include <QLocale>
 #include <QTest>
 
 #include <fstream>
@@ -156,6 +158,11 @@ std::vector<TColor> EngineRaster(const ColorSet& set, int width, int height,
 std::vector<TColor> Shown()
 {
     return ToTColorRaster(Form1->Img_ColorBar->picture());
+}
+
+bool RunsInJapanese()
+{
+    return ChosenLanguage(QLocale::system().uiLanguages()) == QStringLiteral("ja");
 }
 
 ColorSet CreationCommittedSet()

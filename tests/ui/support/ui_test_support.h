@@ -147,6 +147,8 @@ std::vector<TColor> EngineRaster(const ColorSet& set, int width, int height,
 ColorSet CreationCommittedSet();
 // The picture the main window shows now.
 std::vector<TColor> Shown();
+// Whether the run speaks Japanese (the language chosen from LANGUAGE or the locale).
+bool RunsInJapanese();
 
 // Fixture base: fresh faces and a fresh program folder per test, an empty clipboard.
 class UiTest : public ::testing::Test
