@@ -5,8 +5,6 @@
 #include "tests/support/failing_steps.h"
 #include "tests/support/file_attributes.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
 #include <string>
 #include <vector>

@@ -38,6 +38,18 @@ void PrintTo(Temporary temporary, std::ostream* out)
 
 namespace {
 
+// The owner tag of a writer of this machine that ran and has ended.
+std::string EndedWriterTag()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    EXPECT_GT(child, 0);
+    EXPECT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string mine = OwnerTag();
+    return mine.substr(0, mine.find('-') + 1) + std::to_string(child);
+}
+
 struct stat StatusOf(const fs::path& path)
 {
     struct stat status
@@ -278,13 +290,8 @@ TEST_P(WithEachTemporary, TheNextReplacementRemovesWhatAKilledWriterLeft)
     }
     // What a writer killed in the instant of the move left (made here: the instant is too short
     // to hit), one of a writer that runs (this one), one of another machine: the first goes.
-    const pid_t ended = ::fork();
-    if (ended == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
     const std::string running = OwnerTag();
-    const std::string machine = running.substr(0, running.find('-'));
-    WriteAll(folder / (".image.png." + machine + "-" + std::to_string(ended) + ".abcDEF"), "");
+    WriteAll(folder / (".image.png." + EndedWriterTag() + ".abcDEF"), "");
     std::vector<std::string> kept = { ".image.png." + running + ".abcDEF",
         ".image.png.0badf00d-1.abcDEF", "image.png" };
     WriteAll(folder / kept[0], "");
@@ -302,19 +309,15 @@ INSTANTIATE_TEST_SUITE_P(Temporaries, WithEachTemporary,
 
 TEST(Leftovers, OnlyAWriterOfThisMachineThatNoLongerRunsHasEnded)
 {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     const std::string mine = OwnerTag();
     const std::string machine = mine.substr(0, mine.find('-'));
+    const std::string ended = EndedWriterTag();
     EXPECT_FALSE(OwnerEnded(mine));
-    EXPECT_TRUE(OwnerEnded(machine + "-" + std::to_string(child)));
+    EXPECT_TRUE(OwnerEnded(ended));
     EXPECT_FALSE(OwnerEnded(machine + "-1"));
     for (const char* other : { "0badf00d-1", "", "-", "x", "12345678-", "12345678--5" })
         EXPECT_FALSE(OwnerEnded(other)) << other;
-    EXPECT_FALSE(OwnerEnded(machine + "-" + std::to_string(child) + "x"));
+    EXPECT_FALSE(OwnerEnded(ended + "x"));
 }
 
 // The system's steps, writing one byte at a time and interrupted before every write.
