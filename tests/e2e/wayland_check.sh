@@ -99,6 +99,11 @@ click_main() { # X Y
         || fail "xdotool could not click at $1,$2"
 }
 
+# read_png FILE: the clipboard's image/png into FILE; false while there is none.
+read_png() {
+    timeout 5 wl-paste --no-newline --type image/png >"$1" 2>>"$work/wl-paste.log" && [ -s "$1" ]
+}
+
 # ---- Copy: what is offered, the message over the main window, then the clipboard ----
 # copy_and_check NAME: the picture of cycle-NAME.raw.
 copy_and_check() {
@@ -119,11 +124,7 @@ copy_and_check() {
 
     timeout 5 xdotool key Return || fail "xdotool could not press Return"
     poll 10 "the copy message to close" no_window "$protocol" "$box_caption"
-    read_clipboard() {
-        timeout 5 wl-paste --no-newline --type image/png >"$work/$name.png" 2>>"$work/wl-paste.log" \
-            && [ -s "$work/$name.png" ]
-    }
-    poll 10 "image/png on the clipboard" read_clipboard
+    poll 10 "image/png on the clipboard" read_png "$work/$name.png"
     local verdict
     verdict=$("$match" "$work/$name.png" "$work/cycle-$name.raw" 200 100 2>&1) \
         || fail "the clipboard after \"ｺﾋﾟｰ\" and closing the message (repeat count $name): $verdict"
@@ -174,11 +175,7 @@ copy_and_check 2
 # ---- 終了 ends the program with status 0; the copy stays ----
 click_main 172 193 # "終了"
 expect_end '"終了"'
-read_kept() {
-    timeout 5 wl-paste --no-newline --type image/png >"$work/kept.png" 2>>"$work/wl-paste.log" \
-        && [ -s "$work/kept.png" ]
-}
-poll 10 "image/png on the clipboard after the end" read_kept
+poll 10 "image/png on the clipboard after the end" read_png "$work/kept.png"
 verdict=$("$match" "$work/kept.png" "$work/cycle-2.raw" 200 100 2>&1) \
     || fail "the clipboard after the end: $verdict"
 note "Orvanta ended; $compositor still serves the picture as $(timeout 5 wl-paste --list-types 2>/dev/null | tr '\n' ' ')"
