@@ -16,7 +16,6 @@
 #include <QShortcut>
 #include <QTest>
 
-
 namespace orvanta::test {
 namespace {
 
