@@ -1,6 +1,6 @@
 // orvanta-render: renders a gradation with the window's engine and color setting files, and
 // writes it as PNG, PPM, BMP or raw TColor values to a file or to standard output (see kUsage).
-#include "cli/render_options.h"
+#include "command/render_options.h"
 #include "common/version.h"
 #include "engine/engine.h"
 #include "imagefile/image_writer.h"

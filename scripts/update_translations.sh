@@ -11,5 +11,5 @@ lupdate=/usr/lib/qt6/bin/lupdate
 files=("$@")
 [ ${#files[@]} -gt 0 ] || files=(translations/*.ts)
 # No source locations: a .ts changes only when a text does. -I . lets lupdate read the windows'
-# headers (#include "ui/main.h"), and so their namespace.
+# headers (#include "ui/main_window.h"), and so their namespace.
 "$lupdate" -silent -locations none -no-ui-lines -no-obsolete -I . ui -ts "${files[@]}"

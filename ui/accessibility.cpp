@@ -1,7 +1,7 @@
 #include "ui/accessibility.h"
 
 #include "ui/controls.h"
-#include "ui/main.h"
+#include "ui/main_window.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>

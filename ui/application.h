@@ -2,9 +2,9 @@
 // closes, the end.
 #pragma once
 
-#include "ui/GradationSet.h"
-#include "ui/Input.h"
-#include "ui/main.h"
+#include "ui/color_dialog.h"
+#include "ui/keypad_dialog.h"
+#include "ui/main_window.h"
 
 #include <filesystem>
 #include <memory>

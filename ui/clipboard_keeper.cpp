@@ -1,5 +1,6 @@
 #include "ui/clipboard_keeper.h"
 
+#include "clipboard/clipboard_data.h"
 #include "ui/temporary_files.h"
 
 #include <QBuffer>

@@ -23,8 +23,4 @@ namespace orvanta {
 // or nothing.
 std::optional<QString> KeepClipboardAfterExit();
 
-// The helper's arguments: how it is told what to serve.
-inline const QString kKeepImageArgument = QStringLiteral("--image-png");
-inline const QString kKeepTextArgument = QStringLiteral("--text");
-
 } // namespace orvanta

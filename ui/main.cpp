@@ -1,492 +1,124 @@
-#include "ui/main.h"
+// Orvanta: the program's entry point. `orvanta --help` (or -h) and `orvanta --version` answer on
+// standard output and end before any window exists, as does a mistake in asking for them;
+// otherwise the window program runs, reading no argument of its own (Qt's pass to Qt).
+#include "common/text.h"
+#include "common/version.h"
+#include "ui/application.h"
 
-#include "entry/number_text.h"
-#include "entry/value_entries.h"
-#include "ui/GradationSet.h"
-#include "ui/Input.h"
-#include "ui/clipboard_data.h"
-#include "ui/controls.h"
-#include "ui/render_command.h"
-#include "ui/temporary_files.h"
+#include <unistd.h>
 
-#include <QAction>
-#include <QCheckBox>
-#include <QClipboard>
-#include <QComboBox>
-#include <QContextMenuEvent>
-#include <QDrag>
-#include <QFile>
-#include <QFrame>
-#include <QGuiApplication>
-#include <QKeySequence>
-#include <QLabel>
-#include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QResizeEvent>
-#include <QShowEvent>
-#include <QTemporaryDir>
-#include <QUrl>
-
-#include <algorithm>
-#include <cstring>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
-#include <stdexcept>
-#include <vector>
-
-namespace orvanta {
-
-TForm1* Form1 = nullptr;
+#include <string>
+#include <string_view>
 
 namespace {
 
-constexpr int kBottomPanelHeight = 111;
+#ifdef ORVANTA_USER_CONFIG
+constexpr const char* kColorSetPlace = "in the user's configuration folder,\n"
+                                       "~/.config/Orvanta/colorset.dat ($XDG_CONFIG_HOME/Orvanta\n"
+                                       "when XDG_CONFIG_HOME is an absolute path).";
+#else
+constexpr const char* kColorSetPlace = "beside the program file, in the program's own folder.";
+#endif
 
-std::string Text(const QLabel* label)
+std::string HelpText()
 {
-    return label->text().toStdString();
+    return std::string(
+               "Usage: orvanta [--help | --version]\n"
+               "Makes multi-color gradation images: 2 to 20 colors, eight direction modes, a\n"
+               "size, a repeat count, an offset and a reverse flag. The window shows the\n"
+               "gradation at once and copies it to the clipboard as a bitmap.\n\n"
+               "  -h, --help  show this text and exit\n"
+               "  --version   show the version and exit\n\n"
+               "Without an option the window opens. This build keeps its default color\n"
+               "setting file ")
+        + kColorSetPlace
+        + "\n\n"
+          "The window speaks Japanese when the first of the system's languages\n"
+          "(LANGUAGE, LC_ALL, LC_MESSAGES, LANG) that it has is Japanese, English\n"
+          "otherwise. To choose: LANGUAGE=ja orvanta, or LANGUAGE=en orvanta.\n";
 }
 
-QString DisplayName(const std::filesystem::path& path)
+// All of `text` on standard output; false, after a line on standard error, when it cannot go.
+bool Print(const std::string& text)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
-
-// A folder of the window's own for the file a drag offers, in the temporary folder and named
-// so that a later run removes it should this one be killed (ui/temporary_files.h).
-std::unique_ptr<QTemporaryDir> NewDragFolder()
-{
-    auto folder = std::make_unique<QTemporaryDir>(TemporaryPattern(TemporaryFolder(), kDragKind));
-    if (!folder->isValid()) {
-        throw std::runtime_error(
-            TForm1::tr("Cannot make a temporary folder for the dragged picture (%1)")
-                .arg(folder->errorString())
-                .toStdString());
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t written = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const std::string line = "orvanta: cannot write standard output: "
+                + orvanta::SystemReason(written < 0 ? errno : EIO) + "\n";
+            std::fputs(line.c_str(), stderr);
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
     }
-    return folder;
+    return true;
 }
 
-// The format of a save: the one the typed extension names, else the chosen filter's. The dialog
-// offers no raw files, so ".raw" is a name like any other.
-imagefile::ImageFormat FormatOf(const UiServices::ImageFileChoice& choice)
+// The exit status when the command line asks for an answer (the help, the version) or asks for
+// one wrongly (together with anything else); nothing when the window is to open.
+std::optional<int> AnswerCommandLine(int argc, char** argv)
 {
-    const std::optional<imagefile::ImageFormat> typed =
-        imagefile::FormatOfFileName(choice.path.string());
-    return typed && *typed != imagefile::ImageFormat::Raw ? *typed : choice.filterFormat;
+    int asked = 0;
+    for (int i = 1; i < argc && asked == 0; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-h" || arg == "--help" || arg == "--version")
+            asked = i;
+    }
+    if (asked == 0)
+        return std::nullopt;
+    if (argc > 2) {
+        const std::string line = "orvanta: " + std::string(argv[asked])
+            + " takes no other argument, not " + orvanta::Quoted(argv[asked == 1 ? 2 : 1]) + "\n";
+        std::fputs(line.c_str(), stderr);
+        return 2;
+    }
+    const bool version = std::string_view(argv[asked]) == "--version";
+    return Print(version ? std::string("orvanta ") + orvanta::kVersion + "\n" : HelpText()) ? 0 : 1;
+}
+
+// While the application object is made: Qt ends a program that finds no display (or no working
+// platform plugin) with a fatal message and abort(), a core dump. Said on standard error instead,
+// with exit status 1.
+QtMessageHandler gQtMessages = nullptr;
+
+void EndWithoutCoreDump(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        gQtMessages(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "orvanta: %s\n", qUtf8Printable(message));
+    std::_Exit(1);
 }
 
 } // namespace
 
-TForm1::TForm1(UiServices& services)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , services_(services)
+int main(int argc, char** argv)
 {
-    setObjectName(QStringLiteral("Form1"));
-    //: The design caption; FormCreate adds the version.
-    setWindowTitle(tr("Orvanta "));
-    setFont(UiFont(12));
-    setFixedSize(DesignClientWidth, DesignClientHeight);
-
-    const int w = DesignClientWidth;
-    const int h = DesignClientHeight;
-    Pnl_Image = Make<QFrame>(this, "Pnl_Image", { 0, 0, w, h - kBottomPanelHeight });
-    Pnl_Image->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Pnl_Image->setLineWidth(1);
-    Img_ColorBar = Make<ImageControl>(Pnl_Image, "Img_ColorBar", { 2, 2, 200, 100 });
-
-    Pnl_Bottom =
-        Make<QWidget>(this, "Pnl_Bottom", { 0, h - kBottomPanelHeight, w, kBottomPanelHeight });
-    QWidget* p = Pnl_Bottom;
-    Bevel1 = Make<Bevel>(p, "Bevel1", { 0, 0, w, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
-    // The captions' boxes are fixed: a translation must fit the width each comment gives, at
-    // the window's 12-pixel face.
-    Label1 = Make<QLabel>(p, "Label1", { 8, 11, 26, 12 },
-        //: The direction mode, beside its list; at most 26 pixels wide.
-        tr("Dir:"));
-    Cmb_Direction = Make<QComboBox>(p, "Cmb_Direction", { 40, 8, 89, 20 });
-    // The direction modes, in this order; each name at most 65 pixels wide.
-    Cmb_Direction->addItems({ tr("Vertical"), tr("Horizontal"), tr("Diagonal ↘"), tr("Diagonal ↙"),
-        tr("Radial"), tr("sin(X)"), tr("sin(Y)"), tr("sin(X+Y)") });
-    Chk_Reverse = Make<QCheckBox>(p, "Chk_Reverse", { 136, 8, 49, 17 },
-        //: Reverses the order of the colors; at most 30 pixels wide, beside the check box.
-        tr("Flip"));
-    Label11 = Make<QLabel>(p, "Label11", { 8, 36, 14, 12 },
-        //: The image's width; at most 14 pixels wide. & marks the letter of Alt+W, which opens
-        //: the width's keypad: keep it on W, or leave it out where the caption has no W.
-        tr("&W:"));
-    Lbl_Width = Make<ValueLabel>(p, "Lbl_Width", { 40, 36, 33, 12 }, QStringLiteral("200"), 0);
-    Label15 = Make<QLabel>(p, "Label15", { 88, 36, 23, 12 },
-        //: The image's height; at most 23 pixels wide. & marks the letter of Alt+H.
-        tr("&H:"));
-    Lbl_Height = Make<ValueLabel>(p, "Lbl_Height", { 128, 36, 33, 12 }, QStringLiteral("100"), 1);
-    Label10 = Make<QLabel>(p, "Label10", { 8, 52, 26, 12 },
-        //: How many times the colors repeat; at most 26 pixels wide. & marks the letter of Alt+R.
-        tr("&Rep:"));
-    Lbl_Cycle = Make<ValueLabel>(p, "Lbl_Cycle", { 40, 52, 33, 12 }, QStringLiteral("1.0"), 2);
-    Label13 = Make<QLabel>(p, "Label13", { 88, 52, 37, 12 },
-        //: Where the colors start; at most 37 pixels wide. & marks the letter of Alt+O.
-        tr("&Offset:"));
-    Lbl_Offset = Make<ValueLabel>(p, "Lbl_Offset", { 128, 52, 33, 12 }, QStringLiteral("0.00"), 3);
-    Bevel2 =
-        Make<Bevel>(p, "Bevel2", { 4, 72, 193, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
-    Btn_ColorSetting = Make<QPushButton>(p, "Btn_ColorSetting", { 4, 80, 61, 21 },
-        //: Opens the color settings; a button 61 pixels wide.
-        tr("Colors…"));
-    Btn_Copy = Make<QPushButton>(p, "Btn_Copy", { 76, 80, 53, 21 },
-        //: Copies the image to the clipboard; a button 53 pixels wide.
-        tr("Copy"));
-    Btn_Exit = Make<QPushButton>(p, "Btn_Exit", { 148, 80, 49, 21 },
-        //: Ends the program; a button 49 pixels wide.
-        tr("Quit"));
-
-    setTabOrder(Btn_ColorSetting, Cmb_Direction);
-    setTabOrder(Cmb_Direction, Btn_Copy);
-    setTabOrder(Btn_Copy, Btn_Exit);
-    setTabOrder(Btn_Exit, Chk_Reverse);
-    Btn_ColorSetting->setFocus();
-
-    Pmn_Image = new QMenu(this);
-    Pmn_Image->setObjectName(QStringLiteral("Pmn_Image"));
-    Mni_SaveImage = Pmn_Image->addAction(tr("Save Image…"));
-    Mni_Copy = Pmn_Image->addAction(tr("Copy"));
-    //: Puts the orvanta-render command that makes the image on the clipboard.
-    Mni_CopyCommand = Pmn_Image->addAction(tr("Copy Command"));
-    Img_ColorBar->installEventFilter(this);
-    // The direction list keeps the context menu events it gets (meant for an editable list):
-    // the menu key is caught before it.
-    Cmb_Direction->installEventFilter(this);
-
-    connect(Btn_Copy, &QPushButton::clicked, this, guarded([this] { Btn_CopyClick(); }));
-    connect(Btn_Exit, &QPushButton::clicked, this, guarded([this] { Btn_ExitClick(); }));
-    connect(Btn_ColorSetting, &QPushButton::clicked, this,
-        guarded([this] { Btn_ColorSettingClick(); }));
-    connect(Chk_Reverse, &QCheckBox::clicked, this, guarded([this] { Chk_ReverseClick(); }));
-    // activated: the user's choice (mouse, keys or wheel), not a selection set by the program.
-    connect(Cmb_Direction, &QComboBox::activated, this, guarded([this] { Cmb_DirectionChange(); }));
-    connect(Mni_SaveImage, &QAction::triggered, this, guarded([this] { Mni_SaveImageClick(); }));
-    connect(Mni_Copy, &QAction::triggered, this, guarded([this] { Btn_CopyClick(); }));
-    connect(
-        Mni_CopyCommand, &QAction::triggered, this, guarded([this] { Mni_CopyCommandClick(); }));
-    for (ValueLabel* label : { Lbl_Width, Lbl_Height, Lbl_Cycle, Lbl_Offset })
-        connect(label, &ValueLabel::doubleClicked, this,
-            guarded([this, label] { Lbl_DataDblClick(*label); }));
-    setUpKeysAndNames();
-
-    FormCreate();
-}
-
-TForm1::~TForm1() = default;
-
-void TForm1::FormCreate()
-{
-    InitEntryTable();
-    setWindowTitle(windowTitle() + tr("Ver.0.03"));
-    Cmb_Direction->setCurrentIndex(0);
-    WidthMargin = width() - Img_ColorBar->width();
-    HeightMargin = height() - Img_ColorBar->height();
-}
-
-void TForm1::FormShow()
-{
-    GradationSet->LoadDefaultColorSetting();
-    RenderImage(*Img_ColorBar);
-}
-
-void TForm1::FormResize()
-{
-    ReadParams();
-    RenderImage(*Img_ColorBar);
-}
-
-void TForm1::ReadParams()
-{
-    Params.direction = Cmb_Direction->currentIndex();
-    Params.width = StrToInt(Text(Lbl_Width));
-    Params.height = StrToInt(Text(Lbl_Height));
-    Params.cycle = static_cast<float>(StrToFloat(Text(Lbl_Cycle)));
-    Params.reverse = Chk_Reverse->isChecked();
-    Params.offset = static_cast<float>(StrToFloat(Text(Lbl_Offset)));
-}
-
-void TForm1::RenderImage(ImageControl& image)
-{
-    ReadParams();
-    GradationSet->DrawCommittedGradation(
-        image, Params.direction, Params.cycle, Params.reverse, Params.offset);
-    describePicture();
-}
-
-QImage TForm1::Picture(const ImageControl& image)
-{
-    // copy() of a rectangle gives exactly that size; parts beyond the picture come out black.
-    return image.picture().copy(0, 0, image.width(), image.height());
-}
-
-void TForm1::CopyToClipboard(ImageControl& image)
-{
-    SetClipboardImage(Picture(image));
-}
-
-void TForm1::SaveImage(
-    ImageControl& image, const std::filesystem::path& path, imagefile::ImageFormat format)
-{
-    const QImage picture = Picture(image);
-    const std::vector<TColor> pixels = ToTColorRaster(picture);
-    imagefile::WriteImageFile(
-        path.string(), format, pixels.data(), picture.width(), picture.height());
-}
-
-std::string TForm1::RenderCommand()
-{
-    ReadParams();
-    return RenderCommandLine(
-        Params, GradationSet->Committed.colors.data(), GradationSet->Committed.count);
-}
-
-std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
-{
-    if (!dragFolder_)
-        dragFolder_ = NewDragFolder();
-    const QString file = dragFolder_->filePath(QStringLiteral("gradation.png"));
-    SaveImage(image, LocalPath(file), imagefile::ImageFormat::Png);
-    std::unique_ptr<QMimeData> mime = PictureMimeData(Picture(image));
-    mime->setUrls({ QUrl::fromLocalFile(file) });
-    return mime;
-}
-
-void TForm1::Btn_CopyClick()
-{
-    CopyToClipboard(*Img_ColorBar);
-    services_.showMessage(this, tr("The gradation image was copied to the clipboard."));
-}
-
-void TForm1::Btn_ExitClick()
-{
-    close();
-}
-
-void TForm1::Chk_ReverseClick()
-{
-    RenderImage(*Img_ColorBar);
-}
-
-void TForm1::Cmb_DirectionChange()
-{
-    RenderImage(*Img_ColorBar);
-}
-
-void TForm1::InitEntryTable()
-{
-    EntryTable.fill(kOtherValueEntry);
-    std::copy(kMainWindowValueEntries.begin(), kMainWindowValueEntries.end(), EntryTable.begin());
-}
-
-void TForm1::ApplyImageSize(ImageControl& image)
-{
-    ReadParams();
-    setFixedSize(QSize(Params.width + WidthMargin, Params.height + HeightMargin)
-                     .expandedTo(QSize(MinClientWidth, MinClientHeight)));
-    image.resize(Params.width, Params.height);
-}
-
-void TForm1::Lbl_DataDblClick(ValueLabel& sender)
-{
-    TENKEY& entry = EntryTable.at(static_cast<std::size_t>(sender.Tag));
-    // The keypad always opens on the value shown.
-    entry.Text = sender.text().toStdString();
-    if (!Tenkey->EditValue(entry, sender.valueName()))
-        return;
-    sender.setText(QString::fromStdString(Tenkey->ValueText()));
-    if (sender.Tag <= 1)
-        ApplyImageSize(*Img_ColorBar);
-    RenderImage(*Img_ColorBar);
-}
-
-void TForm1::Btn_ColorSettingClick()
-{
-    if (GradationSet->Execute())
-        RenderImage(*Img_ColorBar);
-}
-
-void TForm1::Img_ColorBarContextMenu(const QPoint& globalPos)
-{
-    Pmn_Image->popup(globalPos);
-}
-
-void TForm1::Mni_SaveImageClick()
-{
-    const std::optional<UiServices::ImageFileChoice> choice = services_.saveImageFile(this);
-    if (!choice)
-        return;
+    if (const std::optional<int> status = AnswerCommandLine(argc, argv))
+        return *status;
+    orvanta::QtUiServices services;
+    gQtMessages = qInstallMessageHandler(EndWithoutCoreDump);
+    orvanta::OrvantaApplication app(argc, argv, services);
+    qInstallMessageHandler(gQtMessages);
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(orvanta::kAppId));
+    std::filesystem::path colorSetFolder;
+#ifdef ORVANTA_USER_CONFIG
+    colorSetFolder = orvanta::UserConfigFolder();
+#else
     try {
-        SaveImage(*Img_ColorBar, choice->path, FormatOf(*choice));
-    } catch (const imagefile::FileError& error) {
-        // The file and, on a line of its own, why, as the system says it.
-        QString message =
-            tr("The image could not be saved to the file:\n%1").arg(DisplayName(choice->path));
-        if (error.error() != 0)
-            message += u'\n' + QString::fromLocal8Bit(std::strerror(error.error()));
-        services_.showMessage(this, message);
-        return;
+        colorSetFolder = orvanta::ProgramFolder();
+    } catch (const std::filesystem::filesystem_error& error) {
+        // Without its folder the program would read and write colorset.dat somewhere else.
+        orvanta::ShowException(error);
+        return 1;
     }
-    // Names the file, so that the user sees where the picture went.
-    services_.showMessage(
-        this, tr("The gradation image was saved to the file:\n%1").arg(DisplayName(choice->path)));
+#endif
+    return orvanta::RunOrvanta(services, colorSetFolder);
 }
-
-void TForm1::Mni_CopyCommandClick()
-{
-    QGuiApplication::clipboard()->setMimeData(
-        TextMimeData(QString::fromStdString(RenderCommand())).release());
-}
-
-void TForm1::Img_ColorBarStartDrag()
-{
-    auto* drag = new QDrag(this);
-    drag->setMimeData(ImageMimeData(*Img_ColorBar).release());
-    drag->setPixmap(QPixmap::fromImage(Picture(*Img_ColorBar))
-                        .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    drag->exec(Qt::CopyAction);
-}
-
-void TForm1::contextMenuEvent(QContextMenuEvent* event)
-{
-    // The mouse opens the menu over the image only; the menu key wherever the focus is, with the
-    // menu at the image's top-left corner.
-    const QPoint inImage = Img_ColorBar->mapFrom(this, event->pos());
-    if (event->reason() == QContextMenuEvent::Mouse) {
-        if (!Img_ColorBar->rect().contains(inImage)) {
-            event->ignore();
-            return;
-        }
-        Img_ColorBarContextMenu(event->globalPos());
-    } else {
-        Img_ColorBarContextMenu(Img_ColorBar->mapToGlobal(QPoint(0, 0)));
-    }
-    event->accept();
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Cmb_Direction && event->type() == QEvent::ContextMenu
-        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-        contextMenuEvent(static_cast<QContextMenuEvent*>(event));
-        return true;
-    }
-    if (watched != Img_ColorBar)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton)
-            pressedAt_ = mouse->position().toPoint();
-        break;
-    }
-    case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (pressedAt_ && (mouse->buttons() & Qt::LeftButton)
-            && (mouse->position().toPoint() - *pressedAt_).manhattanLength()
-                >= QApplication::startDragDistance()) {
-            pressedAt_.reset();
-            guarded([this] { Img_ColorBarStartDrag(); })();
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        pressedAt_.reset();
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (event->spontaneous() || shown_)
-        return;
-    shown_ = true;
-    CentreOnScreen(*this);
-    guarded([this] { FormShow(); })();
-}
-
-void TForm1::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    layOutPanels();
-    if (shown_)
-        guarded([this] { FormResize(); })();
-}
-
-void TForm1::setUpKeysAndNames()
-{
-    const struct
-    {
-        QLabel* caption;
-        ValueLabel* value;
-        QString name;
-        Qt::Key letter;
-    } values[] = {
-        // The values' names for assistive technology, before their values ("Width 200").
-        { Label11, Lbl_Width, tr("Width"), Qt::Key_W },
-        { Label15, Lbl_Height, tr("Height"), Qt::Key_H },
-        { Label10, Lbl_Cycle, tr("Repeat count"), Qt::Key_R },
-        { Label13, Lbl_Offset, tr("Offset"), Qt::Key_O },
-    };
-    for (const auto& v : values) {
-        v.value->setValueName(v.name);
-        v.value->bindKey(*v.caption, QKeySequence(Qt::ALT | v.letter));
-        v.value->setAccessibleDescription(
-            //: A value's description for assistive technology; %1 is its key (Alt+W).
-            tr("Double-click it or press %1 to change it on the keypad.")
-                .arg(v.value->key().toString(QKeySequence::NativeText)));
-    }
-    Label1->setBuddy(Cmb_Direction);
-
-    // The same keys on every desktop (the platform's standard bindings differ: some have no
-    // Quit key).
-    Mni_SaveImage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    Mni_Copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    Mni_CopyCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    // Shown beside the items whatever the desktop's habit for context menus.
-    for (QAction* item : { Mni_SaveImage, Mni_Copy, Mni_CopyCommand })
-        item->setShortcutVisibleInContextMenu(true);
-    Act_Exit = new QAction(this);
-    Act_Exit->setObjectName(QStringLiteral("Act_Exit"));
-    Act_Exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    Act_ImageMenu = new QAction(this);
-    Act_ImageMenu->setObjectName(QStringLiteral("Act_ImageMenu"));
-    Act_ImageMenu->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
-    // The menu's items act from the window too, while the menu is closed.
-    addActions({ Mni_SaveImage, Mni_Copy, Mni_CopyCommand, Act_Exit, Act_ImageMenu });
-    connect(Act_Exit, &QAction::triggered, this, guarded([this] { Btn_ExitClick(); }));
-    connect(Act_ImageMenu, &QAction::triggered, this,
-        guarded([this] { Img_ColorBarContextMenu(Img_ColorBar->mapToGlobal(QPoint(0, 0))); }));
-
-    //: The picture's name for assistive technology.
-    Img_ColorBar->setAccessibleName(tr("Gradation image"));
-}
-
-void TForm1::describePicture()
-{
-    //: The picture's description for assistive technology: its width and height, the name of
-    //: its direction mode, the number of colors.
-    Img_ColorBar->setAccessibleDescription(tr("%1 × %2 pixels, direction: %3, colors: %4")
-                                               .arg(Params.width)
-                                               .arg(Params.height)
-                                               .arg(Cmb_Direction->itemText(Params.direction))
-                                               .arg(GradationSet->Committed.count));
-}
-
-void TForm1::layOutPanels()
-{
-    const int bottom = height() - kBottomPanelHeight;
-    Pnl_Bottom->setGeometry(0, bottom, width(), kBottomPanelHeight);
-    Pnl_Image->setGeometry(0, 0, width(), bottom);
-    Bevel1->setGeometry(0, 0, width(), 9);
-}
-
-} // namespace orvanta

@@ -1,8 +1,8 @@
 #include "ui/platform.h"
 
+#include "clipboard/clipboard_data.h"
 #include "common/version.h"
 #include "ui/accessibility.h"
-#include "ui/clipboard_data.h"
 #include "ui/language.h"
 
 #include <QClipboard>

@@ -2,7 +2,7 @@
 // its image control for the same values, in every direction mode.
 #include "tests/cli/render_process.h"
 #include "tests/support/raster_match.h"
-#include "ui/GradationSet.h"
+#include "ui/color_dialog.h"
 #include "ui/controls.h"
 
 #include <QApplication>

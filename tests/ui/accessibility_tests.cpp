@@ -4,8 +4,8 @@
 // each registration of this runner), and what the actions do.
 #include "tests/ui/support/ui_test_support.h"
 
-#include "ui/Input.h"
 #include "ui/controls.h"
+#include "ui/keypad_dialog.h"
 
 #include <QAccessible>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // designed colors stay (blue values, black captions in the grid, black keypad values).
 #include "tests/ui/support/ui_test_support.h"
 
-#include "ui/Input.h"
 #include "ui/controls.h"
+#include "ui/keypad_dialog.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

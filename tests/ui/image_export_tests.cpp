@@ -2,6 +2,7 @@
 // copy the orvanta-render command), the drag, and the command text itself.
 #include "tests/ui/support/ui_test_support.h"
 
+#include "command/render_command.h"
 #include "entry/number_text.h"
 #include "filereplace/leftovers.h"
 #include "tests/support/as_ordinary_user.h"
@@ -9,7 +10,6 @@
 #include "tests/support/file_attributes.h"
 #include "tests/support/scratch_folder.h"
 #include "ui/controls.h"
-#include "ui/render_command.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // the work.
 #include "tests/ui/support/ui_test_support.h"
 
-#include "ui/Input.h"
 #include "ui/controls.h"
+#include "ui/keypad_dialog.h"
 
 #include <QAction>
 #include <QClipboard>

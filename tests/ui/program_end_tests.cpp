@@ -7,7 +7,7 @@
 #include "tests/support/scratch_folder.h"
 
 #include "filereplace/leftovers.h"
-#include "ui/GradationSet.h"
+#include "ui/color_dialog.h"
 #include "ui/controls.h"
 #include "ui/temporary_files.h"
 

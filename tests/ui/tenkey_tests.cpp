@@ -4,8 +4,8 @@
 #include "entry/value_entries.h"
 #include "tests/ui/support/ui_test_support.h"
 
-#include "ui/Input.h"
-#include "ui/key_route.h"
+#include "entry/key_route.h"
+#include "ui/keypad_dialog.h"
 
 #include <QFrame>
 #include <QGroupBox>

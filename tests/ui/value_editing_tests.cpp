@@ -3,8 +3,8 @@
 #include "entry/value_entries.h"
 #include "tests/ui/support/ui_test_support.h"
 
-#include "ui/Input.h"
 #include "ui/controls.h"
+#include "ui/keypad_dialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>

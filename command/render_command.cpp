@@ -1,4 +1,4 @@
-#include "ui/render_command.h"
+#include "command/render_command.h"
 
 #include <array>
 #include <charconv>

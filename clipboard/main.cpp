@@ -4,10 +4,9 @@
 //
 // Reads FILE (a PNG, or UTF-8 text) and removes it, puts the picture or the text on the
 // clipboard, in the same types and order as Orvanta (clipboard_data.h), and ends as soon as
-// another program takes the clipboard. Started by Orvanta at its end (see clipboard_keeper.h); not
-// meant to be run by hand.
-#include "ui/clipboard_data.h"
-#include "ui/clipboard_keeper.h"
+// another program takes the clipboard. Started by Orvanta at its end (see ui/clipboard_keeper.h);
+// not meant to be run by hand.
+#include "clipboard/clipboard_data.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/Input.h"
+#include "ui/keypad_dialog.h"
 
 #include "ui/controls.h"
 

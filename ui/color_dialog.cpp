@@ -1,4 +1,4 @@
-#include "ui/GradationSet.h"
+#include "ui/color_dialog.h"
 
 #include "colorfile/color_file.h"
 #include "ui/controls.h"

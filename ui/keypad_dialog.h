@@ -9,7 +9,7 @@
 //   ENT accepted or CAN (or Escape, or a close by the window system) -> EditValue returns Accepted
 //
 // All editing state lives in the EntryEditor; the window adds the layout per kind, the routing
-// of the physical keys (ui/key_route.h) and the keyboard's Caps and Shift latches, which keep
+// of the physical keys (entry/key_route.h) and the keyboard's Caps and Shift latches, which keep
 // their state and captions from one request to the next.
 //
 // Layouts: kinds 0, 1 and 3 show the numeric pad in a window 217 wide (the hexadecimal keys A
@@ -21,7 +21,7 @@
 #pragma once
 
 #include "entry/entry_editor.h"
-#include "ui/key_route.h"
+#include "entry/key_route.h"
 #include "ui/platform.h"
 
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "ui/key_route.h"
+#include "entry/key_route.h"
 
 namespace orvanta {
 

@@ -1,4 +1,4 @@
-#include "ui/clipboard_data.h"
+#include "clipboard/clipboard_data.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "cli/render_options.h"
+#include "command/render_options.h"
 
 #include "colorfile/color_file.h"
 #include "common/message_sink.h"

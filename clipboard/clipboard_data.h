@@ -30,4 +30,8 @@ const QStringList& PictureTypes();
 // A text: text/plain;charset=utf-8, then text/plain, both UTF-8.
 std::unique_ptr<QMimeData> TextMimeData(const QString& text);
 
+// orvanta-clipboard's arguments: how it is told what it serves.
+inline const QString kKeepImageArgument = QStringLiteral("--image-png");
+inline const QString kKeepTextArgument = QStringLiteral("--text");
+
 } // namespace orvanta
