@@ -27,15 +27,18 @@ namespace fs = std::filesystem;
 namespace {
 
 // The folder an environment variable names, when it is an absolute path to a folder in which
-// this user may make files; a relative one would put them wherever the program was started.
+// this user may make files; a relative one would put them wherever the program was started, and
+// the file system's root (which root may write) is nobody's place for temporaries.
 std::optional<fs::path> UsableFolder(const char* variable)
 {
     const char* value = std::getenv(variable);
     struct stat folder
     {
-    };
+    }, root {};
     if (!value || value[0] != '/' || ::stat(value, &folder) != 0 || !S_ISDIR(folder.st_mode)
-        || ::faccessat(AT_FDCWD, value, W_OK | X_OK, AT_EACCESS) != 0)
+        || ::faccessat(AT_FDCWD, value, W_OK | X_OK, AT_EACCESS) != 0
+        || (::stat("/", &root) == 0 && root.st_dev == folder.st_dev
+            && root.st_ino == folder.st_ino))
         return std::nullopt;
     return WithoutExtraSlashes(value);
 }

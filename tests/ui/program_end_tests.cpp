@@ -162,6 +162,8 @@ TEST_F(ProgramEndTest, TemporariesGoToAFolderThatCanTakeThem)
         { "TMPDIR a file", good + "/file", std::nullopt, "/tmp", "/tmp" },
         { "relative TMPDIR", "relative", "relative", "/tmp", "/tmp" },
         { "empty TMPDIR", "", "", "/tmp", "/tmp" },
+        { "the root", "/", "/", "/tmp", "/tmp" },
+        { "the root by another name", "//./", "/.", "/tmp", "/tmp" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
