@@ -34,7 +34,10 @@ std::optional<fs::path> UsableFolder(const char* variable)
     const char* value = std::getenv(variable);
     struct stat folder
     {
-    }, root {};
+    };
+    struct stat root
+    {
+    };
     if (!value || value[0] != '/' || ::stat(value, &folder) != 0 || !S_ISDIR(folder.st_mode)
         || ::faccessat(AT_FDCWD, value, W_OK | X_OK, AT_EACCESS) != 0
         || (::stat("/", &root) == 0 && root.st_dev == folder.st_dev
