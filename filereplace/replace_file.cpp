@@ -351,9 +351,26 @@ bool TemporarySuffix(std::string_view rest, std::string_view& owner)
     return true;
 }
 
+// Whether the writer of the file `name` in `dir`, of the unmarked tag `owner`, has ended: its
+// writer's lock is free (filereplace/leftovers.h). The file is opened to take the lock, for
+// reading, or for writing where only that is allowed; it is not changed.
+bool UnmarkedWriterEnded(int dir, const char* name, std::string_view owner)
+{
+    constexpr int kOpen = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(dir, name, O_RDONLY | kOpen);
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(dir, name, O_WRONLY | kOpen);
+    if (fd < 0)
+        return false;
+    const bool ended = UnmarkedOwnerEnded(owner, fd);
+    ::close(fd);
+    return ended;
+}
+
 // Removes the temporary files of `path` (in `folder`) that a writer killed by SIGKILL left behind
 // (a named one, or an unnamed one in the instant it had a name): this user's own regular files
-// whose writer no longer runs on this machine.
+// whose writer no longer runs on this machine, or, for a writer that could not tell its machine
+// (no /proc), whose writer's lock is free.
 void RemoveLeftovers(int folder, const std::string& path)
 {
     const std::string start = TemporaryStart(path);
@@ -368,13 +385,14 @@ void RemoveLeftovers(int folder, const std::string& path)
         const std::string_view name = entry->d_name;
         std::string_view owner;
         if (!name.starts_with(start) || !TemporarySuffix(name.substr(start.size()), owner)
-            || !OwnerEnded(owner))
+            || (!OwnerEnded(owner) && !Unmarked(owner)))
             continue;
         struct stat file
         {
         };
         if (::fstatat(::dirfd(dir), entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(file.st_mode) && file.st_uid == ::geteuid())
+            && S_ISREG(file.st_mode) && file.st_uid == ::geteuid()
+            && (OwnerEnded(owner) || UnmarkedWriterEnded(::dirfd(dir), entry->d_name, owner)))
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
@@ -608,6 +626,7 @@ int OutputFile::createTemporary(mode_t mode)
     if (temporary_ == Temporary::Unnamed && ::access("/proc/self/fd", X_OK) == 0) {
         const int fd = steps_.open(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
+            HoldWriterLock(fd);
             mode_ = Mode::Unnamed;
             return fd;
         }
@@ -618,6 +637,8 @@ int OutputFile::createTemporary(mode_t mode)
     int fd = -1;
     const int error = makeNamed([&](const char* name) {
         fd = steps_.open(folder_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0)
+            HoldWriterLock(fd);
         return fd >= 0;
     });
     if (error != 0) {

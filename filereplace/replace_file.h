@@ -29,7 +29,8 @@
 //    ends the program and that can be caught remove a named temporary file (the signal then ends
 //    the program as it would have). Only SIGKILL (or a crash of the machine) can leave one
 //    behind, hidden, and the next replacement of the same file on the same machine removes it
-//    once its writer no longer runs.
+//    once its writer no longer runs (filereplace/leftovers.h: told by the writer's process id
+//    where /proc is mounted, else by the lock the writer holds on its temporary file).
 //  - Rewritten in place, from its start, and cut to the new length at commit() (as `>` does, but
 //    emptied only at the end): an existing file with other hard links, one in a folder that
 //    takes no new file (closed to this user, out of free inodes or of room for a name) or lets

@@ -15,6 +15,8 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sched.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -24,9 +26,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -42,6 +46,22 @@ void PrintTo(Temporary temporary, std::ostream* out)
 } // namespace orvanta::filereplace
 
 namespace {
+
+// This program started again without /proc (by the test below), before any test runs: with
+// ORVANTA_TEST_WITHOUT_PROC=kill it writes part of ORVANTA_TEST_TARGET and is killed, with
+// "replace" it replaces the file; its exit status says what ReplaceFile returned.
+const bool gRunWithoutProc = [] {
+    const char* what = std::getenv("ORVANTA_TEST_WITHOUT_PROC");
+    const char* target = std::getenv("ORVANTA_TEST_TARGET");
+    if (!what || !target)
+        return false;
+    if (std::string_view(what) == "replace")
+        ::_exit(ReplaceFile(target, "new"));
+    OutputFile out(target);
+    out.write("some bytes", 10);
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(4);
+}();
 
 // The owner tag of a writer of this machine that ran and has ended.
 std::string EndedWriterTag()
@@ -311,6 +331,76 @@ INSTANTIATE_TEST_SUITE_P(Temporaries, WithEachTemporary,
     [](const ::testing::TestParamInfo<Temporary>& param) {
         return param.param == Temporary::Unnamed ? "Unnamed" : "Named";
     });
+
+// Runs this program again in a mount namespace without /proc, as gRunWithoutProc says; its wait
+// status, or -1 when no such namespace can be made here.
+int RunWithoutProc(const char* what, const fs::path& target)
+{
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return -1;
+    self[length] = '\0';
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::umount2("/proc", MNT_DETACH) != 0)
+            ::_exit(77);
+        ::setenv("ORVANTA_TEST_WITHOUT_PROC", what, 1);
+        ::setenv("ORVANTA_TEST_TARGET", target.c_str(), 1);
+        ::execl(self, self, static_cast<char*>(nullptr));
+        ::_exit(78);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child
+        || (WIFEXITED(status) && WEXITSTATUS(status) == 77))
+        return -1;
+    return status;
+}
+
+// A writer without /proc cannot tell its machine; what it leaves when killed goes at the next
+// replacement all the same, run with or without /proc, once its writer's lock is free and its
+// process id runs no more. Unmarked files whose lock is held, or whose process id runs, stay.
+TEST_F(ReplaceFileTest, WithoutProcTheNextReplacementRemovesWhatAKilledWriterLeft)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may run a program without /proc";
+    WriteAll(target, "old");
+    const int killed = RunWithoutProc("kill", target);
+    if (killed == -1)
+        GTEST_SKIP() << "no mount namespace without /proc can be made here";
+    ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << killed;
+    std::vector<std::string> left = Listing(folder);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(left[0].starts_with(".image.png.00000000-")) << left[0];
+    const std::string ended = EndedWriterTag();
+    const std::string endedPid = ended.substr(ended.find('-') + 1);
+    std::vector<std::string> kept = { ".image.png.00000000-" + endedPid + ".heldAB",
+        ".image.png.00000000-" + std::to_string(::getpid()) + ".runsAB", "image.png" };
+    WriteAll(folder / kept[0], "");
+    WriteAll(folder / kept[1], "");
+    const int held = ::open((folder / kept[0]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    for (const bool withProc : { false, true }) {
+        SCOPED_TRACE(withProc ? "with /proc" : "without /proc");
+        if (withProc) {
+            EXPECT_EQ(ReplaceFile(target, "new"), 0);
+        } else {
+            const int replaced = RunWithoutProc("replace", target);
+            EXPECT_TRUE(WIFEXITED(replaced) && WEXITSTATUS(replaced) == 0) << replaced;
+        }
+        EXPECT_EQ(ReadAll(target), "new");
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(Listing(folder), kept);
+        // Once more with what the killed writer left.
+        if (!withProc) {
+            ASSERT_TRUE(WIFSIGNALED(RunWithoutProc("kill", target)));
+            EXPECT_EQ(Listing(folder).size(), kept.size() + 1);
+        }
+    }
+    ::close(held);
+}
 
 TEST(Leftovers, OnlyAWriterOfThisMachineThatNoLongerRunsHasEnded)
 {
