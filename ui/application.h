@@ -43,6 +43,7 @@ private:
         std::unique_ptr<T> form_;
     };
 
+    // Installs the accessible interfaces; made first, as members are made in their order.
     struct Accessibility
     {
         Accessibility();
