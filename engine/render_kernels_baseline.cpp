@@ -145,7 +145,10 @@ DiagonalRow::DiagonalRow(const DiagonalFrame& frame_, int width, int height, int
     , invD(1.0 / (static_cast<double>(width) * width + static_cast<double>(height) * height))
 { }
 
-TColor DiagonalRow::ExactColor(int i, const Shaping& shaping, const Palette& palette) const
+// Kept out of line: the kernels call it only for the few pixels the certificate leaves open, and
+// inlined it would crowd their loops.
+[[gnu::noinline]] TColor DiagonalRow::ExactColor(
+    int i, const Shaping& shaping, const Palette& palette) const
 {
     const double X = X0 + i * dX;
     const double p = frame.Position(Y - frame.m2 * X);
