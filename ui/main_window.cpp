@@ -5,12 +5,17 @@
 #include "entry/number_text.h"
 #include "entry/value_entries.h"
 #include "filereplace/replace_file.h"
+#include "ui/appearance.h"
+#include "ui/color_conversion.h"
 #include "ui/color_dialog.h"
 #include "ui/controls.h"
 #include "ui/keypad_dialog.h"
+#include "ui/paths.h"
 #include "ui/temporary_files.h"
+#include "ui/window_placement.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -227,7 +232,7 @@ QImage TForm1::Picture(const ImageControl& image)
 
 void TForm1::CopyToClipboard(ImageControl& image)
 {
-    SetClipboardImage(Picture(image));
+    QGuiApplication::clipboard()->setMimeData(PictureMimeData(Picture(image)).release());
 }
 
 void TForm1::SaveImage(

@@ -2,7 +2,7 @@
 
 #include "filereplace/leftovers.h"
 #include "filereplace/replace_file.h"
-#include "ui/platform.h"
+#include "ui/paths.h"
 
 #include <QCoreApplication>
 #include <QFile>
