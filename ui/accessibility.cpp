@@ -248,8 +248,8 @@ private:
     int column_;
 };
 
-// The grid as a table. Its children are numbered as the item view numbers them in its own
-// accessibility events (the focus moving to a cell): the header row first, then row by row.
+// The grid as a table. Its children are the header row's cells, then row by row each row's label
+// and color cell; the grid announces its focus and selection by these numbers (ColorGrid).
 class ColorGridAccessible final : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:

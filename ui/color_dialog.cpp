@@ -465,6 +465,7 @@ void TGradationSet::Btn_SaveClick()
         ShowColorSet();
     }
     const std::optional<std::filesystem::path> path = services_.saveColorFile(this);
+    regainActivation(*Btn_Save);
     if (!path)
         return;
     if (SaveColorSetting(*path, Working.colors.data(), Working.count) == 1)
@@ -474,6 +475,7 @@ void TGradationSet::Btn_SaveClick()
 void TGradationSet::Btn_LoadClick()
 {
     const std::optional<std::filesystem::path> path = services_.openColorFile(this);
+    regainActivation(*Btn_Load);
     if (!path)
         return;
     const int result = LoadColorSetting(*path);
@@ -485,6 +487,19 @@ void TGradationSet::Btn_LoadClick()
     }
     // After a read error the working copy holds the rainbow preset the reader applied.
     ShowColorSet();
+}
+
+void TGradationSet::regainActivation(QWidget& focus)
+{
+    // A file dialog that returns without a box after it leaves the dialog inactive on X11 (Qt
+    // does not hand the activation back): no focus frame, no focus events, keys going nowhere
+    // to be seen. The dialog takes it back, its focus where it was (the button that opened the
+    // file dialog).
+    if (!isVisible() || isActiveWindow())
+        return;
+    focus.setFocus(Qt::ActiveWindowFocusReason);
+    raise();
+    activateWindow();
 }
 
 void TGradationSet::Btn_OKClick()

@@ -149,6 +149,51 @@ void ColorGrid::keyPressEvent(QKeyEvent* event)
     QTableWidget::keyPressEvent(event);
 }
 
+void ColorGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableWidget::focusInEvent(event);
+    // Qt announces the grid itself once the focus has come in; the cell the focus is on follows.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                announceCell(QAccessible::Focus, currentIndex());
+        },
+        Qt::QueuedConnection);
+}
+
+void ColorGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // QAbstractItemView's part only: QTableView's would announce the cell by its own count.
+    QAbstractItemView::currentChanged(current, previous);
+    // The current cell moves with the rows the dialog writes, too; the focus is announced only
+    // where it is.
+    if (hasFocus())
+        announceCell(QAccessible::Focus, current);
+}
+
+void ColorGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    // As Qt announces a selection: its first cell added, its first cell removed.
+    announceCell(QAccessible::SelectionAdd, selected.indexes().value(0));
+    announceCell(QAccessible::SelectionRemove, deselected.indexes().value(0));
+}
+
+void ColorGrid::announceCell(QAccessible::Event event, const QModelIndex& index)
+{
+    if (!QAccessible::isActive() || !index.isValid())
+        return;
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* table = grid ? grid->tableInterface() : nullptr;
+    QAccessibleInterface* cell = table ? table->cellAt(index.row(), index.column()) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent announcement(this, event);
+    announcement.setChild(grid->indexOfChild(cell));
+    QAccessible::updateAccessibility(&announcement);
+}
+
 Bevel::Bevel(Shape shape, Style style, QWidget* parent)
     : QWidget(parent)
     , shape_(shape)

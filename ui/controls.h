@@ -4,6 +4,7 @@
 // How assistive technology sees them is in ui/accessibility.h.
 #pragma once
 
+#include <QAccessible>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
@@ -95,6 +96,10 @@ private:
 // The color grid of the color settings dialog: a table of two columns, the row labels and the
 // colors, whose current color cell the user opens with Return, Enter, Space or F2 (the dialog
 // handles the double click itself). Opening is only reported; what it does is the dialog's.
+//
+// Assistive technology hears of the current cell and the selection with the cells numbered as
+// the grid's accessible interface numbers them (ui/accessibility.h): Qt's table view would count
+// a column for its row header, which the grid hides, and name the wrong cell.
 class ColorGrid : public QTableWidget
 {
     Q_OBJECT
@@ -112,6 +117,14 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(
+        const QItemSelection& selected, const QItemSelection& deselected) override;
+
+private:
+    // Tells assistive technology of `event` on the cell at `index` (nothing for an invalid one).
+    void announceCell(QAccessible::Event event, const QModelIndex& index);
 };
 
 // A bevel: a lowered line along its top edge, or a frame around its whole rectangle.

@@ -517,6 +517,17 @@ bool TTenkey::eventFilter(QObject* watched, QEvent* event)
         editor_.DotKeyEnabled(), editor_.MinusKeyEnabled());
     if (routed.action == KeyAction::Pass)
         return false;
+    // Space types a space only into free text; otherwise it presses the focused key, as in any
+    // dialog (the key clicks when Space is released).
+    if (routed.action == KeyAction::Space && Grp_KeyBoard->isHidden())
+        return false;
+    // Either Enter key on a focused Cancel key cancels: a confirmation is never what Enter does
+    // while the focus frame is on CAN.
+    if (routed.action == KeyAction::Enter
+        && (focusWidget() == Btn_Cancel || focusWidget() == Btn_Cancel2)) {
+        guarded([this] { Btn_CancelClick(); })();
+        return true;
+    }
     // Taken whatever its handler does: should the handler fail, the error goes to the error
     // display and the key still goes no further.
     guarded([&] { FormKeyDown(routed); })();
@@ -578,7 +589,10 @@ void TTenkey::describeRequest(const QString& valueName, const TENKEY& descriptor
             ? tr("%1, %2 to %3").arg(what, Lbl_Min->text(), Lbl_Max->text())
             : what);
     MaskEdit1->setAccessibleDescription(
-        tr("At most %n character(s). Enter confirms, Escape cancels.", nullptr, descriptor.Digits));
+        //: The display's description for assistive technology: the digit limit and the keys.
+        tr("At most %n character(s). Enter confirms, Escape cancels, Space presses the focused "
+           "key.",
+            nullptr, descriptor.Digits));
 }
 
 void TTenkey::paintLatch(QFrame& shape, bool on)

@@ -8,6 +8,7 @@
 #include "ui/keypad_dialog.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,75 @@ QList<QObject*> Related(QAccessibleInterface* accessible, QAccessible::Relation 
         objects.append(other->object());
     return objects;
 }
+
+// What a screen reader hears: Qt's accessibility events as the platform's bridge gets them, the
+// child an event names resolved through its object's interface, as the bridge resolves it.
+class EventListener
+{
+public:
+    struct Heard
+    {
+        QAccessible::Event type;
+        QObject* object;
+        QString name; // of the object or child the event names
+        QString text; // what a text update inserted
+    };
+
+    EventListener()
+    {
+        listening_ = this;
+        wasActive_ = QAccessible::isActive();
+        previous_ = QAccessible::installUpdateHandler(&Record);
+        QAccessible::setActive(true);
+    }
+    ~EventListener()
+    {
+        QAccessible::installUpdateHandler(previous_);
+        QAccessible::setActive(wasActive_);
+        listening_ = nullptr;
+    }
+    // Whether the platform's bridge is active, so that Qt's widgets send their events: a bridge
+    // connected to an accessibility bus (AT-SPI on X11); the headless platform has none.
+    bool active() const
+    {
+        const bool required = qEnvironmentVariableIsSet("ORVANTA_ACCESSIBILITY_BRIDGE_REQUIRED");
+        if (!required && QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return false;
+        const bool active = QTest::qWaitFor([] { return QAccessible::isActive(); });
+        EXPECT_TRUE(active || !required) << "the accessibility bridge did not become active";
+        return active;
+    }
+    EventListener(const EventListener&) = delete;
+    EventListener& operator=(const EventListener&) = delete;
+
+    // The names announced by events of `type`, in order; an event that names what the one before
+    // it named (a window's activation giving the focus back) says nothing new.
+    QStringList names(QAccessible::Event type) const
+    {
+        QStringList names;
+        for (const Heard& h : heard)
+            if (h.type == type && (names.isEmpty() || names.back() != h.name))
+                names.append(h.name);
+        return names;
+    }
+
+    std::vector<Heard> heard;
+
+private:
+    static void Record(QAccessibleEvent* event)
+    {
+        QAccessibleInterface* named = event->accessibleInterface();
+        Heard h { event->type(), event->object(), named ? named->text(QAccessible::Name) : QString(),
+            {} };
+        if (event->type() == QAccessible::TextUpdated)
+            h.text = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
+        listening_->heard.push_back(h);
+    }
+
+    static inline EventListener* listening_ = nullptr;
+    QAccessible::UpdateHandler previous_ = nullptr;
+    bool wasActive_ = false;
+};
 
 class AccessibilityTest : public UiTest
 {
@@ -337,6 +407,49 @@ TEST_F(AccessibilityTest, ColorGridIsATableOfNamedCellsWhosePressPicksTheColor)
     EXPECT_TRUE(Actions(preview).isEmpty());
     EXPECT_EQ(Related(Accessible(dialog->Cmb_ColorCount), QAccessible::Label),
         QList<QObject*> { dialog->Label1 });
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(AccessibilityTest, ColorGridAnnouncesTheCellTheFocusReaches)
+{
+    TGradationSet* dialog = GradationSet;
+    ColorGrid* grid = dialog->Stg_ColorSet;
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    const auto cellName = [&](int row) {
+        return grid->item(row, ColorGrid::ColorColumn)->data(Qt::AccessibleTextRole).toString();
+    };
+
+    dialog->Btn_OK->setFocus();
+    EventListener listener;
+    if (!listener.active())
+        GTEST_SKIP() << "no accessibility bridge here (e2e.AccessibilityEvents runs this on X11)";
+    grid->setFocus();
+    QCoreApplication::processEvents();
+    // Tabbing in: the grid, then the cell the focus is on.
+    EXPECT_EQ(listener.names(QAccessible::Focus), (QStringList { Say("設定色", "Colors"),
+        cellName(0) }));
+
+    // Down Down Down Up: each move announces the color cell reached, and selects it.
+    listener.heard.clear();
+    for (const Qt::Key key : { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up })
+        QTest::keyClick(grid, key);
+    EXPECT_EQ(dialog->CurrentRow(), 3);
+    EXPECT_EQ(listener.names(QAccessible::Focus),
+        (QStringList { cellName(1), cellName(2), cellName(3), cellName(2) }));
+    EXPECT_EQ(listener.names(QAccessible::SelectionAdd),
+        (QStringList { cellName(1), cellName(2), cellName(3), cellName(2) }));
+    EXPECT_EQ(listener.names(QAccessible::SelectionRemove),
+        (QStringList { cellName(0), cellName(1), cellName(2), cellName(3) }));
+
+    // A current cell moved by the rows the dialog writes is no focus while a button has it.
+    dialog->Btn_Mono->setFocus();
+    listener.heard.clear();
+    QTest::mouseClick(dialog->Btn_Mono, Qt::LeftButton);
+    EXPECT_EQ(dialog->CurrentRow(), dialog->Working.count);
+    EXPECT_EQ(listener.names(QAccessible::Focus), QStringList {});
     EXPECT_FALSE(watchdog.fired());
 }
 

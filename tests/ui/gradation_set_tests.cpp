@@ -4,6 +4,7 @@
 
 #include "ui/controls.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace orvanta::test {
 namespace {
@@ -664,6 +666,40 @@ TEST_F(GradationSetTest, LoadCommitsAtOnceAndFailedLoadsCommitNothing)
         EXPECT_EQ(InUse(dialog->Committed), InUse(committed));
         ExpectShowsWorkingCopy(QString::fromUtf8(c.listText));
         EXPECT_EQ(dialog->CurrentRow(), 3);
+    }
+}
+
+TEST_F(GradationSetTest, AfterAFileDialogTheDialogIsActiveAgainOnItsButton)
+{
+    // A file dialog that leaves another window active when it returns, as Qt's does on X11.
+    QWidget elsewhere;
+    services().onFileDialog = [&] {
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+    };
+    folder.write("good.dat", ColorFile(3, InUse(Tints(3))));
+    Open();
+    QApplication::setActiveWindow(dialog);
+    const struct
+    {
+        const char* name;
+        QPushButton* button;
+        std::optional<std::filesystem::path> answer;
+    } cases[] = {
+        { "a file loaded", dialog->Btn_Load, folder.file("good.dat") },
+        { "the open dialog cancelled", dialog->Btn_Load, std::nullopt },
+        { "the save dialog cancelled", dialog->Btn_Save, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services().openAnswers = { c.answer };
+        services().saveAnswers = { c.answer };
+        Click(c.button);
+        QCoreApplication::processEvents(); // the window system's answer to the activation
+        EXPECT_EQ(QApplication::activeWindow(), dialog);
+        EXPECT_EQ(QApplication::focusWidget(), c.button);
+        elsewhere.hide();
+        QApplication::setActiveWindow(dialog);
     }
 }
 

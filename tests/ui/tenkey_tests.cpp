@@ -354,19 +354,62 @@ TEST_F(TenkeyTest, BothEnterKeysConfirmShiftedEscapeAndFocusedButtonsDoNothing)
     }));
     EXPECT_EQ(pad.ValueText(), "45");
 
-    // Keys sent to a focused button: Space and Enter never click it.
+    // Keys on a focused key: Space presses it, as in any dialog; Enter stays ENT; Escape and
+    // Enter with a modifier do nothing.
     EXPECT_TRUE(Request(kWidth, [&] {
-        QTest::keyClick(pad.Btn_Enter, Qt::Key_Space);
-        QTest::keyClick(pad.Btn_Cancel, Qt::Key_Space);
-        QTest::keyClick(pad.Btn_Cancel, Qt::Key_Escape, Qt::ControlModifier);
-        QTest::keyClick(pad.Btn_Clear, Qt::Key_Return, Qt::ShiftModifier);
+        pad.Btn_7->setFocus();
+        Press(Qt::Key_Space);
+        EXPECT_EQ(Display(), "7");
+        pad.Btn_Clear->setFocus();
+        Press(Qt::Key_Escape, Qt::ControlModifier);
+        Press(Qt::Key_Return, Qt::ShiftModifier);
         ASSERT_TRUE(pad.isVisible());
-        EXPECT_EQ(Display(), "200");
-        QTest::keyClick(pad.Btn_7, Qt::Key_1);
-        QTest::keyClick(pad.Btn_7, Qt::Key_5);
-        QTest::keyClick(pad.Btn_Cancel, Qt::Key_Return); // Enter, not a click on CAN
+        EXPECT_EQ(Display(), "7");
+        Press(Qt::Key_1);
+        Press(Qt::Key_5);
+        Press(Qt::Key_Return); // ENT, not a click on CLR
     }));
-    EXPECT_EQ(pad.ValueText(), "15");
+    EXPECT_EQ(pad.ValueText(), "715");
+    EXPECT_TRUE(Request(kWidth, [&] {
+        Press(Qt::Key_3);
+        Press(Qt::Key_0);
+        pad.Btn_Enter->setFocus();
+        Press(Qt::Key_Space);
+    }));
+    EXPECT_EQ(pad.ValueText(), "30");
+
+    // Either Enter key on a focused Cancel key cancels (777, Shift+Tab onto CAN, Return).
+    const struct
+    {
+        const char* name;
+        const TENKEY& descriptor;
+        const char* cancel;
+        Qt::KeyboardModifiers mods;
+    } cancels[] = {
+        { "Return on CAN", kWidth, "Btn_Cancel", Qt::NoModifier },
+        { "the pad's Enter on CAN", kWidth, "Btn_Cancel", Qt::KeypadModifier },
+        { "Return on the keyboard's Cancel", kFreeText, "Btn_Cancel2", Qt::NoModifier },
+    };
+    for (const auto& c : cancels) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Request(c.descriptor, [&] {
+            Press(Qt::Key_7);
+            Press(Qt::Key_7);
+            Press(Qt::Key_7);
+            Key(c.cancel)->setFocus();
+            Press(c.mods.testFlag(Qt::KeypadModifier) ? Qt::Key_Enter : Qt::Key_Return, c.mods);
+        }));
+    }
+
+    // Free text: Space types a space, whichever key has the focus.
+    EXPECT_FALSE(Request(kFreeText, [&] {
+        Key("Btn_Q")->setFocus();
+        Press(Qt::Key_A);
+        Press(Qt::Key_Space);
+        Press(Qt::Key_B);
+        EXPECT_EQ(Display(), "A B");
+        Click(pad.Btn_Cancel2);
+    }));
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_FALSE(watchdog.fired());
 }

@@ -54,6 +54,8 @@ std::optional<std::filesystem::path> FakeUiServices::openColorFile(QWidget* pare
 {
     parents.push_back(parent);
     ++openRequests;
+    if (onFileDialog)
+        onFileDialog();
     return NextAnswer(openAnswers);
 }
 
@@ -61,6 +63,8 @@ std::optional<std::filesystem::path> FakeUiServices::saveColorFile(QWidget* pare
 {
     parents.push_back(parent);
     ++saveRequests;
+    if (onFileDialog)
+        onFileDialog();
     return NextAnswer(saveAnswers);
 }
 
