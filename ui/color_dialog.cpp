@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -142,8 +143,9 @@ TGradationSet::TGradationSet(
     // Captions and buttons have fixed boxes: a translation must fit the width each comment
     // gives, at the dialog's 12-pixel face.
     Label1 = Make<QLabel>(this, "Label1", { 60, 10, 50, 12 },
-        //: The number of colors, beside its list; at most 50 pixels wide.
-        tr("Colors:"));
+        //: The number of colors, beside its list; at most 50 pixels wide. & marks the letter of
+        //: Alt+L, which goes to the list.
+        tr("Co&lors:"));
     Cmb_ColorCount = Make<QComboBox>(this, "Cmb_ColorCount", { 128, 6, 49, 20 });
     Cmb_ColorCount->setEditable(false);
 
@@ -174,23 +176,33 @@ TGradationSet::TGradationSet(
     columns->viewport()->installEventFilter(this);
 
     Btn_Colormap = MakeButton(this, "Btn_Colormap", { 56, 228, 65, 21 },
-        //: The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57.
-        tr("Rainbow"));
+        //: The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57. & marks
+        //: the letter of Alt+R, which presses it: keep it on R, or leave it out where the caption
+        //: has no R (the button keeps its key).
+        tr("&Rainbow"));
     Btn_Mono = MakeButton(this, "Btn_Mono", { 128, 228, 65, 21 },
-        //: The preset from black to white.
-        tr("Mono"));
+        //: The preset from black to white. & marks the letter of Alt+M.
+        tr("&Mono"));
     Btn_Insert = MakeButton(this, "Btn_Insert", { 56, 256, 65, 21 },
-        //: Inserts a copy of the current color before it.
-        tr("Insert"));
+        //: Inserts a copy of the current color before it. & marks the letter of Alt+I.
+        tr("&Insert"));
     Btn_Delete = MakeButton(this, "Btn_Delete", { 128, 256, 65, 21 },
-        //: Deletes the current color.
-        tr("Delete"));
-    Btn_Save = MakeButton(this, "Btn_Save", { 56, 284, 65, 21 }, tr("Save…"));
-    Btn_Load = MakeButton(this, "Btn_Load", { 128, 284, 65, 21 }, tr("Open…"));
+        //: Deletes the current color. & marks the letter of Alt+D.
+        tr("&Delete"));
+    Btn_Save = MakeButton(this, "Btn_Save", { 56, 284, 65, 21 },
+        //: & marks the letter of Alt+S.
+        tr("&Save…"));
+    Btn_Load = MakeButton(this, "Btn_Load", { 128, 284, 65, 21 },
+        //: & marks the letter of Alt+P.
+        tr("O&pen…"));
     Bevel1 = Make<Bevel>(
         this, "Bevel1", { 8, 312, 185, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
-    Btn_OK = MakeButton(this, "Btn_OK", { 8, 320, 57, 21 }, tr("OK"));
-    Btn_Cancel = MakeButton(this, "Btn_Cancel", { 136, 320, 57, 21 }, tr("Cancel"));
+    Btn_OK = MakeButton(this, "Btn_OK", { 8, 320, 57, 21 },
+        //: & marks the letter of Alt+O.
+        tr("&OK"));
+    Btn_Cancel = MakeButton(this, "Btn_Cancel", { 136, 320, 57, 21 },
+        //: & marks the letter of Alt+C.
+        tr("&Cancel"));
 
     Lbl_ColorCount =
         Make<ValueLabel>(this, "Lbl_ColorCount", { 74, 321, 29, 13 }, QStringLiteral("7"), 0);
@@ -290,6 +302,38 @@ void TGradationSet::WriteGridTexts()
 void TGradationSet::setUpNames()
 {
     Label1->setBuddy(Cmb_ColorCount);
+    // Alt and a letter press each button, as a caption's mnemonic does. A caption that marks
+    // none (the designed Japanese ones) keeps its text exactly: the button takes the key all the
+    // same, and its tool tip, which assistive technology reads as its description, names it.
+    const struct
+    {
+        QAbstractButton* button;
+        Qt::Key letter;
+    } buttons[] = {
+        { Btn_Colormap, Qt::Key_R },
+        { Btn_Mono, Qt::Key_M },
+        { Btn_Insert, Qt::Key_I },
+        { Btn_Delete, Qt::Key_D },
+        { Btn_Save, Qt::Key_S },
+        { Btn_Load, Qt::Key_P },
+        { Btn_OK, Qt::Key_O },
+        { Btn_Cancel, Qt::Key_C },
+    };
+    for (const auto& b : buttons) {
+        if (!QKeySequence::mnemonic(b.button->text()).isEmpty())
+            continue;
+        const QKeySequence key(Qt::ALT | b.letter);
+        b.button->setShortcut(key);
+        b.button->setToolTip(key.toString(QKeySequence::NativeText));
+    }
+    // The count list's caption the same way: Alt+L goes to the list.
+    if (QKeySequence::mnemonic(Label1->text()).isEmpty()) {
+        const QKeySequence key(Qt::ALT | Qt::Key_L);
+        auto* toList = new QShortcut(key, this);
+        connect(toList, &QShortcut::activated, Cmb_ColorCount,
+            [this] { Cmb_ColorCount->setFocus(Qt::ShortcutFocusReason); });
+        Cmb_ColorCount->setToolTip(key.toString(QKeySequence::NativeText));
+    }
     // Names and descriptions for assistive technology.
     Img_ColorBar->setAccessibleName(tr("Preview"));
     Img_ColorBar->setAccessibleDescription(

@@ -53,6 +53,9 @@ ValueLabel::ValueLabel(const QString& text, int tag, QWidget* parent)
 
 void ValueLabel::activate()
 {
+    // As a caption's key gives its buddy the focus: the keyboard is on this value now, and it is
+    // the value the focus comes back to, with its new text, when its keypad closes.
+    setFocus(Qt::ShortcutFocusReason);
     emit doubleClicked();
 }
 
@@ -245,10 +248,11 @@ class TextReadability final : public QObject
 public:
     TextReadability(QWidget& widget, QPalette::ColorGroup group, QPalette::ColorRole text,
         QPalette::ColorRole background, const QColor& designed,
-        const QList<QPalette::ColorRole>& alternatives)
+        const QList<QPalette::ColorRole>& alternatives, QPalette::ColorGroup appliedTo)
         : QObject(&widget)
         , widget_(widget)
         , group_(group)
+        , appliedTo_(appliedTo == QPalette::NColorGroups ? group : appliedTo)
         , text_(text)
         , background_(background)
         , designed_(designed)
@@ -281,13 +285,14 @@ private:
         }
         // Only this role is the widget's own: every other one still follows the desktop.
         QPalette own;
-        own.setColor(group_, text_,
+        own.setColor(appliedTo_, text_,
             ReadableTextColor(designed_, inherited.color(measured, background_), candidates));
         widget_.setPalette(own);
     }
 
     QWidget& widget_;
     QPalette::ColorGroup group_;
+    QPalette::ColorGroup appliedTo_;
     QPalette::ColorRole text_;
     QPalette::ColorRole background_;
     QColor designed_;
@@ -325,9 +330,9 @@ QColor ReadableTextColor(
 
 void KeepTextReadable(QWidget& widget, QPalette::ColorGroup group, QPalette::ColorRole text,
     QPalette::ColorRole background, const QColor& designed,
-    const QList<QPalette::ColorRole>& alternatives)
+    const QList<QPalette::ColorRole>& alternatives, QPalette::ColorGroup appliedTo)
 {
-    new TextReadability(widget, group, text, background, designed, alternatives);
+    new TextReadability(widget, group, text, background, designed, alternatives, appliedTo);
 }
 
 } // namespace orvanta

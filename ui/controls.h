@@ -64,7 +64,8 @@ public:
 
     int Tag;
 
-    // What a double click does, for the keyboard and for assistive technology: reports
+    // What a double click does, for the keyboard and for assistive technology: takes the focus
+    // (so that the value's new text is announced when its keypad has closed) and reports
     // doubleClicked.
     void activate();
 
@@ -160,8 +161,11 @@ QColor ReadableTextColor(
 // designed pixels on light palettes), else the palette's own `alternatives`, taken from the
 // palette the widget inherits, in `group` and then in the active group. Applied now and again
 // whenever the widget's palette changes (a dark desktop theme, QApplication::setPalette).
+// `appliedTo` is the group the color is given to: `group` unless said otherwise (QPalette::All
+// for a widget that shows every state in the look of one group).
 void KeepTextReadable(QWidget& widget, QPalette::ColorGroup group, QPalette::ColorRole text,
     QPalette::ColorRole background, const QColor& designed,
-    const QList<QPalette::ColorRole>& alternatives);
+    const QList<QPalette::ColorRole>& alternatives,
+    QPalette::ColorGroup appliedTo = QPalette::NColorGroups);
 
 } // namespace orvanta

@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 namespace orvanta::test {
 namespace {
 
@@ -73,6 +76,7 @@ public:
         QAccessible::Event type;
         QObject* object;
         QString name; // of the object or child the event names
+        QString value; // its value (a field's text)
         QString text; // what a text update inserted
     };
 
@@ -120,8 +124,9 @@ private:
     static void Record(QAccessibleEvent* event)
     {
         QAccessibleInterface* named = event->accessibleInterface();
-        Heard h { event->type(), event->object(), named ? named->text(QAccessible::Name) : QString(),
-            {} };
+        Heard h { event->type(), event->object(),
+            named ? named->text(QAccessible::Name) : QString(),
+            named ? named->text(QAccessible::Value) : QString(), {} };
         if (event->type() == QAccessible::TextUpdated)
             h.text = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
         listening_->heard.push_back(h);
@@ -269,17 +274,21 @@ TEST_F(AccessibilityTest, KeypadDisplayIsNamedWithWhatIsEnteredAndItsLimits)
         QString description;
     } values[] = {
         { &TForm1::Lbl_Width, Say("幅、10 ～ 1000", "Width, 10 to 1000"),
-            Say("4桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。",
-                "At most 4 characters. Enter confirms, Escape cancels.") },
+            Say("4桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。",
+                "At most 4 characters. Enter confirms, Escape cancels, Space presses the focused "
+                "key.") },
         { &TForm1::Lbl_Height, Say("高さ、10 ～ 1000", "Height, 10 to 1000"),
-            Say("4桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。",
-                "At most 4 characters. Enter confirms, Escape cancels.") },
+            Say("4桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。",
+                "At most 4 characters. Enter confirms, Escape cancels, Space presses the focused "
+                "key.") },
         { &TForm1::Lbl_Cycle, Say("回数、0.1 ～ 100.0", "Repeat count, 0.1 to 100.0"),
-            Say("5桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。",
-                "At most 5 characters. Enter confirms, Escape cancels.") },
+            Say("5桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。",
+                "At most 5 characters. Enter confirms, Escape cancels, Space presses the focused "
+                "key.") },
         { &TForm1::Lbl_Offset, Say("ｵﾌｾｯﾄ、-0.50 ～ 0.50", "Offset, -0.50 to 0.50"),
-            Say("5桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。",
-                "At most 5 characters. Enter confirms, Escape cancels.") },
+            Say("5桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。",
+                "At most 5 characters. Enter confirms, Escape cancels, Space presses the focused "
+                "key.") },
     };
     for (const auto& v : values) {
         SCOPED_TRACE(v.name.toStdString());
@@ -317,6 +326,46 @@ TEST_F(AccessibilityTest, KeypadDisplayIsNamedWithWhatIsEnteredAndItsLimits)
     });
     EXPECT_FALSE(Tenkey->EditValue(TENKEY { 2, 0.0, 0.0, 8, 0, "" }));
     EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(AccessibilityTest, ControlsHiddenInTheLayoutAreNotInTheTree)
+{
+    const auto objects = [](QAccessibleInterface* parent) {
+        QList<QObject*> children;
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QAccessibleInterface* child = parent->child(i);
+            EXPECT_EQ(parent->indexOfChild(child), i);
+            children.append(child->object());
+        }
+        return children;
+    };
+    const struct
+    {
+        const char* name;
+        TENKEY request;
+    } kinds[] = {
+        { "integer", TENKEY { 0, 10.0, 1000.0, 4, 0, "200" } },
+        { "free text", TENKEY { 2, 0.0, 0.0, 8, 0, "" } },
+        { "hexadecimal", TENKEY { 3, 0.0, 255.0, 2, 0, "0" } },
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        Tenkey->PrepareEntry(k.request);
+        const QList<QObject*> tree = objects(Accessible(Tenkey));
+        int shown = 0;
+        for (QWidget* control : Tenkey->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_EQ(tree.contains(control), !control->isHidden())
+                << control->objectName().toStdString();
+            shown += control->isHidden() ? 0 : 1;
+        }
+        EXPECT_EQ(tree.size(), shown);
+    }
+    EXPECT_FALSE(objects(Accessible(Tenkey)).contains(Tenkey->Btn_A));
+
+    const QList<QObject*> dialog = objects(Accessible(GradationSet));
+    EXPECT_FALSE(dialog.contains(GradationSet->Lbl_ColorCount));
+    EXPECT_TRUE(dialog.contains(GradationSet->Btn_OK));
+    EXPECT_TRUE(dialog.contains(GradationSet->Stg_ColorSet));
 }
 
 // ---- The color settings dialog ----
@@ -429,8 +478,8 @@ TEST_F(AccessibilityTest, ColorGridAnnouncesTheCellTheFocusReaches)
     grid->setFocus();
     QCoreApplication::processEvents();
     // Tabbing in: the grid, then the cell the focus is on.
-    EXPECT_EQ(listener.names(QAccessible::Focus), (QStringList { Say("設定色", "Colors"),
-        cellName(0) }));
+    EXPECT_EQ(
+        listener.names(QAccessible::Focus), (QStringList { Say("設定色", "Colors"), cellName(0) }));
 
     // Down Down Down Up: each move announces the color cell reached, and selects it.
     listener.heard.clear();
@@ -450,6 +499,65 @@ TEST_F(AccessibilityTest, ColorGridAnnouncesTheCellTheFocusReaches)
     QTest::mouseClick(dialog->Btn_Mono, Qt::LeftButton);
     EXPECT_EQ(dialog->CurrentRow(), dialog->Working.count);
     EXPECT_EQ(listener.names(QAccessible::Focus), QStringList {});
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(AccessibilityTest, KeypadAnnouncesTheRequestTheTypingAndTheNewValue)
+{
+    EventListener listener;
+    if (!listener.active())
+        GTEST_SKIP() << "no accessibility bridge here (e2e.AccessibilityEvents runs this on X11)";
+    // The window system's activation, as a window manager gives it.
+    QApplication::setActiveWindow(Form1);
+    // The events that name `object`, from the latest back.
+    const auto about = [&](QObject* object) {
+        std::vector<EventListener::Heard> found;
+        for (auto h = listener.heard.rbegin(); h != listener.heard.rend(); ++h)
+            if (h->object == object)
+                found.push_back(*h);
+        return found;
+    };
+
+    bool opened = false;
+    WhenModal<TTenkey>([&](TTenkey* pad) {
+        opened = true;
+        QApplication::setActiveWindow(pad);
+        QCoreApplication::processEvents();
+        // Opening: the focus on the display, named by the request, its value the value.
+        const auto display = about(pad->MaskEdit1);
+        ASSERT_FALSE(display.empty());
+        const auto focus = std::find_if(display.begin(), display.end(),
+            [](const EventListener::Heard& h) { return h.type == QAccessible::Focus; });
+        ASSERT_NE(focus, display.end());
+        EXPECT_EQ(focus->name, Say("幅、10 ～ 1000", "Width, 10 to 1000"));
+        EXPECT_EQ(focus->value, QStringLiteral("200"));
+
+        // Typing: each new text of the focused display is announced.
+        listener.heard.clear();
+        for (const Qt::Key key : { Qt::Key_3, Qt::Key_0, Qt::Key_0 })
+            QTest::keyClick(pad->MaskEdit1, key);
+        QStringList typed;
+        for (const EventListener::Heard& h : listener.heard)
+            if (h.object == pad->MaskEdit1 && h.type == QAccessible::TextUpdated)
+                typed.append(h.text);
+        EXPECT_EQ(typed, (QStringList { "3", "30", "300" }));
+        EXPECT_EQ(QApplication::focusWidget(), pad->MaskEdit1);
+        listener.heard.clear();
+        QTest::keyClick(pad->MaskEdit1, Qt::Key_Return);
+    });
+    // Alt+W, as the value's key opens it.
+    Form1->Lbl_Width->activate();
+    EXPECT_TRUE(opened);
+    QApplication::setActiveWindow(Form1);
+    QCoreApplication::processEvents();
+
+    // After Enter: the focus back on the value, which is announced with its new text.
+    EXPECT_EQ(QApplication::focusWidget(), Form1->Lbl_Width);
+    const auto value = about(Form1->Lbl_Width);
+    ASSERT_FALSE(value.empty());
+    EXPECT_TRUE(
+        value.front().type == QAccessible::Focus || value.front().type == QAccessible::NameChanged);
+    EXPECT_EQ(value.front().name, Say("幅 300", "Width 300"));
     EXPECT_FALSE(watchdog.fired());
 }
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -667,6 +668,46 @@ TEST_F(GradationSetTest, LoadCommitsAtOnceAndFailedLoadsCommitNothing)
         ExpectShowsWorkingCopy(QString::fromUtf8(c.listText));
         EXPECT_EQ(dialog->CurrentRow(), 3);
     }
+}
+
+TEST_F(GradationSetTest, AltAndALetterPressEachButtonWhateverTheCaption)
+{
+    Open();
+    QApplication::setActiveWindow(dialog);
+    const struct
+    {
+        QPushButton* button;
+        Qt::Key letter;
+    } keys[] = {
+        { dialog->Btn_Colormap, Qt::Key_R },
+        { dialog->Btn_Mono, Qt::Key_M },
+        { dialog->Btn_Insert, Qt::Key_I },
+        { dialog->Btn_Delete, Qt::Key_D },
+        { dialog->Btn_Save, Qt::Key_S },
+        { dialog->Btn_Load, Qt::Key_P },
+        { dialog->Btn_OK, Qt::Key_O },
+        { dialog->Btn_Cancel, Qt::Key_C },
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.button->objectName().toStdString());
+        const QKeySequence key(Qt::ALT | k.letter);
+        EXPECT_EQ(k.button->shortcut(), key);
+        // A caption that shows no letter names the key in its tool tip (the description
+        // assistive technology reads).
+        if (QKeySequence::mnemonic(k.button->text()).isEmpty()) {
+            EXPECT_EQ(k.button->toolTip(), key.toString(QKeySequence::NativeText));
+        }
+        if (!dialog->isVisible())
+            Open();
+        QApplication::setActiveWindow(dialog);
+        QSignalSpy clicked(k.button, &QAbstractButton::clicked);
+        QTest::keyClick(dialog->Stg_ColorSet, k.letter, Qt::AltModifier);
+        EXPECT_TRUE(clicked.count() == 1 || clicked.wait());
+    }
+    Open();
+    QApplication::setActiveWindow(dialog);
+    QTest::keyClick(dialog->Stg_ColorSet, Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(dialog->focusWidget(), dialog->Cmb_ColorCount);
 }
 
 TEST_F(GradationSetTest, AfterAFileDialogTheDialogIsActiveAgainOnItsButton)

@@ -188,9 +188,11 @@ TEST_F(TenkeyTest, EachKindOpensInItsLayoutWithItsLabels)
             EXPECT_TRUE(pad.Btn_0->isEnabled());
             EXPECT_EQ(pad.Btn_Dot->isEnabled(), c.dot);
             EXPECT_EQ(pad.Btn_Minus->isEnabled(), c.minus);
-            // The display takes neither focus nor input.
-            EXPECT_FALSE(pad.MaskEdit1->isEnabled());
+            // The display is no tab stop and takes no input; it holds the focus the dialog
+            // opens with.
+            EXPECT_TRUE(pad.MaskEdit1->isReadOnly());
             EXPECT_EQ(pad.MaskEdit1->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(pad.focusWidget(), pad.MaskEdit1);
             // No button of the dialog reacts to Enter as a default button does.
             for (const QPushButton* b : pad.findChildren<QPushButton*>())
                 EXPECT_FALSE(b->autoDefault() || b->isDefault()) << b->objectName().toStdString();
@@ -411,6 +413,57 @@ TEST_F(TenkeyTest, BothEnterKeysConfirmShiftedEscapeAndFocusedButtonsDoNothing)
         Click(pad.Btn_Cancel2);
     }));
     EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(TenkeyTest, DisplayLooksAsTheDisabledFieldOfTheLayoutAndTakesNoInput)
+{
+    // The designed look: a disabled field with the value in the classic gray.
+    QLineEdit designed(&pad);
+    designed.setFont(pad.MaskEdit1->font());
+    designed.setReadOnly(true);
+    designed.setEnabled(false);
+    QPalette gray = designed.palette();
+    gray.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6D, 0x6D, 0x6D));
+    designed.setPalette(gray);
+    designed.lower();
+
+    EXPECT_FALSE(Request(kWidth, [&] {
+        ASSERT_EQ(pad.focusWidget(), pad.MaskEdit1);
+        // Keys and clicks meant for a field change nothing: no cursor, no selection.
+        EXPECT_FALSE(pad.MaskEdit1->hasSelectedText()) << "at open";
+        for (const Qt::Key key : { Qt::Key_Home, Qt::Key_End, Qt::Key_X }) {
+            QTest::keyClick(pad.MaskEdit1, key, Qt::ShiftModifier);
+            EXPECT_FALSE(pad.MaskEdit1->hasSelectedText()) << key;
+        }
+        QTest::keyClick(pad.MaskEdit1, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_FALSE(pad.MaskEdit1->hasSelectedText()) << "ctrl a";
+        QTest::mouseDClick(pad.MaskEdit1, Qt::LeftButton);
+        EXPECT_EQ(Display(), "200");
+        EXPECT_FALSE(pad.MaskEdit1->hasSelectedText());
+        // Without the focus it is drawn as the designed field, pixel for pixel.
+        pad.Btn_7->setFocus();
+        designed.setGeometry(pad.MaskEdit1->geometry());
+        designed.setText(Display());
+        EXPECT_EQ(pad.MaskEdit1->grab().toImage(), designed.grab().toImage());
+        // The arrows lead from the display to the keys.
+        pad.MaskEdit1->setFocus();
+        QTest::keyClick(pad.MaskEdit1, Qt::Key_Right);
+        EXPECT_TRUE(qobject_cast<QPushButton*>(pad.focusWidget()));
+        Click(pad.Btn_Cancel);
+    }));
+
+    // A focused key that turns disabled gives the focus to the display, not to another key.
+    EXPECT_FALSE(Request(kWidth, [&] {
+        pad.Btn_7->setFocus();
+        for (const Qt::Key key : { Qt::Key_1, Qt::Key_0, Qt::Key_0 })
+            Press(key);
+        EXPECT_EQ(pad.focusWidget(), pad.Btn_7);
+        Press(Qt::Key_0);
+        EXPECT_FALSE(pad.Btn_7->isEnabled());
+        EXPECT_EQ(pad.focusWidget(), pad.MaskEdit1);
+        Click(pad.Btn_Cancel);
+    }));
     EXPECT_FALSE(watchdog.fired());
 }
 
