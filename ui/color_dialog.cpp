@@ -30,6 +30,9 @@ constexpr int kClientHeight = 349;
 constexpr QRgb kColorCellLine = 0xFFC0C0C0;
 // The lines between fixed cells (header and labels).
 constexpr QRgb kFixedCellLine = 0xFF000000;
+// The contrast the outline of the current cell needs against the swatch it frames (WCAG's
+// non-text contrast).
+constexpr double kFocusContrast = 3.0;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& caption)
 {
@@ -434,7 +437,12 @@ void TGradationSet::Stg_ColorSetDrawCell(
         // A 2-pixel pen centred on the path from the cell's second pixel to its last one: the
         // outline covers the second and third pixel at the top and left and the last pixel (and
         // the grid line beyond it, of the same color) at the bottom and right.
-        QPen outline(QColor::fromRgb(kColorCellLine), 2);
+        // The designed light gray where it stands out from the swatch by WCAG's 3:1 for what
+        // shows the focus; on a light swatch, where the gray would fade into it, black.
+        const QColor designedLine = QColor::fromRgb(kColorCellLine);
+        QPen outline(
+            ContrastRatio(designedLine, fill) >= kFocusContrast ? designedLine : QColor(Qt::black),
+            2);
         outline.setJoinStyle(Qt::MiterJoin);
         canvas.setPen(outline);
         canvas.setBrush(Qt::NoBrush);

@@ -332,6 +332,42 @@ TEST_F(GradationSetTest, GridDrawsSwatchesTilesLinesAndTheSelectionOutline)
     EXPECT_GT(CellRect(1, 20).top(), CellRect(1, 0).bottom());
 }
 
+TEST_F(GradationSetTest, CurrentCellsOutlineStandsOutFromItsSwatchAtThreeToOne)
+{
+    Open();
+    // TColor is 0x00BBGGRR.
+    const struct
+    {
+        const char* name;
+        TColor swatch;
+        TColor outline;
+    } cases[] = {
+        { "dark: the designed gray", Tint(2), kLine },
+        { "blue: the designed gray", 0xFF0000, kLine },
+        { "black: the designed gray", kBlack, kLine },
+        { "white", kWhite, kBlack },
+        { "yellow", kYellow, kBlack },
+        { "red", 0x0000FF, kBlack },
+        { "the line's own gray", 0xC0C0C0, kBlack },
+        { "middle gray", 0x808080, kBlack },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColorSet set = Tints(3);
+        set.colors[1] = c.swatch;
+        Arrange(set, 2);
+        const QImage image = grid->grab().toImage();
+        const QRect cell = CellRect(1, 2);
+        EXPECT_EQ(Pixel(image, cell.center()), c.swatch);
+        for (const QPoint edge : { QPoint(cell.left() + 1, cell.center().y()),
+                 QPoint(cell.center().x(), cell.top() + 2), QPoint(cell.right(), cell.center().y()),
+                 QPoint(cell.center().x(), cell.bottom()) }) {
+            EXPECT_EQ(Pixel(image, edge), c.outline);
+            EXPECT_GE(ContrastRatio(ToQColor(Pixel(image, edge)), ToQColor(c.swatch)), 3.0);
+        }
+    }
+}
+
 TEST_F(GradationSetTest, PreviewBarRunsFromTheFirstColorAtTheTopToTheLastAtTheBottom)
 {
     Open();
