@@ -1,0 +1,185 @@
+#include "ui/ui_services.h"
+
+#include "ui/color_conversion.h"
+#include "ui/language.h"
+#include "ui/paths.h"
+#include "ui/window_placement.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QList>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <array>
+
+namespace orvanta {
+
+namespace {
+
+// A message box over its parent, placed centred on the screen. QDialog puts a box with a parent
+// over that parent once its size is known, in its show event; the box moves on from there.
+class ScreenCentredBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        CentreOnScreen(*this);
+    }
+};
+
+// Texts such as "<SaveColorSetting>\n..." would pass for rich text: every box shows plain text.
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
+{
+    ScreenCentredBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+// Qt's own file dialog reads a typed name that holds `"` as a list of quoted names ("a" "b") and
+// would choose another file than the one typed, even in another folder. Such a name is refused
+// with a message, and the dialog stays open for another. (A dialog of the desktop's own returns
+// names exactly as typed, and has no such line to look at.)
+class FileDialog final : public QFileDialog
+{
+public:
+    explicit FileDialog(QWidget* parent)
+        : QFileDialog(parent)
+    { }
+
+    void accept() override
+    {
+        const auto* typed = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (typed && typed->isVisible() && typed->text().contains(u'"')) {
+            ShowBox(this, QMessageBox::NoIcon,
+                QCoreApplication::translate("QtUiServices", "A file name cannot contain \"."));
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+    // The chosen file as the file system's bytes, taken from its URL, which keeps them exactly.
+    std::optional<std::filesystem::path> chosen() const
+    {
+        const QList<QUrl> urls = selectedUrls();
+        if (urls.isEmpty())
+            return std::nullopt;
+        return LocalPath(urls.constFirst());
+    }
+};
+
+std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode)
+{
+    FileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(
+        mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilter(QtUiServices::tr("Color Setting file (*.dat)"));
+    dialog.setDefaultSuffix(QStringLiteral("dat"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
+}
+
+struct ImageFilter
+{
+    QString filter;
+    QString suffix;
+    imagefile::ImageFormat format;
+};
+
+// In the language of the moment.
+std::array<ImageFilter, 3> ImageFilters()
+{
+    return { {
+        { QtUiServices::tr("PNG image (*.png)"), QStringLiteral("png"),
+            imagefile::ImageFormat::Png },
+        { QtUiServices::tr("BMP image (*.bmp)"), QStringLiteral("bmp"),
+            imagefile::ImageFormat::Bmp },
+        { QtUiServices::tr("PPM image (*.ppm)"), QStringLiteral("ppm"),
+            imagefile::ImageFormat::Ppm },
+    } };
+}
+
+ImageFilter ImageFilterNamed(const QString& filter)
+{
+    const std::array<ImageFilter, 3> filters = ImageFilters();
+    for (const ImageFilter& f : filters) {
+        if (f.filter == filter)
+            return f;
+    }
+    return filters.front();
+}
+
+} // namespace
+
+void QtUiServices::showMessage(QWidget* parent, const QString& text)
+{
+    ShowBox(parent, QMessageBox::NoIcon, text);
+}
+
+void QtUiServices::showError(QWidget* parent, const QString& text)
+{
+    ShowBox(parent, QMessageBox::Critical, text);
+}
+
+std::optional<TColor> QtUiServices::pickColor(QWidget* parent, TColor initial)
+{
+    const QColor picked = QColorDialog::getColor(ToQColor(initial), parent);
+    if (!picked.isValid())
+        return std::nullopt;
+    return ToTColor(picked);
+}
+
+std::optional<std::filesystem::path> QtUiServices::openColorFile(QWidget* parent)
+{
+    return RunFileDialog(parent, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::filesystem::path> QtUiServices::saveColorFile(QWidget* parent)
+{
+    return RunFileDialog(parent, QFileDialog::AcceptSave);
+}
+
+std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* parent)
+{
+    FileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const ImageFilter& f : ImageFilters())
+        filters.append(f.filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(ImageFilters().front().suffix);
+    // Offered without an extension, so that it takes the one of the filter chosen, as does any
+    // name typed without one.
+    //: The file name the image save dialog offers, without its extension.
+    dialog.selectFile(QtUiServices::tr("gradation"));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            dialog.setDefaultSuffix(ImageFilterNamed(filter).suffix);
+        });
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const std::optional<std::filesystem::path> chosen = dialog.chosen();
+    if (!chosen)
+        return std::nullopt;
+    return ImageFileChoice { *chosen, ImageFilterNamed(dialog.selectedNameFilter()).format };
+}
+
+void ServicesMessageSink::report(const MessageKind& kind, const MessageValues& values)
+{
+    services_.showMessage(OpeningWindow(owner_), MessageText(kind, values));
+}
+
+void ServicesMessageSink::show(const std::string& message)
+{
+    services_.showMessage(OpeningWindow(owner_), QString::fromStdString(message));
+}
+
+} // namespace orvanta
