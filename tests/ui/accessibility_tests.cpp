@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -360,7 +361,10 @@ TEST_F(AccessibilityTest, ControlsHiddenInTheLayoutAreNotInTheTree)
         }
         EXPECT_EQ(tree.size(), shown);
     }
+    Tenkey->PrepareEntry(kinds[0].request);
     EXPECT_FALSE(objects(Accessible(Tenkey)).contains(Tenkey->Btn_A));
+    EXPECT_FALSE(objects(Accessible(Tenkey)).contains(Tenkey->Grp_KeyBoard));
+    EXPECT_TRUE(objects(Accessible(Tenkey)).contains(Tenkey->Btn_7));
 
     const QList<QObject*> dialog = objects(Accessible(GradationSet));
     EXPECT_FALSE(dialog.contains(GradationSet->Lbl_ColorCount));
