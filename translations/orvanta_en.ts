@@ -251,47 +251,6 @@
         <translation>Orvanta Colors</translation>
     </message>
     <message>
-        <source>Colors:</source>
-        <extracomment>The number of colors, beside its list; at most 50 pixels wide.</extracomment>
-        <translation>Colors:</translation>
-    </message>
-    <message>
-        <source>Rainbow</source>
-        <extracomment>The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57.</extracomment>
-        <translation>Rainbow</translation>
-    </message>
-    <message>
-        <source>Mono</source>
-        <extracomment>The preset from black to white.</extracomment>
-        <translation>Mono</translation>
-    </message>
-    <message>
-        <source>Insert</source>
-        <extracomment>Inserts a copy of the current color before it.</extracomment>
-        <translation>Insert</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <extracomment>Deletes the current color.</extracomment>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>Save…</source>
-        <translation>Save…</translation>
-    </message>
-    <message>
-        <source>Open…</source>
-        <translation>Open…</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>Number</source>
         <extracomment>The grid&apos;s header: the colors&apos; numbers (a column 64 pixels wide), then the colors (49).</extracomment>
         <translation>Number</translation>
@@ -329,6 +288,51 @@
     <message>
         <source>Double-click a color or press Return, Space or F2 on it to change it.</source>
         <translation>Double-click a color or press Return, Space or F2 on it to change it.</translation>
+    </message>
+    <message>
+        <source>Co&amp;lors:</source>
+        <extracomment>The number of colors, beside its list; at most 50 pixels wide. &amp; marks the letter of Alt+L, which goes to the list.</extracomment>
+        <translation>Co&amp;lors:</translation>
+    </message>
+    <message>
+        <source>&amp;Rainbow</source>
+        <extracomment>The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57. &amp; marks the letter of Alt+R, which presses it: keep it on R, or leave it out where the caption has no R (the button keeps its key).</extracomment>
+        <translation>&amp;Rainbow</translation>
+    </message>
+    <message>
+        <source>&amp;Mono</source>
+        <extracomment>The preset from black to white. &amp; marks the letter of Alt+M.</extracomment>
+        <translation>&amp;Mono</translation>
+    </message>
+    <message>
+        <source>&amp;Insert</source>
+        <extracomment>Inserts a copy of the current color before it. &amp; marks the letter of Alt+I.</extracomment>
+        <translation>&amp;Insert</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <extracomment>Deletes the current color. &amp; marks the letter of Alt+D.</extracomment>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>&amp;Save…</source>
+        <extracomment>&amp; marks the letter of Alt+S.</extracomment>
+        <translation>&amp;Save…</translation>
+    </message>
+    <message>
+        <source>O&amp;pen…</source>
+        <extracomment>&amp; marks the letter of Alt+P.</extracomment>
+        <translation>O&amp;pen…</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <extracomment>&amp; marks the letter of Alt+O.</extracomment>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <extracomment>&amp; marks the letter of Alt+C.</extracomment>
+        <translation>&amp;Cancel</translation>
     </message>
 </context>
 <context>
@@ -461,10 +465,11 @@
         <translation>%1, %2 to %3</translation>
     </message>
     <message numerus="yes">
-        <source>At most %n character(s). Enter confirms, Escape cancels.</source>
+        <source>At most %n character(s). Enter confirms, Escape cancels, Space presses the focused key.</source>
+        <extracomment>The display&apos;s description for assistive technology: the digit limit and the keys.</extracomment>
         <translation>
-            <numerusform>At most %n character. Enter confirms, Escape cancels.</numerusform>
-            <numerusform>At most %n characters. Enter confirms, Escape cancels.</numerusform>
+            <numerusform>At most %n character. Enter confirms, Escape cancels, Space presses the focused key.</numerusform>
+            <numerusform>At most %n characters. Enter confirms, Escape cancels, Space presses the focused key.</numerusform>
         </translation>
     </message>
 </context>

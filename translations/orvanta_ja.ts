@@ -253,47 +253,6 @@
         <translation>Orvanta設定</translation>
     </message>
     <message>
-        <source>Colors:</source>
-        <extracomment>The number of colors, beside its list; at most 50 pixels wide.</extracomment>
-        <translation>色設定数:</translation>
-    </message>
-    <message>
-        <source>Rainbow</source>
-        <extracomment>The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57.</extracomment>
-        <translation>虹色</translation>
-    </message>
-    <message>
-        <source>Mono</source>
-        <extracomment>The preset from black to white.</extracomment>
-        <translation>ﾓﾉｸﾛ</translation>
-    </message>
-    <message>
-        <source>Insert</source>
-        <extracomment>Inserts a copy of the current color before it.</extracomment>
-        <translation>色挿入</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <extracomment>Deletes the current color.</extracomment>
-        <translation>色削除</translation>
-    </message>
-    <message>
-        <source>Save…</source>
-        <translation>保存</translation>
-    </message>
-    <message>
-        <source>Open…</source>
-        <translation>読出</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>ｷｬﾝｾﾙ</translation>
-    </message>
-    <message>
         <source>Number</source>
         <extracomment>The grid&apos;s header: the colors&apos; numbers (a column 64 pixels wide), then the colors (49).</extracomment>
         <translation>色No</translation>
@@ -331,6 +290,51 @@
     <message>
         <source>Double-click a color or press Return, Space or F2 on it to change it.</source>
         <translation>色をﾀﾞﾌﾞﾙｸﾘｯｸするか、Return・Space・F2 を押すと変更できます。</translation>
+    </message>
+    <message>
+        <source>Co&amp;lors:</source>
+        <extracomment>The number of colors, beside its list; at most 50 pixels wide. &amp; marks the letter of Alt+L, which goes to the list.</extracomment>
+        <translation>色設定数:</translation>
+    </message>
+    <message>
+        <source>&amp;Rainbow</source>
+        <extracomment>The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57. &amp; marks the letter of Alt+R, which presses it: keep it on R, or leave it out where the caption has no R (the button keeps its key).</extracomment>
+        <translation>虹色</translation>
+    </message>
+    <message>
+        <source>&amp;Mono</source>
+        <extracomment>The preset from black to white. &amp; marks the letter of Alt+M.</extracomment>
+        <translation>ﾓﾉｸﾛ</translation>
+    </message>
+    <message>
+        <source>&amp;Insert</source>
+        <extracomment>Inserts a copy of the current color before it. &amp; marks the letter of Alt+I.</extracomment>
+        <translation>色挿入</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <extracomment>Deletes the current color. &amp; marks the letter of Alt+D.</extracomment>
+        <translation>色削除</translation>
+    </message>
+    <message>
+        <source>&amp;Save…</source>
+        <extracomment>&amp; marks the letter of Alt+S.</extracomment>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>O&amp;pen…</source>
+        <extracomment>&amp; marks the letter of Alt+P.</extracomment>
+        <translation>読出</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <extracomment>&amp; marks the letter of Alt+O.</extracomment>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <extracomment>&amp; marks the letter of Alt+C.</extracomment>
+        <translation>ｷｬﾝｾﾙ</translation>
     </message>
 </context>
 <context>
@@ -463,9 +467,10 @@
         <translation>%1、%2 ～ %3</translation>
     </message>
     <message numerus="yes">
-        <source>At most %n character(s). Enter confirms, Escape cancels.</source>
+        <source>At most %n character(s). Enter confirms, Escape cancels, Space presses the focused key.</source>
+        <extracomment>The display&apos;s description for assistive technology: the digit limit and the keys.</extracomment>
         <translation>
-            <numerusform>%n桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。</numerusform>
+            <numerusform>%n桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。</numerusform>
         </translation>
     </message>
 </context>

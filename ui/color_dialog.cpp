@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -33,6 +34,9 @@ constexpr int kClientHeight = 349;
 constexpr QRgb kColorCellLine = 0xFFC0C0C0;
 // The lines between fixed cells (header and labels).
 constexpr QRgb kFixedCellLine = 0xFF000000;
+// The contrast the outline of the current cell needs against the swatch it frames (WCAG's
+// non-text contrast).
+constexpr double kFocusContrast = 3.0;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& caption)
 {
@@ -146,8 +150,9 @@ TGradationSet::TGradationSet(
     // Captions and buttons have fixed boxes: a translation must fit the width each comment
     // gives, at the dialog's 12-pixel face.
     Label1 = Make<QLabel>(this, "Label1", { 60, 10, 50, 12 },
-        //: The number of colors, beside its list; at most 50 pixels wide.
-        tr("Colors:"));
+        //: The number of colors, beside its list; at most 50 pixels wide. & marks the letter of
+        //: Alt+L, which goes to the list.
+        tr("Co&lors:"));
     Cmb_ColorCount = Make<QComboBox>(this, "Cmb_ColorCount", { 128, 6, 49, 20 });
     Cmb_ColorCount->setEditable(false);
 
@@ -178,23 +183,33 @@ TGradationSet::TGradationSet(
     columns->viewport()->installEventFilter(this);
 
     Btn_Colormap = MakeButton(this, "Btn_Colormap", { 56, 228, 65, 21 },
-        //: The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57.
-        tr("Rainbow"));
+        //: The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57. & marks
+        //: the letter of Alt+R, which presses it: keep it on R, or leave it out where the caption
+        //: has no R (the button keeps its key).
+        tr("&Rainbow"));
     Btn_Mono = MakeButton(this, "Btn_Mono", { 128, 228, 65, 21 },
-        //: The preset from black to white.
-        tr("Mono"));
+        //: The preset from black to white. & marks the letter of Alt+M.
+        tr("&Mono"));
     Btn_Insert = MakeButton(this, "Btn_Insert", { 56, 256, 65, 21 },
-        //: Inserts a copy of the current color before it.
-        tr("Insert"));
+        //: Inserts a copy of the current color before it. & marks the letter of Alt+I.
+        tr("&Insert"));
     Btn_Delete = MakeButton(this, "Btn_Delete", { 128, 256, 65, 21 },
-        //: Deletes the current color.
-        tr("Delete"));
-    Btn_Save = MakeButton(this, "Btn_Save", { 56, 284, 65, 21 }, tr("Save…"));
-    Btn_Load = MakeButton(this, "Btn_Load", { 128, 284, 65, 21 }, tr("Open…"));
+        //: Deletes the current color. & marks the letter of Alt+D.
+        tr("&Delete"));
+    Btn_Save = MakeButton(this, "Btn_Save", { 56, 284, 65, 21 },
+        //: & marks the letter of Alt+S.
+        tr("&Save…"));
+    Btn_Load = MakeButton(this, "Btn_Load", { 128, 284, 65, 21 },
+        //: & marks the letter of Alt+P.
+        tr("O&pen…"));
     Bevel1 = Make<Bevel>(
         this, "Bevel1", { 8, 312, 185, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
-    Btn_OK = MakeButton(this, "Btn_OK", { 8, 320, 57, 21 }, tr("OK"));
-    Btn_Cancel = MakeButton(this, "Btn_Cancel", { 136, 320, 57, 21 }, tr("Cancel"));
+    Btn_OK = MakeButton(this, "Btn_OK", { 8, 320, 57, 21 },
+        //: & marks the letter of Alt+O.
+        tr("&OK"));
+    Btn_Cancel = MakeButton(this, "Btn_Cancel", { 136, 320, 57, 21 },
+        //: & marks the letter of Alt+C.
+        tr("&Cancel"));
 
     Lbl_ColorCount =
         Make<ValueLabel>(this, "Lbl_ColorCount", { 74, 321, 29, 13 }, QStringLiteral("7"), 0);
@@ -294,6 +309,38 @@ void TGradationSet::WriteGridTexts()
 void TGradationSet::setUpNames()
 {
     Label1->setBuddy(Cmb_ColorCount);
+    // Alt and a letter press each button, as a caption's mnemonic does. A caption that marks
+    // none (the designed Japanese ones) keeps its text exactly: the button takes the key all the
+    // same, and its tool tip, which assistive technology reads as its description, names it.
+    const struct
+    {
+        QAbstractButton* button;
+        Qt::Key letter;
+    } buttons[] = {
+        { Btn_Colormap, Qt::Key_R },
+        { Btn_Mono, Qt::Key_M },
+        { Btn_Insert, Qt::Key_I },
+        { Btn_Delete, Qt::Key_D },
+        { Btn_Save, Qt::Key_S },
+        { Btn_Load, Qt::Key_P },
+        { Btn_OK, Qt::Key_O },
+        { Btn_Cancel, Qt::Key_C },
+    };
+    for (const auto& b : buttons) {
+        if (!QKeySequence::mnemonic(b.button->text()).isEmpty())
+            continue;
+        const QKeySequence key(Qt::ALT | b.letter);
+        b.button->setShortcut(key);
+        b.button->setToolTip(key.toString(QKeySequence::NativeText));
+    }
+    // The count list's caption the same way: Alt+L goes to the list.
+    if (QKeySequence::mnemonic(Label1->text()).isEmpty()) {
+        const QKeySequence key(Qt::ALT | Qt::Key_L);
+        auto* toList = new QShortcut(key, this);
+        connect(toList, &QShortcut::activated, Cmb_ColorCount,
+            [this] { Cmb_ColorCount->setFocus(Qt::ShortcutFocusReason); });
+        Cmb_ColorCount->setToolTip(key.toString(QKeySequence::NativeText));
+    }
     // Names and descriptions for assistive technology.
     Img_ColorBar->setAccessibleName(tr("Preview"));
     Img_ColorBar->setAccessibleDescription(
@@ -394,7 +441,12 @@ void TGradationSet::Stg_ColorSetDrawCell(
         // A 2-pixel pen centred on the path from the cell's second pixel to its last one: the
         // outline covers the second and third pixel at the top and left and the last pixel (and
         // the grid line beyond it, of the same color) at the bottom and right.
-        QPen outline(QColor::fromRgb(kColorCellLine), 2);
+        // The designed light gray where it stands out from the swatch by WCAG's 3:1 for what
+        // shows the focus; on a light swatch, where the gray would fade into it, black.
+        const QColor designedLine = QColor::fromRgb(kColorCellLine);
+        QPen outline(
+            ContrastRatio(designedLine, fill) >= kFocusContrast ? designedLine : QColor(Qt::black),
+            2);
         outline.setJoinStyle(Qt::MiterJoin);
         canvas.setPen(outline);
         canvas.setBrush(Qt::NoBrush);
@@ -469,6 +521,7 @@ void TGradationSet::Btn_SaveClick()
         ShowColorSet();
     }
     const std::optional<std::filesystem::path> path = services_.saveColorFile(this);
+    regainActivation(*Btn_Save);
     if (!path)
         return;
     if (SaveColorSetting(*path, Working.colors.data(), Working.count) == 1)
@@ -478,6 +531,7 @@ void TGradationSet::Btn_SaveClick()
 void TGradationSet::Btn_LoadClick()
 {
     const std::optional<std::filesystem::path> path = services_.openColorFile(this);
+    regainActivation(*Btn_Load);
     if (!path)
         return;
     const int result = LoadColorSetting(*path);
@@ -489,6 +543,19 @@ void TGradationSet::Btn_LoadClick()
     }
     // After a read error the working copy holds the rainbow preset the reader applied.
     ShowColorSet();
+}
+
+void TGradationSet::regainActivation(QWidget& focus)
+{
+    // A file dialog that returns without a box after it leaves the dialog inactive on X11 (Qt
+    // does not hand the activation back): no focus frame, no focus events, keys going nowhere
+    // to be seen. The dialog takes it back, its focus where it was (the button that opened the
+    // file dialog).
+    if (!isVisible() || isActiveWindow())
+        return;
+    focus.setFocus(Qt::ActiveWindowFocusReason);
+    raise();
+    activateWindow();
 }
 
 void TGradationSet::Btn_OKClick()

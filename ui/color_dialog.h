@@ -147,6 +147,9 @@ private:
     void WriteGridTexts();
     // The number in the count list's text, or 2 when it shows none.
     int ListedCount() const;
+    // Makes the dialog the active window again after a file dialog, when it is shown, with the
+    // focus on `focus` (the button that opened the file dialog).
+    void regainActivation(QWidget& focus);
 
     UiServices& services_;
     ServicesMessageSink messages_;

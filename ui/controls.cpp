@@ -53,6 +53,9 @@ ValueLabel::ValueLabel(const QString& text, int tag, QWidget* parent)
 
 void ValueLabel::activate()
 {
+    // As a caption's key gives its buddy the focus: the keyboard is on this value now, and it is
+    // the value the focus comes back to, with its new text, when its keypad closes.
+    setFocus(Qt::ShortcutFocusReason);
     emit doubleClicked();
 }
 
@@ -149,6 +152,51 @@ void ColorGrid::keyPressEvent(QKeyEvent* event)
     QTableWidget::keyPressEvent(event);
 }
 
+void ColorGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableWidget::focusInEvent(event);
+    // Qt announces the grid itself once the focus has come in; the cell the focus is on follows.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                announceCell(QAccessible::Focus, currentIndex());
+        },
+        Qt::QueuedConnection);
+}
+
+void ColorGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // QAbstractItemView's part only: QTableView's would announce the cell by its own count.
+    QAbstractItemView::currentChanged(current, previous);
+    // The current cell moves with the rows the dialog writes, too; the focus is announced only
+    // where it is.
+    if (hasFocus())
+        announceCell(QAccessible::Focus, current);
+}
+
+void ColorGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    // As Qt announces a selection: its first cell added, its first cell removed.
+    announceCell(QAccessible::SelectionAdd, selected.indexes().value(0));
+    announceCell(QAccessible::SelectionRemove, deselected.indexes().value(0));
+}
+
+void ColorGrid::announceCell(QAccessible::Event event, const QModelIndex& index)
+{
+    if (!QAccessible::isActive() || !index.isValid())
+        return;
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* table = grid ? grid->tableInterface() : nullptr;
+    QAccessibleInterface* cell = table ? table->cellAt(index.row(), index.column()) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent announcement(this, event);
+    announcement.setChild(grid->indexOfChild(cell));
+    QAccessible::updateAccessibility(&announcement);
+}
+
 Bevel::Bevel(Shape shape, Style style, QWidget* parent)
     : QWidget(parent)
     , shape_(shape)
@@ -200,10 +248,11 @@ class TextReadability final : public QObject
 public:
     TextReadability(QWidget& widget, QPalette::ColorGroup group, QPalette::ColorRole text,
         QPalette::ColorRole background, const QColor& designed,
-        const QList<QPalette::ColorRole>& alternatives)
+        const QList<QPalette::ColorRole>& alternatives, QPalette::ColorGroup appliedTo)
         : QObject(&widget)
         , widget_(widget)
         , group_(group)
+        , appliedTo_(appliedTo == QPalette::NColorGroups ? group : appliedTo)
         , text_(text)
         , background_(background)
         , designed_(designed)
@@ -236,13 +285,14 @@ private:
         }
         // Only this role is the widget's own: every other one still follows the desktop.
         QPalette own;
-        own.setColor(group_, text_,
+        own.setColor(appliedTo_, text_,
             ReadableTextColor(designed_, inherited.color(measured, background_), candidates));
         widget_.setPalette(own);
     }
 
     QWidget& widget_;
     QPalette::ColorGroup group_;
+    QPalette::ColorGroup appliedTo_;
     QPalette::ColorRole text_;
     QPalette::ColorRole background_;
     QColor designed_;
@@ -280,9 +330,9 @@ QColor ReadableTextColor(
 
 void KeepTextReadable(QWidget& widget, QPalette::ColorGroup group, QPalette::ColorRole text,
     QPalette::ColorRole background, const QColor& designed,
-    const QList<QPalette::ColorRole>& alternatives)
+    const QList<QPalette::ColorRole>& alternatives, QPalette::ColorGroup appliedTo)
 {
-    new TextReadability(widget, group, text, background, designed, alternatives);
+    new TextReadability(widget, group, text, background, designed, alternatives, appliedTo);
 }
 
 } // namespace orvanta

@@ -4,6 +4,7 @@
 // How assistive technology sees them is in ui/accessibility.h.
 #pragma once
 
+#include <QAccessible>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
@@ -63,7 +64,8 @@ public:
 
     int Tag;
 
-    // What a double click does, for the keyboard and for assistive technology: reports
+    // What a double click does, for the keyboard and for assistive technology: takes the focus
+    // (so that the value's new text is announced when its keypad has closed) and reports
     // doubleClicked.
     void activate();
 
@@ -95,6 +97,10 @@ private:
 // The color grid of the color settings dialog: a table of two columns, the row labels and the
 // colors, whose current color cell the user opens with Return, Enter, Space or F2 (the dialog
 // handles the double click itself). Opening is only reported; what it does is the dialog's.
+//
+// Assistive technology hears of the current cell and the selection with the cells numbered as
+// the grid's accessible interface numbers them (ui/accessibility.h): Qt's table view would count
+// a column for its row header, which the grid hides, and name the wrong cell.
 class ColorGrid : public QTableWidget
 {
     Q_OBJECT
@@ -112,6 +118,14 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(
+        const QItemSelection& selected, const QItemSelection& deselected) override;
+
+private:
+    // Tells assistive technology of `event` on the cell at `index` (nothing for an invalid one).
+    void announceCell(QAccessible::Event event, const QModelIndex& index);
 };
 
 // A bevel: a lowered line along its top edge, or a frame around its whole rectangle.
@@ -147,8 +161,11 @@ QColor ReadableTextColor(
 // designed pixels on light palettes), else the palette's own `alternatives`, taken from the
 // palette the widget inherits, in `group` and then in the active group. Applied now and again
 // whenever the widget's palette changes (a dark desktop theme, QApplication::setPalette).
+// `appliedTo` is the group the color is given to: `group` unless said otherwise (QPalette::All
+// for a widget that shows every state in the look of one group).
 void KeepTextReadable(QWidget& widget, QPalette::ColorGroup group, QPalette::ColorRole text,
     QPalette::ColorRole background, const QColor& designed,
-    const QList<QPalette::ColorRole>& alternatives);
+    const QList<QPalette::ColorRole>& alternatives,
+    QPalette::ColorGroup appliedTo = QPalette::NColorGroups);
 
 } // namespace orvanta

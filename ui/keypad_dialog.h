@@ -49,7 +49,7 @@ public:
     explicit TTenkey(UiServices& services, QWidget* parent = nullptr);
 
     // ---- Controls, named as their handlers and the tests know them ----
-    QLineEdit* MaskEdit1; // the display line
+    QLineEdit* MaskEdit1; // the display line: read-only, the focus when the dialog opens
     QLabel* Label8;
     QLabel* Lbl_Digit;
     QGroupBox* GroupBox2;
@@ -162,6 +162,8 @@ private:
     // Names the display line after what is entered and the request's limits.
     void describeRequest(const QString& valueName, const TENKEY& descriptor);
     void ShowEditorState();
+    // Whether the display drops `event`: it takes no input of its own (the dialog's keys excepted).
+    bool displayIgnores(QEvent& event);
     void paintLatch(QFrame& shape, bool on);
     std::array<QPushButton*, 10> digitKeys() const;
     std::array<QPushButton*, 6> hexKeys() const;

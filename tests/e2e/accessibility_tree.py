@@ -54,8 +54,8 @@ MAIN_CONTROLS = [
 KEYPAD = ('dialog', 'Data Input')
 KEYPAD_CONTROLS = [
     ('text', say('幅、10 ～ 1000', 'Width, 10 to 1000'),
-     say('4桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。',
-         'At most 4 characters. Enter confirms, Escape cancels.'), [], None),
+     say('4桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。',
+         'At most 4 characters. Enter confirms, Escape cancels, Space presses the focused key.'), [], None),
     ('push button', say('ｷｬﾝｾﾙ', 'Cancel'), None, ['Press', 'SetFocus'], None),
     ('push button', say('ｸﾘｱ', 'Clear'), None, ['Press', 'SetFocus'], None),
     ('push button', say('確定', 'Enter'), None, ['Press', 'SetFocus'], None),

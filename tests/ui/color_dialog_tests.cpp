@@ -4,17 +4,20 @@
 
 #include "ui/controls.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace orvanta::test {
 namespace {
@@ -327,6 +330,42 @@ TEST_F(GradationSetTest, GridDrawsSwatchesTilesLinesAndTheSelectionOutline)
     }
     EXPECT_EQ(Pixel(scrolled, CellRect(1, 20).center()), Tint(19));
     EXPECT_GT(CellRect(1, 20).top(), CellRect(1, 0).bottom());
+}
+
+TEST_F(GradationSetTest, CurrentCellsOutlineStandsOutFromItsSwatchAtThreeToOne)
+{
+    Open();
+    // TColor is 0x00BBGGRR.
+    const struct
+    {
+        const char* name;
+        TColor swatch;
+        TColor outline;
+    } cases[] = {
+        { "dark: the designed gray", Tint(2), kLine },
+        { "blue: the designed gray", 0xFF0000, kLine },
+        { "black: the designed gray", kBlack, kLine },
+        { "white", kWhite, kBlack },
+        { "yellow", kYellow, kBlack },
+        { "red", 0x0000FF, kBlack },
+        { "the line's own gray", 0xC0C0C0, kBlack },
+        { "middle gray", 0x808080, kBlack },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColorSet set = Tints(3);
+        set.colors[1] = c.swatch;
+        Arrange(set, 2);
+        const QImage image = grid->grab().toImage();
+        const QRect cell = CellRect(1, 2);
+        EXPECT_EQ(Pixel(image, cell.center()), c.swatch);
+        for (const QPoint edge : { QPoint(cell.left() + 1, cell.center().y()),
+                 QPoint(cell.center().x(), cell.top() + 2), QPoint(cell.right(), cell.center().y()),
+                 QPoint(cell.center().x(), cell.bottom()) }) {
+            EXPECT_EQ(Pixel(image, edge), c.outline);
+            EXPECT_GE(ContrastRatio(ToQColor(Pixel(image, edge)), ToQColor(c.swatch)), 3.0);
+        }
+    }
 }
 
 TEST_F(GradationSetTest, PreviewBarRunsFromTheFirstColorAtTheTopToTheLastAtTheBottom)
@@ -664,6 +703,80 @@ TEST_F(GradationSetTest, LoadCommitsAtOnceAndFailedLoadsCommitNothing)
         EXPECT_EQ(InUse(dialog->Committed), InUse(committed));
         ExpectShowsWorkingCopy(QString::fromUtf8(c.listText));
         EXPECT_EQ(dialog->CurrentRow(), 3);
+    }
+}
+
+TEST_F(GradationSetTest, AltAndALetterPressEachButtonWhateverTheCaption)
+{
+    Open();
+    QApplication::setActiveWindow(dialog);
+    const struct
+    {
+        QPushButton* button;
+        Qt::Key letter;
+    } keys[] = {
+        { dialog->Btn_Colormap, Qt::Key_R },
+        { dialog->Btn_Mono, Qt::Key_M },
+        { dialog->Btn_Insert, Qt::Key_I },
+        { dialog->Btn_Delete, Qt::Key_D },
+        { dialog->Btn_Save, Qt::Key_S },
+        { dialog->Btn_Load, Qt::Key_P },
+        { dialog->Btn_OK, Qt::Key_O },
+        { dialog->Btn_Cancel, Qt::Key_C },
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.button->objectName().toStdString());
+        const QKeySequence key(Qt::ALT | k.letter);
+        EXPECT_EQ(k.button->shortcut(), key);
+        // A caption that shows no letter names the key in its tool tip (the description
+        // assistive technology reads).
+        if (QKeySequence::mnemonic(k.button->text()).isEmpty()) {
+            EXPECT_EQ(k.button->toolTip(), key.toString(QKeySequence::NativeText));
+        }
+        if (!dialog->isVisible())
+            Open();
+        QApplication::setActiveWindow(dialog);
+        QSignalSpy clicked(k.button, &QAbstractButton::clicked);
+        QTest::keyClick(dialog->Stg_ColorSet, k.letter, Qt::AltModifier);
+        EXPECT_TRUE(clicked.count() == 1 || clicked.wait());
+    }
+    Open();
+    QApplication::setActiveWindow(dialog);
+    QTest::keyClick(dialog->Stg_ColorSet, Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(dialog->focusWidget(), dialog->Cmb_ColorCount);
+}
+
+TEST_F(GradationSetTest, AfterAFileDialogTheDialogIsActiveAgainOnItsButton)
+{
+    // A file dialog that leaves another window active when it returns, as Qt's does on X11.
+    QWidget elsewhere;
+    services().onFileDialog = [&] {
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+    };
+    folder.write("good.dat", ColorFile(3, InUse(Tints(3))));
+    Open();
+    QApplication::setActiveWindow(dialog);
+    const struct
+    {
+        const char* name;
+        QPushButton* button;
+        std::optional<std::filesystem::path> answer;
+    } cases[] = {
+        { "a file loaded", dialog->Btn_Load, folder.file("good.dat") },
+        { "the open dialog cancelled", dialog->Btn_Load, std::nullopt },
+        { "the save dialog cancelled", dialog->Btn_Save, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services().openAnswers = { c.answer };
+        services().saveAnswers = { c.answer };
+        Click(c.button);
+        QCoreApplication::processEvents(); // the window system's answer to the activation
+        EXPECT_EQ(QApplication::activeWindow(), dialog);
+        EXPECT_EQ(QApplication::focusWidget(), c.button);
+        elsewhere.hide();
+        QApplication::setActiveWindow(dialog);
     }
 }
 

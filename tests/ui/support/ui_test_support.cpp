@@ -50,6 +50,8 @@ std::optional<std::filesystem::path> FakeUiServices::openColorFile(QWidget* pare
 {
     parents.push_back(parent);
     ++openRequests;
+    if (onFileDialog)
+        onFileDialog();
     return NextAnswer(openAnswers);
 }
 
@@ -57,6 +59,8 @@ std::optional<std::filesystem::path> FakeUiServices::saveColorFile(QWidget* pare
 {
     parents.push_back(parent);
     ++saveRequests;
+    if (onFileDialog)
+        onFileDialog();
     return NextAnswer(saveAnswers);
 }
 

@@ -57,6 +57,8 @@ public:
     std::deque<std::optional<std::filesystem::path>> saveAnswers;
     int openRequests = 0;
     int saveRequests = 0;
+    // Run while the color file dialogs are up, before they answer.
+    std::function<void()> onFileDialog;
     std::deque<std::optional<ImageFileChoice>> imageSaveAnswers;
     int imageSaveRequests = 0;
     // The parent of every face opened, in order (whatever its kind).
