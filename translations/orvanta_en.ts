@@ -59,6 +59,24 @@
 %1
 %2</translation>
     </message>
+    <message>
+        <source>The GIMP palette holds fewer than 2 colors (%2), so it cannot be used:
+%1</source>
+        <translation>The GIMP palette holds fewer than 2 colors (%2), so it cannot be used:
+%1</translation>
+    </message>
+    <message>
+        <source>The GIMP palette holds more than 20 colors: only the first 20 were taken.
+%1</source>
+        <translation>The GIMP palette holds more than 20 colors: only the first 20 were taken.
+%1</translation>
+    </message>
+    <message>
+        <source>Line %2 of the GIMP palette cannot be read:
+%1</source>
+        <translation>Line %2 of the GIMP palette cannot be read:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>QtUiServices</name>

@@ -60,6 +60,27 @@
  -&gt; %1
 %2</translation>
     </message>
+    <message>
+        <source>The GIMP palette holds fewer than 2 colors (%2), so it cannot be used:
+%1</source>
+        <translation>&lt;LoadColorSetting&gt;
+GIMPﾊﾟﾚｯﾄの色が2色未満(%2色)です。
+ -&gt; %1</translation>
+    </message>
+    <message>
+        <source>The GIMP palette holds more than 20 colors: only the first 20 were taken.
+%1</source>
+        <translation>&lt;LoadColorSetting&gt;
+GIMPﾊﾟﾚｯﾄの色が20色を超えています。最初の20色を読み込みました。
+ -&gt; %1</translation>
+    </message>
+    <message>
+        <source>Line %2 of the GIMP palette cannot be read:
+%1</source>
+        <translation>&lt;LoadColorSetting&gt;
+GIMPﾊﾟﾚｯﾄの%2行目の読み込みｴﾗｰが発生しました。
+ -&gt; %1</translation>
+    </message>
 </context>
 <context>
     <name>QtUiServices</name>
