@@ -217,6 +217,11 @@ bool StartsGimpPalette(std::string_view bytes)
     return bytes.starts_with(kPaletteMagic);
 }
 
+bool StartsColorFile(std::string_view bytes)
+{
+    return bytes.starts_with("ColorCount:") || StartsGimpPalette(bytes);
+}
+
 std::string FormatGimpPalette(const TColor* colors, int count, const std::string& name)
 {
     std::string text = "GIMP Palette\nName: " + OneLine(name) + "\nColumns: 0\n#\n";

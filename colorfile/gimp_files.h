@@ -56,6 +56,9 @@ ColorFileFormat ColorFileFormatOf(const std::filesystem::path& fileName);
 
 // Whether `bytes` (the start of a file) begin a GIMP palette.
 bool StartsGimpPalette(std::string_view bytes);
+// Whether they begin a color setting file as the writer writes it ("ColorCount:") or a GIMP
+// palette: what a file that the windows take as a color file without asking starts with.
+bool StartsColorFile(std::string_view bytes);
 
 // The file's text for the first `count` colors of `colors` (2 to 20); `name` its Name: line (line
 // breaks become blanks).

@@ -105,6 +105,14 @@
         <source>A file name cannot contain &quot;.</source>
         <translation>A file name cannot contain &quot;.</translation>
     </message>
+    <message>
+        <source>GIMP palette (*.gpl)</source>
+        <translation>GIMP palette (*.gpl)</translation>
+    </message>
+    <message>
+        <source>GIMP gradient (*.ggr)</source>
+        <translation>GIMP gradient (*.ggr)</translation>
+    </message>
 </context>
 <context>
     <name>RunOrvanta</name>
@@ -259,6 +267,22 @@
         <source>The gradation image was saved to the file:
 %1</source>
         <translation>The gradation image was saved to the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Recent color files</source>
+        <extracomment>A submenu: the color files opened or saved lately, most recent first.</extracomment>
+        <translation>Recent color files</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <extracomment>The recent color files&apos; only item while there are none.</extracomment>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>The color file is gone, so it was taken off the recent color files:
+%1</source>
+        <translation>The color file is gone, so it was taken off the recent color files:
 %1</translation>
     </message>
 </context>

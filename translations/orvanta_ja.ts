@@ -109,6 +109,14 @@ GIMPﾊﾟﾚｯﾄの%2行目の読み込みｴﾗｰが発生しました。
         <source>A file name cannot contain &quot;.</source>
         <translation>ﾌｧｲﾙ名に &quot; は使えません。</translation>
     </message>
+    <message>
+        <source>GIMP palette (*.gpl)</source>
+        <translation>GIMP palette (*.gpl)</translation>
+    </message>
+    <message>
+        <source>GIMP gradient (*.ggr)</source>
+        <translation>GIMP gradient (*.ggr)</translation>
+    </message>
 </context>
 <context>
     <name>RunOrvanta</name>
@@ -265,6 +273,22 @@ GIMPﾊﾟﾚｯﾄの%2行目の読み込みｴﾗｰが発生しました。
         <source>%1 × %2 pixels, direction: %3, colors: %4</source>
         <extracomment>The picture&apos;s description for assistive technology: its width and height, the name of its direction mode, the number of colors.</extracomment>
         <translation>%1 × %2 ﾋﾟｸｾﾙ、方向: %3、色数: %4</translation>
+    </message>
+    <message>
+        <source>Recent color files</source>
+        <extracomment>A submenu: the color files opened or saved lately, most recent first.</extracomment>
+        <translation>最近使った色設定ﾌｧｲﾙ</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <extracomment>The recent color files&apos; only item while there are none.</extracomment>
+        <translation>(なし)</translation>
+    </message>
+    <message>
+        <source>The color file is gone, so it was taken off the recent color files:
+%1</source>
+        <translation>色設定ﾌｧｲﾙが見つからないため、最近使ったﾌｧｲﾙから外しました。
+ -&gt; %1</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "entry/number_text.h"
 #include "entry/value_entries.h"
 #include "ui/color_dialog.h"
+#include "ui/color_files.h"
 #include "ui/controls.h"
 #include "ui/keypad_dialog.h"
 #include "ui/temporary_files.h"
@@ -15,6 +16,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
@@ -152,6 +155,11 @@ TForm1::TForm1(UiServices& services)
     Mni_Copy = Pmn_Image->addAction(tr("Copy"));
     //: Puts the orvanta-render command that makes the image on the clipboard.
     Mni_CopyCommand = Pmn_Image->addAction(tr("Copy Command"));
+    Pmn_Image->addSeparator();
+    //: A submenu: the color files opened or saved lately, most recent first.
+    Mnu_Recent = Pmn_Image->addMenu(tr("Recent color files"));
+    Mnu_Recent->setObjectName(QStringLiteral("Mnu_Recent"));
+    setAcceptDrops(true);
     Img_ColorBar->installEventFilter(this);
     // The direction list keeps the context menu events it gets (meant for an editable list):
     // the menu key is caught before it.
@@ -168,6 +176,7 @@ TForm1::TForm1(UiServices& services)
     connect(Mni_Copy, &QAction::triggered, this, guarded([this] { Btn_CopyClick(); }));
     connect(
         Mni_CopyCommand, &QAction::triggered, this, guarded([this] { Mni_CopyCommandClick(); }));
+    connect(Mnu_Recent, &QMenu::aboutToShow, this, guarded([this] { Mnu_RecentShow(); }));
     for (ValueLabel* label : { Lbl_Width, Lbl_Height, Lbl_Cycle, Lbl_Offset })
         connect(label, &ValueLabel::doubleClicked, this,
             guarded([this, label] { Lbl_DataDblClick(*label); }));
@@ -333,6 +342,70 @@ void TForm1::Mni_SaveImageClick()
     // Names the file, so that the user sees where the picture went.
     services_.showMessage(
         this, tr("The gradation image was saved to the file:\n%1").arg(DisplayName(choice->path)));
+}
+
+void TForm1::OpenColorFile(const std::filesystem::path& fileName)
+{
+    if (GradationSet->OpenColorFile(fileName))
+        RenderImage(*Img_ColorBar);
+}
+
+void TForm1::Mnu_RecentShow()
+{
+    Mnu_Recent->clear();
+    const std::vector<std::filesystem::path> files = GradationSet->Recent().files();
+    if (files.empty()) {
+        //: The recent color files' only item while there are none.
+        Mnu_Recent->addAction(tr("(none)"))->setEnabled(false);
+        return;
+    }
+    int number = 0;
+    for (const std::filesystem::path& file : files) {
+        // The first nine keyed 1 to 9, the tenth 0; "&" of a name shown as itself.
+        const QString key = ++number < 10 ? QString::number(number) : QStringLiteral("0");
+        QAction* item = Mnu_Recent->addAction(
+            u'&' + key + u' ' + DisplayName(file).replace(u'&', QStringLiteral("&&")));
+        connect(item, &QAction::triggered, this, guarded([this, file] { Mni_RecentClick(file); }));
+    }
+}
+
+void TForm1::Mni_RecentClick(const std::filesystem::path& fileName)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(fileName, error)) {
+        GradationSet->Recent().remove(fileName);
+        services_.showMessage(this,
+            tr("The color file is gone, so it was taken off the recent color files:\n%1")
+                .arg(DisplayName(fileName)));
+        return;
+    }
+    OpenColorFile(fileName);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && DroppedColorFile(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The whole window takes the file: the answer of the drag's entry holds everywhere.
+    event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const std::optional<std::filesystem::path> file =
+        event->mimeData() ? DroppedColorFile(*event->mimeData()) : std::nullopt;
+    if (!file) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    guarded([this, &file] { OpenColorFile(*file); })();
 }
 
 void TForm1::Mni_CopyCommandClick()

@@ -98,14 +98,36 @@ public:
     }
 };
 
-std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode)
+// The color file dialogs: the color setting file first (the default), then GIMP's palettes and,
+// for saving, gradients; a name typed without an extension takes the chosen filter's.
+std::optional<std::filesystem::path> RunFileDialog(
+    QWidget* parent, QFileDialog::AcceptMode mode, const std::filesystem::path& folder)
 {
     FileDialog dialog(parent);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(
-        mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter(QtUiServices::tr("Color Setting file (*.dat)"));
-    dialog.setDefaultSuffix(QStringLiteral("dat"));
+    const bool open = mode == QFileDialog::AcceptOpen;
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const std::pair<QString, QString> filters[] = {
+        { QtUiServices::tr("Color Setting file (*.dat)"), QStringLiteral("dat") },
+        { QtUiServices::tr("GIMP palette (*.gpl)"), QStringLiteral("gpl") },
+        { QtUiServices::tr("GIMP gradient (*.ggr)"), QStringLiteral("ggr") },
+    };
+    QStringList names;
+    for (const auto& [filter, suffix] : filters) {
+        if (!(open && suffix == u"ggr"))
+            names.append(filter);
+    }
+    dialog.setNameFilters(names);
+    dialog.setDefaultSuffix(filters[0].second);
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &filters](const QString& name) {
+            for (const auto& [filter, suffix] : filters) {
+                if (filter == name)
+                    dialog.setDefaultSuffix(suffix);
+            }
+        });
+    if (!folder.empty())
+        dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(folder.string())));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();
@@ -163,12 +185,17 @@ std::optional<TColor> QtUiServices::pickColor(QWidget* parent, TColor initial)
 
 std::optional<std::filesystem::path> QtUiServices::openColorFile(QWidget* parent)
 {
-    return RunFileDialog(parent, QFileDialog::AcceptOpen);
+    return RunFileDialog(parent, QFileDialog::AcceptOpen, colorFileFolder_);
 }
 
 std::optional<std::filesystem::path> QtUiServices::saveColorFile(QWidget* parent)
 {
-    return RunFileDialog(parent, QFileDialog::AcceptSave);
+    return RunFileDialog(parent, QFileDialog::AcceptSave, colorFileFolder_);
+}
+
+void QtUiServices::setColorFileFolder(const std::filesystem::path& folder)
+{
+    colorFileFolder_ = folder;
 }
 
 std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* parent)

@@ -77,8 +77,13 @@ public:
     virtual std::optional<TColor> pickColor(QWidget* parent, TColor initial) = 0;
     // The open and save dialogs for "Color Setting file (*.dat)", default suffix "dat"; the save
     // dialog asks before it overwrites. The chosen path, or nothing when the user cancelled.
+    // Both also offer "GIMP palette (*.gpl)", the save dialog "GIMP gradient (*.ggr)" too; the
+    // chosen filter's extension is added to a name typed without one.
     virtual std::optional<std::filesystem::path> openColorFile(QWidget* parent) = 0;
     virtual std::optional<std::filesystem::path> saveColorFile(QWidget* parent) = 0;
+    // The folder the next color file dialogs start in (the one last used); empty: the dialogs'
+    // own choice.
+    virtual void setColorFileFolder(const std::filesystem::path& /*folder*/) { }
     // The save dialog for a picture: filters "PNG image (*.png)", "BMP image (*.bmp)" and
     // "PPM image (*.ppm)", PNG first; the chosen filter's extension is added to a name typed
     // without one; it asks before it overwrites. The chosen path and the chosen filter's format,
@@ -102,7 +107,11 @@ public:
     std::optional<TColor> pickColor(QWidget* parent, TColor initial) override;
     std::optional<std::filesystem::path> openColorFile(QWidget* parent) override;
     std::optional<std::filesystem::path> saveColorFile(QWidget* parent) override;
+    void setColorFileFolder(const std::filesystem::path& folder) override;
     std::optional<ImageFileChoice> saveImageFile(QWidget* parent) override;
+
+private:
+    std::filesystem::path colorFileFolder_;
 };
 
 // The application object of a run (program or test runner). `services` must outlive it.
