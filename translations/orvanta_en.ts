@@ -113,6 +113,10 @@
         <source>GIMP gradient (*.ggr)</source>
         <translation>GIMP gradient (*.ggr)</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>RunOrvanta</name>
@@ -283,6 +287,32 @@
         <source>The color file is gone, so it was taken off the recent color files:
 %1</source>
         <translation>The color file is gone, so it was taken off the recent color files:
+%1</translation>
+    </message>
+    <message>
+        <source>Save at size…</source>
+        <extracomment>Saves the picture at a width and height asked for on the keypad.</extracomment>
+        <translation>Save at size…</translation>
+    </message>
+    <message>
+        <source>Width of the saved image</source>
+        <extracomment>The keypad&apos;s value name while it asks for the width of the picture to save.</extracomment>
+        <translation>Width of the saved image</translation>
+    </message>
+    <message>
+        <source>Height of the saved image</source>
+        <extracomment>The keypad&apos;s value name while it asks for the height of the picture to save.</extracomment>
+        <translation>Height of the saved image</translation>
+    </message>
+    <message>
+        <source>Saving the image: %1 of %2 rows</source>
+        <extracomment>The progress dialog of &quot;Save at size…&quot;: the rows of the picture written so far.</extracomment>
+        <translation>Saving the image: %1 of %2 rows</translation>
+    </message>
+    <message>
+        <source>The image was not saved: the save was cancelled.
+%1</source>
+        <translation>The image was not saved: the save was cancelled.
 %1</translation>
     </message>
 </context>

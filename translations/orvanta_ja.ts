@@ -117,6 +117,10 @@ GIMPﾊﾟﾚｯﾄの%2行目の読み込みｴﾗｰが発生しました。
         <source>GIMP gradient (*.ggr)</source>
         <translation>GIMP gradient (*.ggr)</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>ｷｬﾝｾﾙ</translation>
+    </message>
 </context>
 <context>
     <name>RunOrvanta</name>
@@ -288,6 +292,33 @@ GIMPﾊﾟﾚｯﾄの%2行目の読み込みｴﾗｰが発生しました。
         <source>The color file is gone, so it was taken off the recent color files:
 %1</source>
         <translation>色設定ﾌｧｲﾙが見つからないため、最近使ったﾌｧｲﾙから外しました。
+ -&gt; %1</translation>
+    </message>
+    <message>
+        <source>Save at size…</source>
+        <extracomment>Saves the picture at a width and height asked for on the keypad.</extracomment>
+        <translation>ｻｲｽﾞを指定して画像を保存...</translation>
+    </message>
+    <message>
+        <source>Width of the saved image</source>
+        <extracomment>The keypad&apos;s value name while it asks for the width of the picture to save.</extracomment>
+        <translation>保存する画像の幅</translation>
+    </message>
+    <message>
+        <source>Height of the saved image</source>
+        <extracomment>The keypad&apos;s value name while it asks for the height of the picture to save.</extracomment>
+        <translation>保存する画像の高さ</translation>
+    </message>
+    <message>
+        <source>Saving the image: %1 of %2 rows</source>
+        <extracomment>The progress dialog of &quot;Save at size…&quot;: the rows of the picture written so far.</extracomment>
+        <translation>画像を保存しています: %1 / %2 行</translation>
+    </message>
+    <message>
+        <source>The image was not saved: the save was cancelled.
+%1</source>
+        <translation>&lt;SaveImage&gt;
+画像の保存を中止しました。
  -&gt; %1</translation>
     </message>
 </context>

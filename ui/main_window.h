@@ -19,6 +19,9 @@
 //     ｺﾋﾟｰ           Btn_CopyClick
 //     ｺﾏﾝﾄﾞをｺﾋﾟｰ    Mni_CopyCommandClick: the orvanta-render command line that makes the
 //                    picture, as text on the clipboard
+//     Save at size…  Mni_SaveAtSizeClick: a width and a height on the keypad (1 to 16384), the
+//                    image save dialog, then SaveAtSize: the picture rendered at that size
+//                    band by band on a worker thread, with a progress dialog that can cancel
 //     Recent color files  Mnu_Recent: the color files opened and saved lately, most recent
 //                    first; one chosen is opened as OpenColorFile does, one that is gone is
 //                    taken off the list with a message
@@ -101,6 +104,7 @@ public:
     QAction* Mni_SaveImage;
     QAction* Mni_Copy;
     QAction* Mni_CopyCommand;
+    QAction* Mni_SaveAtSize;
     QMenu* Mnu_Recent; // filled each time it opens
     // Window shortcuts without a control of their own: Ctrl+Q (終了) and Shift+F10 (the image
     // menu).
@@ -143,6 +147,13 @@ public:
     // imagefile::FileError when it cannot.
     void SaveImage(
         ImageControl& image, const std::filesystem::path& path, imagefile::ImageFormat format);
+    // Writes the picture as the window's parameters (ReadParams) and committed colors make it at
+    // width x height, to `path` as `format`, through the band writer as orvanta-render writes it,
+    // on a worker thread while a progress dialog shows the rows written; the events of the
+    // window go on meanwhile. Says in a message box that the file was written, or that it was
+    // not (cancelled, or why it failed), and then leaves nothing new at `path`.
+    void SaveAtSize(
+        int width, int height, const std::filesystem::path& path, imagefile::ImageFormat format);
     // The orvanta-render command line that makes the picture: ReadParams, the committed colors.
     std::string RenderCommand();
     // What a drag of `image` carries: the picture itself (PictureMimeData: image/png first) and
@@ -173,6 +184,7 @@ public:
     void Img_ColorBarContextMenu(const QPoint& globalPos);
     void Mni_SaveImageClick();
     void Mni_CopyCommandClick();
+    void Mni_SaveAtSizeClick();
     // Fills Mnu_Recent from GradationSet->Recent().
     void Mnu_RecentShow();
     void Mni_RecentClick(const std::filesystem::path& fileName);

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QUrl>
 
@@ -196,6 +197,45 @@ std::optional<std::filesystem::path> QtUiServices::saveColorFile(QWidget* parent
 void QtUiServices::setColorFileFolder(const std::filesystem::path& folder)
 {
     colorFileFolder_ = folder;
+}
+
+namespace {
+
+// Qt's progress dialog, modal to the window that opened it, shown at once.
+class QtProgressFace final : public UiServices::ProgressFace
+{
+public:
+    QtProgressFace(QWidget* parent, const QString& text, int total)
+        : dialog_(text, QtUiServices::tr("Cancel"), 0, total, parent)
+    {
+        dialog_.setWindowTitle(QCoreApplication::applicationName());
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setMinimumDuration(0);
+        dialog_.setAccessibleName(text);
+        dialog_.setValue(0);
+        dialog_.show();
+    }
+
+    void setDone(int done, const QString& text) override
+    {
+        dialog_.setValue(done);
+        dialog_.setLabelText(text);
+        dialog_.setAccessibleDescription(text);
+    }
+    bool cancelled() override { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
+};
+
+} // namespace
+
+std::unique_ptr<UiServices::ProgressFace> QtUiServices::showProgress(
+    QWidget* parent, const QString& text, int total)
+{
+    return std::make_unique<QtProgressFace>(parent, text, total);
 }
 
 std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* parent)

@@ -1,7 +1,8 @@
 // The platform layer: what the three windows need of the desktop, on Qt.
 //
 //   UiServices          every modal face the windows open (message box, error box, color picker,
-//                       open and save dialogs, the image save dialog), as one small interface. The
+//                       open and save dialogs, the image save dialog, the progress dialog), as
+//                       one small interface. The
 //                       program runs on QtUiServices; tests hand the windows a scripted
 //                       implementation.
 //   OrvantaApplication  the application object: the program's name and language (ui/language.h)
@@ -49,6 +50,7 @@
 #include <concepts>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -94,6 +96,18 @@ public:
         imagefile::ImageFormat filterFormat;
     };
     virtual std::optional<ImageFileChoice> saveImageFile(QWidget* parent) = 0;
+    // A progress dialog for work that runs on another thread: `text` above a bar that runs to
+    // `total`, and a Cancel button (Esc). It shows while the returned face lives; its owner calls
+    // setDone with the work done so far and asks cancelled() whether the user wants it stopped.
+    class ProgressFace
+    {
+    public:
+        virtual ~ProgressFace() = default;
+        virtual void setDone(int done, const QString& text) = 0;
+        virtual bool cancelled() = 0;
+    };
+    virtual std::unique_ptr<ProgressFace> showProgress(
+        QWidget* parent, const QString& text, int total) = 0;
 };
 
 // The faces on Qt's own dialogs.
@@ -109,6 +123,8 @@ public:
     std::optional<std::filesystem::path> saveColorFile(QWidget* parent) override;
     void setColorFileFolder(const std::filesystem::path& folder) override;
     std::optional<ImageFileChoice> saveImageFile(QWidget* parent) override;
+    std::unique_ptr<ProgressFace> showProgress(
+        QWidget* parent, const QString& text, int total) override;
 
 private:
     std::filesystem::path colorFileFolder_;
