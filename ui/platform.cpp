@@ -232,6 +232,22 @@ private:
 
 } // namespace
 
+namespace {
+
+class SilentProgressFace final : public UiServices::ProgressFace
+{
+public:
+    void setDone(int, const QString&) override { }
+    bool cancelled() override { return false; }
+};
+
+} // namespace
+
+std::unique_ptr<UiServices::ProgressFace> UiServices::showProgress(QWidget*, const QString&, int)
+{
+    return std::make_unique<SilentProgressFace>();
+}
+
 std::unique_ptr<UiServices::ProgressFace> QtUiServices::showProgress(
     QWidget* parent, const QString& text, int total)
 {

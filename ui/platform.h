@@ -106,8 +106,9 @@ public:
         virtual void setDone(int done, const QString& text) = 0;
         virtual bool cancelled() = 0;
     };
+    // Without an override: a face that shows nothing and is never cancelled.
     virtual std::unique_ptr<ProgressFace> showProgress(
-        QWidget* parent, const QString& text, int total) = 0;
+        QWidget* parent, const QString& text, int total);
 };
 
 // The faces on Qt's own dialogs.

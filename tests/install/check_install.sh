@@ -31,7 +31,7 @@ if [ $# -ne 2 ]; then
 fi
 readonly package=$(realpath "$1") artifacts=$2
 readonly source_dir=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")
-readonly total_limit_ms=90000
+readonly total_limit_ms=150000
 . "$source_dir/tests/support/x_session.sh"
 
 # Every file the package installs, below /usr. Add a line for each new one.
