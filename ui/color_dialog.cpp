@@ -2,7 +2,11 @@
 
 #include "colorfile/color_file.h"
 #include "colorfile/gimp_files.h"
+#include "ui/appearance.h"
+#include "ui/color_conversion.h"
 #include "ui/controls.h"
+#include "ui/error_display.h"
+#include "ui/window_placement.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>

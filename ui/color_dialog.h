@@ -35,7 +35,7 @@
 
 #include "engine/engine.h"
 #include "ui/color_files.h"
-#include "ui/platform.h"
+#include "ui/ui_services.h"
 
 #include <QDialog>
 

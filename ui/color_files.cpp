@@ -1,7 +1,7 @@
 #include "ui/color_files.h"
 
 #include "colorfile/gimp_files.h"
-#include "ui/platform.h"
+#include "ui/paths.h"
 
 #include <QByteArray>
 #include <QFile>

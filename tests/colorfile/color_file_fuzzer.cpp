@@ -2,6 +2,7 @@
 // becomes a file that is loaded into a working copy. Aborts when a count outside 1 to 20 would
 // reach the set.
 #include "colorfile/gimp_files.h"
+#include "tests/support/recording_sink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,15 +11,6 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
-
-namespace {
-
-struct DiscardingSink : orvanta::MessageSink
-{
-    void show(const std::string&) override { }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -31,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orvanta::ColorSet working {};
     orvanta::ColorSet committed {};
     orvanta::CreateColorSets(working, committed);
-    DiscardingSink sink;
+    orvanta::test::RecordingSink sink;
     const int result = orvanta::LoadColorFile(file, working, sink);
     // A fresh file for every input: rewriting one in place makes some file systems flush it.
     std::filesystem::remove(file);

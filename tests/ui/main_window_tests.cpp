@@ -1,7 +1,9 @@
 // The main window and the start-up of the program, headless.
 #include "tests/ui/support/ui_test_support.h"
 
+#include "ui/appearance.h"
 #include "ui/controls.h"
+#include "ui/paths.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -362,7 +364,7 @@ TEST_F(MainWindowTest, ColorSettingsRenderTheCommittedSetOnlyWhenLeftWithOk)
 // XDG_CONFIG_HOME pointed at a fresh folder for the life of the object.
 struct TemporaryConfigHome
 {
-    TemporaryProgramFolder home;
+    ScratchFolder home;
     ScopedEnvironment variable { "XDG_CONFIG_HOME", home.path().string() };
 };
 
@@ -386,7 +388,7 @@ TEST_F(MainWindowTest, UserConfigFolderIsOrvantaUnderTheConfigHomeAndIsCreated)
 // in messages has no doubled slash.
 TEST_F(MainWindowTest, UserConfigPathFollowsTheXdgRules)
 {
-    TemporaryProgramFolder home;
+    ScratchFolder home;
     const std::string account = ::getpwuid(::geteuid())->pw_dir;
     const struct
     {
@@ -413,7 +415,7 @@ TEST_F(MainWindowTest, UserConfigPathFollowsTheXdgRules)
     }
 
     // Created where the rules say, never under the current folder.
-    TemporaryProgramFolder current;
+    ScratchFolder current;
     const QString before = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(current.path().string()));
     {
@@ -626,10 +628,14 @@ TEST_F(MainWindowTest, QtFileDialogsOfferColorSettingFilesWithSuffixDat)
     folder.write("old.dat", "");
     const QString dir = QString::fromStdString(folder.path().string());
 
+    // The designed filter first and chosen; the GIMP formats after it.
+    const QStringList saveFilters = { "Color Setting file (*.dat)", "GIMP palette (*.gpl)",
+        "GIMP gradient (*.ggr)" };
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->parentWidget(), &opener);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_EQ(dialog->nameFilters(), QStringList { "Color Setting file (*.dat)" });
+        EXPECT_EQ(dialog->nameFilters(), saveFilters);
+        EXPECT_EQ(dialog->selectedNameFilter(), saveFilters.front());
         EXPECT_EQ(dialog->defaultSuffix(), "dat");
         EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         dialog->setDirectory(dir);
@@ -638,10 +644,25 @@ TEST_F(MainWindowTest, QtFileDialogsOfferColorSettingFilesWithSuffixDat)
     });
     EXPECT_EQ(qt.saveColorFile(&opener), folder.file("new.dat"));
 
+    // Another filter gives its extension to a name typed without one; the dialog starts in the
+    // folder it is given.
+    for (int filter : { 1, 2 }) {
+        qt.setColorFileFolder(folder.path());
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->directory().absolutePath(), dir);
+            dialog->selectNameFilter(saveFilters[filter]);
+            emit dialog->filterSelected(saveFilters[filter]);
+            dialog->selectFile(QStringLiteral("new"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        EXPECT_EQ(qt.saveColorFile(&opener), folder.file(filter == 1 ? "new.gpl" : "new.ggr"));
+    }
+
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->parentWidget(), &opener);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_EQ(dialog->nameFilters(), QStringList { "Color Setting file (*.dat)" });
+        EXPECT_EQ(dialog->nameFilters(),
+            (QStringList { "Color Setting file (*.dat)", "GIMP palette (*.gpl)" }));
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
         dialog->setDirectory(dir);
         dialog->selectFile(QStringLiteral("old.dat"));
