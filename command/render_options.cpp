@@ -1,6 +1,7 @@
 #include "command/render_options.h"
 
 #include "colorfile/color_file.h"
+#include "colorfile/gimp_files.h"
 #include "common/message_sink.h"
 #include "common/text.h"
 #include "entry/number_text.h"
@@ -28,13 +29,16 @@ Renders a gradation image exactly as the Orvanta window draws it.
   --reverse            run the colors backwards
   --offset O           shift of the colors, as a fraction of one run (default 0.0)
   --colors C1,C2,...   1 to 20 colors, each a decimal TColor (0x00BBGGRR) or #RRGGBB
-  --colors-file FILE   a color setting file as the window saves it; its declared count is used
+  --colors-file FILE   a color setting file as the window saves it (its declared count is
+                       used), or a GIMP palette (.gpl: its first 2 to 20 colors)
                        (without either: the rainbow preset, 7 colors)
   --format FORMAT      png (8-bit RGB), ppm (binary P6), bmp (24-bit Windows bitmap) or raw
                        (little-endian 32-bit TColor values, top row first); default: the
                        output file's extension, else png
   --png-level L        PNG compression, 0 (none, fastest) to 9 (smallest); default 6
   -o, --output FILE    where to write the image; "-o -" writes to standard output
+  --progress[=always]  show the rows written on standard error while it is a terminal
+                       (=always: whatever standard error is)
   --help               show this text
   --version            show the version of orvanta-render
 
@@ -211,16 +215,23 @@ class CommandLineReasonSink final : public MessageSink
 public:
     void report(const MessageKind& kind, const MessageValues& values) override
     {
-        if (!reason)
+        if (&kind == &kPaletteFirstColorsTaken)
+            firstColorsTaken = true;
+        else if (!reason)
             reason = Worded(kind, values);
     }
     void show(const std::string&) override { }
 
     std::optional<std::string> reason; // the first report, worded; none while the reader is silent
+    bool firstColorsTaken = false; // a GIMP palette of more than 20 colors gave its first 20
 
 private:
     static std::string Worded(const MessageKind& kind, const MessageValues& values)
     {
+        if (&kind == &kPaletteTooFewColors && values.size() > 1)
+            return "the GIMP palette holds fewer than 2 colors (" + values[1] + ")";
+        if (&kind == &kPaletteLineUnreadable && values.size() > 1)
+            return "line " + values[1] + " of the GIMP palette is not a color";
         if (&kind == &kColorUnreadable && !values.empty()) {
             return "color " + values.front()
                 + " cannot be read (the file holds fewer colors than it declares)";
@@ -243,7 +254,7 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path)
     return std::pair(file.st_dev, file.st_ino);
 }
 
-ColorSet ReadColorFile(const std::string& name)
+ColorSet ReadColorFile(const std::string& name, std::vector<std::string>& notices)
 {
     const auto fail = [&](const std::string& why) {
         return CliError(CliError::Failure, "cannot read color file " + Quoted(name) + ": " + why);
@@ -263,11 +274,17 @@ ColorSet ReadColorFile(const std::string& name)
     ColorSet working {}, committed {};
     CreateColorSets(working, committed);
     CommandLineReasonSink sink;
-    const int declared = LoadColorSetting(name, working, sink);
-    // The reader speaks only when it fails; a declared count of 0 or below comes back silently
-    // (and a declared -1 looks like a failure without a message).
+    const int declared = LoadColorFile(name, working, sink);
+    // The reader speaks only when it fails, but for a palette cut to its first colors; a declared
+    // count of 0 or below comes back silently (and a declared -1 looks like a failure without a
+    // message).
     if (sink.reason)
         throw fail(*sink.reason);
+    if (sink.firstColorsTaken) {
+        notices.push_back("the GIMP palette " + Quoted(name) + " holds more than "
+            + std::to_string(kMaxColors) + " colors; the first " + std::to_string(kMaxColors)
+            + " are used");
+    }
     if (declared <= 0) {
         throw fail("it declares " + std::to_string(declared) + " colors; it must declare 1 to "
             + std::to_string(kMaxColors));
@@ -282,6 +299,15 @@ int ReadPngLevel(const std::string& text)
     if (!level || *level < imagefile::kMinPngLevel || *level > imagefile::kMaxPngLevel)
         throw Bad("--png-level must be 0 to 9, not " + Quoted(text));
     return *level;
+}
+
+RenderOptions::Progress ReadProgress(const std::optional<std::string>& value)
+{
+    if (!value)
+        return RenderOptions::Progress::OnTerminal;
+    if (*value == "always")
+        return RenderOptions::Progress::Always;
+    throw Bad("--progress takes no value but always, not " + Quoted(*value));
 }
 
 ImageFormat ReadFormat(const std::string& text)
@@ -353,6 +379,8 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
             options.pngLevel = ReadPngLevel(value());
         } else if (name == "-o" || name == "--output") {
             output = value();
+        } else if (name == "--progress") {
+            options.progress = ReadProgress(inlineValue);
         } else if (name.starts_with("-") && name != "-") {
             throw Bad("unknown option " + Quoted(name) + " (see --help)");
         } else {
@@ -377,7 +405,7 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
     if (colorFile) {
         if (colorFile->empty())
             throw Bad("--colors-file needs a file name");
-        options.colors = ReadColorFile(*colorFile);
+        options.colors = ReadColorFile(*colorFile, options.notices);
         // The image would replace the colors it was made from.
         const auto colors = FileIdentity(*colorFile);
         if (colors && options.output != "-" && colors == FileIdentity(options.output)) {

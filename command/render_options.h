@@ -4,7 +4,7 @@
 // problem (a file's problem with the system's reason). Numbers must be written as a person writes
 // them (sign, digits, one point, exponent with digits) and are then converted as the window
 // reads its labels ("." whatever the locale); colors come from a list or from a color setting
-// file read by the window's own reader, which must not be the output file.
+// file or GIMP palette read by the window's own reader, which must not be the output file.
 #pragma once
 
 #include "engine/engine.h"
@@ -47,6 +47,11 @@ struct RenderOptions
     ImageFormat format = ImageFormat::Png;
     int pngLevel = imagefile::kDefaultPngLevel;
     std::string output; // "-" is standard output
+    // --progress: rows written, on standard error while it is a terminal; --progress=always: on
+    // standard error whatever it is.
+    enum class Progress { Off, OnTerminal, Always } progress = Progress::Off;
+    // Lines for standard error before the image is made (a palette cut to its first 20 colors).
+    std::vector<std::string> notices;
 };
 
 // `args` are the arguments after the program name. Reads the color file when one is named.

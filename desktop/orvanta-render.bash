@@ -15,8 +15,14 @@ _orvanta_render()
             COMPREPLY=($(compgen -W 'png ppm bmp raw' -- "$cur"))
             return ;;
         --colors-file)
-            _filedir dat
+            _filedir '@(dat|gpl)'
             return ;;
+        --progress)
+            # Only after "=": without it the option takes no value.
+            if $split; then
+                COMPREPLY=($(compgen -W 'always' -- "$cur"))
+                return
+            fi ;;
         -o | --output)
             _filedir
             return ;;

@@ -243,10 +243,15 @@ bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
         else
             encodeWith(scratch[static_cast<std::size_t>(worker)], band, into);
     };
+    int rowsWritten = 0;
     const auto write = [&](int band, const EncodedBand& encoded) {
-        if (png)
-            return pngWriter.band(encoded, band == 0, band == bands - 1);
-        return out.write(encoded.bytes.data(), encoded.bytes.size());
+        const bool written = png ? pngWriter.band(encoded, band == 0, band == bands - 1)
+                                 : out.write(encoded.bytes.data(), encoded.bytes.size());
+        if (!written || !settings.progress)
+            return written;
+        const auto [y0, y1] = rangeOf(band);
+        rowsWritten += y1 - y0;
+        return settings.progress(rowsWritten);
     };
     try {
         if (shareModel)

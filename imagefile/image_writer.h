@@ -41,6 +41,9 @@ struct EncodeSettings
     // same bytes (in a PNG, every band but the first and the last), so one is encoded for all.
     // The file is byte for byte the one written without it.
     bool repeatedRows = false;
+    // When set, called on the writing thread after each band is written with the number of rows
+    // written so far; returning false stops the writing (WriteImageRows then returns false).
+    std::function<bool(int rowsWritten)> progress = {};
 };
 
 // Fills rows y0 <= y < y1 of the image into pixels[(y - y0) * width + x]. Called from several
@@ -50,7 +53,8 @@ using RowSource = std::function<void(TColor* pixels, int y0, int y1)>;
 // Writes the image band by band as it asks `rows` for them: worker threads (one per core, 2 to
 // 8) fill and encode bands, this thread writes them in order, so memory stays a few bands
 // of rows whatever the height. Returns false when the output refused a write (commit() then says
-// why); throws FileError when the encoder itself fails, and whatever `rows` throws.
+// why) or settings.progress stopped it; throws FileError when the encoder itself fails, and
+// whatever `rows` throws.
 bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
     const RowSource& rows, const EncodeSettings& settings = {});
 

@@ -59,6 +59,24 @@
 %1
 %2</translation>
     </message>
+    <message>
+        <source>The GIMP palette holds fewer than 2 colors (%2), so it cannot be used:
+%1</source>
+        <translation>The GIMP palette holds fewer than 2 colors (%2), so it cannot be used:
+%1</translation>
+    </message>
+    <message>
+        <source>The GIMP palette holds more than 20 colors: only the first 20 were taken.
+%1</source>
+        <translation>The GIMP palette holds more than 20 colors: only the first 20 were taken.
+%1</translation>
+    </message>
+    <message>
+        <source>Line %2 of the GIMP palette cannot be read:
+%1</source>
+        <translation>Line %2 of the GIMP palette cannot be read:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>QtUiServices</name>
@@ -86,6 +104,18 @@
     <message>
         <source>A file name cannot contain &quot;.</source>
         <translation>A file name cannot contain &quot;.</translation>
+    </message>
+    <message>
+        <source>GIMP palette (*.gpl)</source>
+        <translation>GIMP palette (*.gpl)</translation>
+    </message>
+    <message>
+        <source>GIMP gradient (*.ggr)</source>
+        <translation>GIMP gradient (*.ggr)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -241,6 +271,48 @@
         <source>The gradation image was saved to the file:
 %1</source>
         <translation>The gradation image was saved to the file:
+%1</translation>
+    </message>
+    <message>
+        <source>Recent color files</source>
+        <extracomment>A submenu: the color files opened or saved lately, most recent first.</extracomment>
+        <translation>Recent color files</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <extracomment>The recent color files&apos; only item while there are none.</extracomment>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>The color file is gone, so it was taken off the recent color files:
+%1</source>
+        <translation>The color file is gone, so it was taken off the recent color files:
+%1</translation>
+    </message>
+    <message>
+        <source>Save at size…</source>
+        <extracomment>Saves the picture at a width and height asked for on the keypad.</extracomment>
+        <translation>Save at size…</translation>
+    </message>
+    <message>
+        <source>Width of the saved image</source>
+        <extracomment>The keypad&apos;s value name while it asks for the width of the picture to save.</extracomment>
+        <translation>Width of the saved image</translation>
+    </message>
+    <message>
+        <source>Height of the saved image</source>
+        <extracomment>The keypad&apos;s value name while it asks for the height of the picture to save.</extracomment>
+        <translation>Height of the saved image</translation>
+    </message>
+    <message>
+        <source>Saving the image: %1 of %2 rows</source>
+        <extracomment>The progress dialog of &quot;Save at size…&quot;: the rows of the picture written so far.</extracomment>
+        <translation>Saving the image: %1 of %2 rows</translation>
+    </message>
+    <message>
+        <source>The image was not saved: the save was cancelled.
+%1</source>
+        <translation>The image was not saved: the save was cancelled.
 %1</translation>
     </message>
 </context>

@@ -60,6 +60,27 @@
  -&gt; %1
 %2</translation>
     </message>
+    <message>
+        <source>The GIMP palette holds fewer than 2 colors (%2), so it cannot be used:
+%1</source>
+        <translation>&lt;LoadColorSetting&gt;
+GIMPﾊﾟﾚｯﾄの色が2色未満(%2色)です。
+ -&gt; %1</translation>
+    </message>
+    <message>
+        <source>The GIMP palette holds more than 20 colors: only the first 20 were taken.
+%1</source>
+        <translation>&lt;LoadColorSetting&gt;
+GIMPﾊﾟﾚｯﾄの色が20色を超えています。最初の20色を読み込みました。
+ -&gt; %1</translation>
+    </message>
+    <message>
+        <source>Line %2 of the GIMP palette cannot be read:
+%1</source>
+        <translation>&lt;LoadColorSetting&gt;
+GIMPﾊﾟﾚｯﾄの%2行目の読み込みｴﾗｰが発生しました。
+ -&gt; %1</translation>
+    </message>
 </context>
 <context>
     <name>QtUiServices</name>
@@ -87,6 +108,18 @@
     <message>
         <source>A file name cannot contain &quot;.</source>
         <translation>ﾌｧｲﾙ名に &quot; は使えません。</translation>
+    </message>
+    <message>
+        <source>GIMP palette (*.gpl)</source>
+        <translation>GIMP palette (*.gpl)</translation>
+    </message>
+    <message>
+        <source>GIMP gradient (*.ggr)</source>
+        <translation>GIMP gradient (*.ggr)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>ｷｬﾝｾﾙ</translation>
     </message>
 </context>
 <context>
@@ -244,6 +277,49 @@
         <source>%1 × %2 pixels, direction: %3, colors: %4</source>
         <extracomment>The picture&apos;s description for assistive technology: its width and height, the name of its direction mode, the number of colors.</extracomment>
         <translation>%1 × %2 ﾋﾟｸｾﾙ、方向: %3、色数: %4</translation>
+    </message>
+    <message>
+        <source>Recent color files</source>
+        <extracomment>A submenu: the color files opened or saved lately, most recent first.</extracomment>
+        <translation>最近使った色設定ﾌｧｲﾙ</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <extracomment>The recent color files&apos; only item while there are none.</extracomment>
+        <translation>(なし)</translation>
+    </message>
+    <message>
+        <source>The color file is gone, so it was taken off the recent color files:
+%1</source>
+        <translation>色設定ﾌｧｲﾙが見つからないため、最近使ったﾌｧｲﾙから外しました。
+ -&gt; %1</translation>
+    </message>
+    <message>
+        <source>Save at size…</source>
+        <extracomment>Saves the picture at a width and height asked for on the keypad.</extracomment>
+        <translation>ｻｲｽﾞを指定して画像を保存...</translation>
+    </message>
+    <message>
+        <source>Width of the saved image</source>
+        <extracomment>The keypad&apos;s value name while it asks for the width of the picture to save.</extracomment>
+        <translation>保存する画像の幅</translation>
+    </message>
+    <message>
+        <source>Height of the saved image</source>
+        <extracomment>The keypad&apos;s value name while it asks for the height of the picture to save.</extracomment>
+        <translation>保存する画像の高さ</translation>
+    </message>
+    <message>
+        <source>Saving the image: %1 of %2 rows</source>
+        <extracomment>The progress dialog of &quot;Save at size…&quot;: the rows of the picture written so far.</extracomment>
+        <translation>画像を保存しています: %1 / %2 行</translation>
+    </message>
+    <message>
+        <source>The image was not saved: the save was cancelled.
+%1</source>
+        <translation>&lt;SaveImage&gt;
+画像の保存を中止しました。
+ -&gt; %1</translation>
     </message>
 </context>
 <context>

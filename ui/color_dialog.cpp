@@ -1,6 +1,7 @@
 #include "ui/color_dialog.h"
 
 #include "colorfile/color_file.h"
+#include "colorfile/gimp_files.h"
 #include "ui/appearance.h"
 #include "ui/color_conversion.h"
 #include "ui/controls.h"
@@ -8,9 +9,12 @@
 #include "ui/window_placement.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -136,8 +140,10 @@ TGradationSet::TGradationSet(
     , services_(services)
     , messages_(services, *this)
     , programFolder_(std::move(programFolder))
+    , recent_(programFolder_)
 {
     setObjectName(QStringLiteral("GradationSet"));
+    setAcceptDrops(true);
     CreateColorSets(Working, Committed);
 
     setWindowTitle(tr("Orvanta Colors"));
@@ -362,12 +368,12 @@ int TGradationSet::ListedCount() const
 int TGradationSet::SaveColorSetting(
     const std::filesystem::path& fileName, const TColor* colors, int count)
 {
-    return orvanta::SaveColorSetting(fileName, colors, count, messages_);
+    return SaveColorFile(fileName, ColorFileFormatOf(fileName), colors, count, messages_);
 }
 
 int TGradationSet::LoadColorSetting(const std::filesystem::path& fileName)
 {
-    return orvanta::LoadColorSetting(fileName, Working, messages_);
+    return LoadColorFile(fileName, Working, messages_);
 }
 
 void TGradationSet::LoadDefaultColorSetting()
@@ -520,29 +526,68 @@ void TGradationSet::Btn_SaveClick()
         SetColorCount(Working, listed);
         ShowColorSet();
     }
+    services_.setColorFileFolder(recent_.folder());
     const std::optional<std::filesystem::path> path = services_.saveColorFile(this);
     regainActivation(*Btn_Save);
     if (!path)
         return;
-    if (SaveColorSetting(*path, Working.colors.data(), Working.count) == 1)
+    recent_.setFolder(path->parent_path());
+    if (SaveColorSetting(*path, Working.colors.data(), Working.count) == 1) {
+        recent_.add(*path);
         services_.showMessage(this, tr("The colors were saved to the file."));
+    }
 }
 
 void TGradationSet::Btn_LoadClick()
 {
+    services_.setColorFileFolder(recent_.folder());
     const std::optional<std::filesystem::path> path = services_.openColorFile(this);
     regainActivation(*Btn_Load);
     if (!path)
         return;
-    const int result = LoadColorSetting(*path);
+    recent_.setFolder(path->parent_path());
+    OpenColorFile(*path);
+}
+
+bool TGradationSet::OpenColorFile(const std::filesystem::path& fileName)
+{
+    const int result = LoadColorSetting(fileName);
     if (result > 0) {
         SetColorCount(Working, result);
         ShowColorSet();
         CopyColorSet(Working, Committed);
-        return;
+        recent_.add(fileName);
+        return true;
     }
     // After a read error the working copy holds the rainbow preset the reader applied.
     ShowColorSet();
+    return false;
+}
+
+void TGradationSet::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && DroppedColorFile(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TGradationSet::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The whole dialog takes the file: the answer of the drag's entry holds everywhere.
+    event->acceptProposedAction();
+}
+
+void TGradationSet::dropEvent(QDropEvent* event)
+{
+    const std::optional<std::filesystem::path> file =
+        event->mimeData() ? DroppedColorFile(*event->mimeData()) : std::nullopt;
+    if (!file) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    guarded([this, &file] { OpenColorFile(*file); })();
 }
 
 void TGradationSet::regainActivation(QWidget& focus)

@@ -1,6 +1,7 @@
 #include "ui/language.h"
 
 #include "colorfile/color_file.h"
+#include "colorfile/gimp_files.h"
 #include "entry/entry_editor.h"
 #include "entry/number_text.h"
 
@@ -39,6 +40,14 @@ const KindText kKindTexts[] = {
     { &kColorUnreadable, QT_TRANSLATE_NOOP("Messages", "Color No.%1 cannot be read.") },
     { &kDefaultColorsApplied,
         QT_TRANSLATE_NOOP("Messages", "The default colors are used instead.") },
+    { &kPaletteTooFewColors,
+        QT_TRANSLATE_NOOP("Messages",
+            "The GIMP palette holds fewer than 2 colors (%2), so it cannot be used:\n%1") },
+    { &kPaletteFirstColorsTaken,
+        QT_TRANSLATE_NOOP("Messages",
+            "The GIMP palette holds more than 20 colors: only the first 20 were taken.\n%1") },
+    { &kPaletteLineUnreadable,
+        QT_TRANSLATE_NOOP("Messages", "Line %2 of the GIMP palette cannot be read:\n%1") },
     { &kTooManyDigits, QT_TRANSLATE_N_NOOP("Messages", "Too long: enter at most %n character(s)."),
         true },
     { &kNoValue, QT_TRANSLATE_NOOP("Messages", "Enter a value.") },

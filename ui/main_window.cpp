@@ -8,6 +8,7 @@
 #include "ui/appearance.h"
 #include "ui/color_conversion.h"
 #include "ui/color_dialog.h"
+#include "ui/color_files.h"
 #include "ui/controls.h"
 #include "ui/keypad_dialog.h"
 #include "ui/paths.h"
@@ -21,6 +22,9 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
@@ -33,13 +37,17 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace orvanta {
@@ -159,6 +167,13 @@ TForm1::TForm1(UiServices& services)
     Mni_Copy = Pmn_Image->addAction(tr("Copy"));
     //: Puts the orvanta-render command that makes the image on the clipboard.
     Mni_CopyCommand = Pmn_Image->addAction(tr("Copy Command"));
+    //: Saves the picture at a width and height asked for on the keypad.
+    Mni_SaveAtSize = Pmn_Image->addAction(tr("Save at size…"));
+    Pmn_Image->addSeparator();
+    //: A submenu: the color files opened or saved lately, most recent first.
+    Mnu_Recent = Pmn_Image->addMenu(tr("Recent color files"));
+    Mnu_Recent->setObjectName(QStringLiteral("Mnu_Recent"));
+    setAcceptDrops(true);
     Img_ColorBar->installEventFilter(this);
     // The direction list keeps the context menu events it gets (meant for an editable list):
     // the menu key is caught before it.
@@ -175,6 +190,8 @@ TForm1::TForm1(UiServices& services)
     connect(Mni_Copy, &QAction::triggered, this, guarded([this] { Btn_CopyClick(); }));
     connect(
         Mni_CopyCommand, &QAction::triggered, this, guarded([this] { Mni_CopyCommandClick(); }));
+    connect(Mni_SaveAtSize, &QAction::triggered, this, guarded([this] { Mni_SaveAtSizeClick(); }));
+    connect(Mnu_Recent, &QMenu::aboutToShow, this, guarded([this] { Mnu_RecentShow(); }));
     for (ValueLabel* label : { Lbl_Width, Lbl_Height, Lbl_Cycle, Lbl_Offset })
         connect(label, &ValueLabel::doubleClicked, this,
             guarded([this, label] { Lbl_DataDblClick(*label); }));
@@ -344,6 +361,179 @@ void TForm1::Mni_SaveImageClick()
     // Names the file, so that the user sees where the picture went.
     services_.showMessage(
         this, tr("The gradation image was saved to the file:\n%1").arg(DisplayName(choice->path)));
+}
+
+void TForm1::OpenColorFile(const std::filesystem::path& fileName)
+{
+    if (GradationSet->OpenColorFile(fileName))
+        RenderImage(*Img_ColorBar);
+}
+
+void TForm1::Mni_SaveAtSizeClick()
+{
+    TENKEY side = kSavedSideEntry;
+    side.Text = Text(Lbl_Width);
+    //: The keypad's value name while it asks for the width of the picture to save.
+    if (!Tenkey->EditValue(side, tr("Width of the saved image")))
+        return;
+    const int width = StrToInt(Tenkey->ValueText());
+    side.Text = Text(Lbl_Height);
+    //: The keypad's value name while it asks for the height of the picture to save.
+    if (!Tenkey->EditValue(side, tr("Height of the saved image")))
+        return;
+    const int height = StrToInt(Tenkey->ValueText());
+    const std::optional<UiServices::ImageFileChoice> choice = services_.saveImageFile(this);
+    if (!choice)
+        return;
+    SaveAtSize(width, height, choice->path, FormatOf(*choice));
+}
+
+void TForm1::SaveAtSize(
+    int width, int height, const std::filesystem::path& path, imagefile::ImageFormat format)
+{
+    ReadParams();
+    const GradationParams params = Params;
+    const ColorSet colors = GradationSet->Committed;
+    const auto failed = [&](const imagefile::FileError& error) {
+        QString message =
+            tr("The image could not be saved to the file:\n%1").arg(DisplayName(path));
+        if (error.error() != 0)
+            message += u'\n' + QString::fromLocal8Bit(std::strerror(error.error()));
+        services_.showMessage(this, message);
+    };
+    //: The progress dialog of "Save at size…": the rows of the picture written so far.
+    const auto rowsText = [height](int done) {
+        return tr("Saving the image: %1 of %2 rows").arg(done).arg(height);
+    };
+
+    std::optional<imagefile::OutputFile> out;
+    try {
+        out.emplace(path.string());
+    } catch (const imagefile::FileError& error) {
+        failed(error);
+        return;
+    }
+    std::atomic<int> rowsWritten = 0;
+    std::atomic<bool> cancel = false;
+    std::atomic<bool> finished = false;
+    bool written = false;
+    std::exception_ptr thrown;
+    const auto rows = [&](TColor* pixels, int y0, int y1) {
+        RenderGradationRows(pixels, width, height, y0, y1, colors.colors.data(), colors.count,
+            static_cast<GradationDirection>(params.direction), params.cycle, params.reverse,
+            params.offset);
+    };
+    imagefile::EncodeSettings settings;
+    settings.repeatedRows = RowsRepeat(
+        static_cast<GradationDirection>(params.direction), colors.colors.data(), colors.count);
+    settings.progress = [&](int done) {
+        rowsWritten = done;
+        return !cancel;
+    };
+    QEventLoop waiting;
+    std::thread worker([&] {
+        try {
+            written = imagefile::WriteImageRows(*out, format, width, height, rows, settings);
+            if (written)
+                out->commit();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        finished = true;
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    {
+        const std::unique_ptr<UiServices::ProgressFace> face =
+            services_.showProgress(this, rowsText(0), height);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &waiting, [&] {
+            face->setDone(rowsWritten, rowsText(rowsWritten));
+            if (face->cancelled())
+                cancel = true;
+        });
+        poll.start(50);
+        if (!finished)
+            waiting.exec();
+        worker.join();
+        face->setDone(rowsWritten, rowsText(rowsWritten));
+    }
+
+    try {
+        if (thrown)
+            std::rethrow_exception(thrown);
+        if (!written && !cancel)
+            out->commit(); // says why the output refused a write
+    } catch (const imagefile::FileError& error) {
+        out.reset();
+        failed(error);
+        return;
+    }
+    out.reset(); // what a stopped save wrote goes
+    if (!written) {
+        services_.showMessage(this,
+            tr("The image was not saved: the save was cancelled.\n%1").arg(DisplayName(path)));
+        return;
+    }
+    services_.showMessage(
+        this, tr("The gradation image was saved to the file:\n%1").arg(DisplayName(path)));
+}
+
+void TForm1::Mnu_RecentShow()
+{
+    Mnu_Recent->clear();
+    const std::vector<std::filesystem::path> files = GradationSet->Recent().files();
+    if (files.empty()) {
+        //: The recent color files' only item while there are none.
+        Mnu_Recent->addAction(tr("(none)"))->setEnabled(false);
+        return;
+    }
+    int number = 0;
+    for (const std::filesystem::path& file : files) {
+        // The first nine keyed 1 to 9, the tenth 0; "&" of a name shown as itself.
+        const QString key = ++number < 10 ? QString::number(number) : QStringLiteral("0");
+        QAction* item = Mnu_Recent->addAction(
+            u'&' + key + u' ' + DisplayName(file).replace(u'&', QStringLiteral("&&")));
+        connect(item, &QAction::triggered, this, guarded([this, file] { Mni_RecentClick(file); }));
+    }
+}
+
+void TForm1::Mni_RecentClick(const std::filesystem::path& fileName)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(fileName, error)) {
+        GradationSet->Recent().remove(fileName);
+        services_.showMessage(this,
+            tr("The color file is gone, so it was taken off the recent color files:\n%1")
+                .arg(DisplayName(fileName)));
+        return;
+    }
+    OpenColorFile(fileName);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && DroppedColorFile(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The whole window takes the file: the answer of the drag's entry holds everywhere.
+    event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const std::optional<std::filesystem::path> file =
+        event->mimeData() ? DroppedColorFile(*event->mimeData()) : std::nullopt;
+    if (!file) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    guarded([this, &file] { OpenColorFile(*file); })();
 }
 
 void TForm1::Mni_CopyCommandClick()

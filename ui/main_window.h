@@ -19,6 +19,14 @@
 //     ｺﾋﾟｰ           Btn_CopyClick
 //     ｺﾏﾝﾄﾞをｺﾋﾟｰ    Mni_CopyCommandClick: the orvanta-render command line that makes the
 //                    picture, as text on the clipboard
+//     Save at size…  Mni_SaveAtSizeClick: a width and a height on the keypad (1 to 16384), the
+//                    image save dialog, then SaveAtSize: the picture rendered at that size
+//                    band by band on a worker thread, with a progress dialog that can cancel
+//     Recent color files  Mnu_Recent: the color files opened and saved lately, most recent
+//                    first; one chosen is opened as OpenColorFile does, one that is gone is
+//                    taken off the list with a message
+//   a color file dropped on the window, or named on the command line: OpenColorFile, as the color
+//              dialog's 読出 opens it and OK confirms it; any other drop is refused
 //   press and move on the image     Img_ColorBarStartDrag: the picture dragged out as an image
 //              and as a PNG file (ImageMimeData); a plain click does nothing
 //   double click on a value label   Lbl_DataDblClick: the value's edit on the keypad
@@ -97,6 +105,8 @@ public:
     QAction* Mni_SaveImage;
     QAction* Mni_Copy;
     QAction* Mni_CopyCommand;
+    QAction* Mni_SaveAtSize;
+    QMenu* Mnu_Recent; // filled each time it opens
     // Window shortcuts without a control of their own: Ctrl+Q (終了) and Shift+F10 (the image
     // menu).
     QAction* Act_Exit;
@@ -138,11 +148,22 @@ public:
     // imagefile::FileError when it cannot.
     void SaveImage(
         ImageControl& image, const std::filesystem::path& path, imagefile::ImageFormat format);
+    // Writes the picture as the window's parameters (ReadParams) and committed colors make it at
+    // width x height, to `path` as `format`, through the band writer as orvanta-render writes it,
+    // on a worker thread while a progress dialog shows the rows written; the events of the
+    // window go on meanwhile. Says in a message box that the file was written, or that it was
+    // not (cancelled, or why it failed), and then leaves nothing new at `path`.
+    void SaveAtSize(
+        int width, int height, const std::filesystem::path& path, imagefile::ImageFormat format);
     // The orvanta-render command line that makes the picture: ReadParams, the committed colors.
     std::string RenderCommand();
     // What a drag of `image` carries: the picture itself (PictureMimeData: image/png first) and
     // the address of a PNG of it in a folder of the window's, removed with the window.
     std::unique_ptr<QMimeData> ImageMimeData(ImageControl& image);
+    // The colors of `fileName` committed as 読出 and OK would commit them
+    // (GradationSet->OpenColorFile), then RenderImage; a file that cannot be read leaves the
+    // picture as it was, after the file routines' messages.
+    void OpenColorFile(const std::filesystem::path& fileName);
     // Fills EntryTable.
     void InitEntryTable();
     // The size rule: the window becomes the width and height labels plus the margins (held at
@@ -164,6 +185,10 @@ public:
     void Img_ColorBarContextMenu(const QPoint& globalPos);
     void Mni_SaveImageClick();
     void Mni_CopyCommandClick();
+    void Mni_SaveAtSizeClick();
+    // Fills Mnu_Recent from GradationSet->Recent().
+    void Mnu_RecentShow();
+    void Mni_RecentClick(const std::filesystem::path& fileName);
     void Img_ColorBarStartDrag();
 
 protected:
@@ -171,6 +196,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void layOutPanels();

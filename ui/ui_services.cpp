@@ -6,13 +6,16 @@
 #include "ui/window_placement.h"
 
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QUrl>
 
 #include <array>
+#include <utility>
 
 namespace orvanta {
 
@@ -73,18 +76,76 @@ public:
     }
 };
 
-std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode)
+// The color file dialogs: the color setting file first (the default), then GIMP's palettes and,
+// for saving, gradients; a name typed without an extension takes the chosen filter's.
+std::optional<std::filesystem::path> RunFileDialog(
+    QWidget* parent, QFileDialog::AcceptMode mode, const std::filesystem::path& folder)
 {
     FileDialog dialog(parent);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(
-        mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter(QtUiServices::tr("Color Setting file (*.dat)"));
-    dialog.setDefaultSuffix(QStringLiteral("dat"));
+    const bool open = mode == QFileDialog::AcceptOpen;
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const std::pair<QString, QString> filters[] = {
+        { QtUiServices::tr("Color Setting file (*.dat)"), QStringLiteral("dat") },
+        { QtUiServices::tr("GIMP palette (*.gpl)"), QStringLiteral("gpl") },
+        { QtUiServices::tr("GIMP gradient (*.ggr)"), QStringLiteral("ggr") },
+    };
+    QStringList names;
+    for (const auto& [filter, suffix] : filters) {
+        if (!(open && suffix == u"ggr"))
+            names.append(filter);
+    }
+    dialog.setNameFilters(names);
+    dialog.setDefaultSuffix(filters[0].second);
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &filters](const QString& name) {
+            for (const auto& [filter, suffix] : filters) {
+                if (filter == name)
+                    dialog.setDefaultSuffix(suffix);
+            }
+        });
+    if (!folder.empty())
+        dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(folder.string())));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();
 }
+
+// Qt's progress dialog, modal to the window that opened it, shown at once.
+class QtProgressFace final : public UiServices::ProgressFace
+{
+public:
+    QtProgressFace(QWidget* parent, const QString& text, int total)
+        : dialog_(text, QtUiServices::tr("Cancel"), 0, total, parent)
+    {
+        dialog_.setWindowTitle(QCoreApplication::applicationName());
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setMinimumDuration(0);
+        dialog_.setAccessibleName(text);
+        dialog_.setValue(0);
+        dialog_.show();
+    }
+
+    void setDone(int done, const QString& text) override
+    {
+        dialog_.setValue(done);
+        dialog_.setLabelText(text);
+        dialog_.setAccessibleDescription(text);
+    }
+    bool cancelled() override { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
+};
+
+class SilentProgressFace final : public UiServices::ProgressFace
+{
+public:
+    void setDone(int, const QString&) override { }
+    bool cancelled() override { return false; }
+};
 
 struct ImageFilter
 {
@@ -138,12 +199,28 @@ std::optional<TColor> QtUiServices::pickColor(QWidget* parent, TColor initial)
 
 std::optional<std::filesystem::path> QtUiServices::openColorFile(QWidget* parent)
 {
-    return RunFileDialog(parent, QFileDialog::AcceptOpen);
+    return RunFileDialog(parent, QFileDialog::AcceptOpen, colorFileFolder_);
 }
 
 std::optional<std::filesystem::path> QtUiServices::saveColorFile(QWidget* parent)
 {
-    return RunFileDialog(parent, QFileDialog::AcceptSave);
+    return RunFileDialog(parent, QFileDialog::AcceptSave, colorFileFolder_);
+}
+
+void QtUiServices::setColorFileFolder(const std::filesystem::path& folder)
+{
+    colorFileFolder_ = folder;
+}
+
+std::unique_ptr<UiServices::ProgressFace> UiServices::showProgress(QWidget*, const QString&, int)
+{
+    return std::make_unique<SilentProgressFace>();
+}
+
+std::unique_ptr<UiServices::ProgressFace> QtUiServices::showProgress(
+    QWidget* parent, const QString& text, int total)
+{
+    return std::make_unique<QtProgressFace>(parent, text, total);
 }
 
 std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* parent)

@@ -256,4 +256,40 @@ TEST_F(ImageEncoder, FailuresStopTheWorkers)
     }
 }
 
+// The progress hook sees the rows written grow band by band to the height, in every format (a
+// BMP's bands from the bottom), repeated rows included, and the file is the one written without it;
+// a hook that says stop ends the writing, and the output then leaves nothing.
+TEST_F(ImageEncoder, ProgressCountsTheRowsWrittenAndCanStop)
+{
+    for (const bool repeated : { false, true }) {
+        const Image image { 40, 103, repeated ? Vertical : Radial, kRainbow };
+        for (const ImageFormat format :
+            { ImageFormat::Png, ImageFormat::Ppm, ImageFormat::Bmp, ImageFormat::Raw }) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(format) << " " << repeated);
+            const std::string plain =
+                Encode(out / "plain", format, image, { .bandRows = 10, .repeatedRows = repeated });
+            std::vector<int> seen;
+            const std::string watched = Encode(out / "watched", format, image,
+                { .bandRows = 10, .repeatedRows = repeated, .progress = [&](int rows) {
+                     seen.push_back(rows);
+                     return true;
+                 } });
+            EXPECT_TRUE(watched == plain);
+            EXPECT_EQ(seen, (std::vector<int> { 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 103 }));
+            fs::remove(out / "plain");
+            fs::remove(out / "watched");
+
+            int calls = 0;
+            {
+                OutputFile stopped((out / "stopped").string());
+                EXPECT_FALSE(WriteImageRows(stopped, format, image.width, image.height,
+                    [&](TColor* pixels, int y0, int y1) { image.rows(pixels, y0, y1); },
+                    { .bandRows = 10, .progress = [&](int) { return ++calls < 3; } }));
+            }
+            EXPECT_EQ(calls, 3);
+            EXPECT_EQ(Listing(out), std::vector<std::string> {});
+        }
+    }
+}
+
 } // namespace

@@ -93,7 +93,8 @@ QStringList MenuTexts(const QMenu* menu)
 }
 
 const QStringList kMenuTexts = { QStringLiteral("画像を保存..."), QStringLiteral("ｺﾋﾟｰ"),
-    QStringLiteral("ｺﾏﾝﾄﾞをｺﾋﾟｰ") };
+    QStringLiteral("ｺﾏﾝﾄﾞをｺﾋﾟｰ"), QStringLiteral("ｻｲｽﾞを指定して画像を保存..."), QString(),
+    QStringLiteral("最近使った色設定ﾌｧｲﾙ") };
 
 // ---- The context menu ----
 

@@ -4,6 +4,7 @@
 #include "tests/ui/support/ui_test_support.h"
 
 #include "colorfile/color_file.h"
+#include "colorfile/gimp_files.h"
 #include "entry/entry_editor.h"
 #include "entry/number_text.h"
 #include "entry/value_entries.h"
@@ -360,6 +361,7 @@ TEST_F(LanguageTest, MessagesAreTheDesignedJapaneseOrTheirEnglish)
 TEST_F(LanguageTest, EveryLibraryKindHasItsTextInTheWindow)
 {
     std::vector<const MessageKind*> kinds(kColorFileMessages.begin(), kColorFileMessages.end());
+    kinds.insert(kinds.end(), kGimpFileMessages.begin(), kGimpFileMessages.end());
     kinds.insert(kinds.end(), kEntryMessages.begin(), kEntryMessages.end());
     kinds.insert(kinds.end(), kConversionMessages.begin(), kConversionMessages.end());
     for (const MessageKind* kind : kinds) {

@@ -628,10 +628,14 @@ TEST_F(MainWindowTest, QtFileDialogsOfferColorSettingFilesWithSuffixDat)
     folder.write("old.dat", "");
     const QString dir = QString::fromStdString(folder.path().string());
 
+    // The designed filter first and chosen; the GIMP formats after it.
+    const QStringList saveFilters = { "Color Setting file (*.dat)", "GIMP palette (*.gpl)",
+        "GIMP gradient (*.ggr)" };
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->parentWidget(), &opener);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_EQ(dialog->nameFilters(), QStringList { "Color Setting file (*.dat)" });
+        EXPECT_EQ(dialog->nameFilters(), saveFilters);
+        EXPECT_EQ(dialog->selectedNameFilter(), saveFilters.front());
         EXPECT_EQ(dialog->defaultSuffix(), "dat");
         EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         dialog->setDirectory(dir);
@@ -640,10 +644,25 @@ TEST_F(MainWindowTest, QtFileDialogsOfferColorSettingFilesWithSuffixDat)
     });
     EXPECT_EQ(qt.saveColorFile(&opener), folder.file("new.dat"));
 
+    // Another filter gives its extension to a name typed without one; the dialog starts in the
+    // folder it is given.
+    for (int filter : { 1, 2 }) {
+        qt.setColorFileFolder(folder.path());
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->directory().absolutePath(), dir);
+            dialog->selectNameFilter(saveFilters[filter]);
+            emit dialog->filterSelected(saveFilters[filter]);
+            dialog->selectFile(QStringLiteral("new"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        EXPECT_EQ(qt.saveColorFile(&opener), folder.file(filter == 1 ? "new.gpl" : "new.ggr"));
+    }
+
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->parentWidget(), &opener);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_EQ(dialog->nameFilters(), QStringList { "Color Setting file (*.dat)" });
+        EXPECT_EQ(dialog->nameFilters(),
+            (QStringList { "Color Setting file (*.dat)", "GIMP palette (*.gpl)" }));
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
         dialog->setDirectory(dir);
         dialog->selectFile(QStringLiteral("old.dat"));
