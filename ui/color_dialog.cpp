@@ -33,8 +33,10 @@ constexpr QRgb kFixedCellLine = 0xFF000000;
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& caption)
 {
     auto* button = Make<QPushButton>(parent, name, geometry, caption);
-    // A dialog's buttons press on Enter by default; none does here.
+    // A dialog's buttons press on Enter by default, the default one wherever the focus is; here
+    // Return and Enter press only the focused button (Return in the grid opens its color).
     button->setAutoDefault(false);
+    PressOnReturn(*button);
     return button;
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPalette>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -54,7 +55,9 @@ private:
 };
 
 // A label that shows a value, right-aligned in bold blue in its parent's face (blue where it reads,
-// see KeepTextReadable): carries the index of its value in `Tag` and reports double clicks.
+// see KeepTextReadable): carries the index of its value in `Tag` and reports double clicks. Tab
+// reaches it once bindKey gave it a key (a click never focuses it); focused, it shows the style's
+// focus frame, and Space, Return, Enter or F2 does what a double click does.
 class ValueLabel : public QLabel
 {
     Q_OBJECT
@@ -86,10 +89,33 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString valueName_;
     QKeySequence key_;
+};
+
+// Return and Enter press `button` while it has the focus, as Space does. (Qt's buttons take
+// Return only as a dialog's default button, which Orvanta's dialogs do without: Return in the
+// color grid must open the color, not press OK.)
+void PressOnReturn(QPushButton& button);
+
+// A button whose command also has a window shortcut (an action of the window's, as Ctrl+C is the
+// image menu's ｺﾋﾟｰ): assistive technology reads that key as the button's key binding, and the
+// tooltip, which says what the button does and names the key, is also its description.
+class CommandButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit CommandButton(const QString& text, QWidget* parent = nullptr);
+
+    void setCommandKey(const QKeySequence& key, const QString& toolTip);
+    const QKeySequence& commandKey() const { return commandKey_; }
+
+private:
+    QKeySequence commandKey_;
 };
 
 // The color grid of the color settings dialog: a table of two columns, the row labels and the

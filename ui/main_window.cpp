@@ -7,6 +7,7 @@
 #include "ui/color_dialog.h"
 #include "ui/controls.h"
 #include "ui/keypad_dialog.h"
+#include "ui/language.h"
 #include "ui/temporary_files.h"
 
 #include <QAction>
@@ -30,7 +31,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -78,8 +78,12 @@ imagefile::ImageFormat FormatOf(const UiServices::ImageFileChoice& choice)
 
 } // namespace
 
+// The window manager may move, minimise and close the window (a close is 終了), never maximise or
+// resize it: its size follows the image's.
 TForm1::TForm1(UiServices& services)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(nullptr,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , services_(services)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -133,10 +137,10 @@ TForm1::TForm1(UiServices& services)
     Btn_ColorSetting = Make<QPushButton>(p, "Btn_ColorSetting", { 4, 80, 61, 21 },
         //: Opens the color settings; a button 61 pixels wide.
         tr("Colors…"));
-    Btn_Copy = Make<QPushButton>(p, "Btn_Copy", { 76, 80, 53, 21 },
+    Btn_Copy = Make<CommandButton>(p, "Btn_Copy", { 76, 80, 53, 21 },
         //: Copies the image to the clipboard; a button 53 pixels wide.
         tr("Copy"));
-    Btn_Exit = Make<QPushButton>(p, "Btn_Exit", { 148, 80, 49, 21 },
+    Btn_Exit = Make<CommandButton>(p, "Btn_Exit", { 148, 80, 49, 21 },
         //: Ends the program; a button 49 pixels wide.
         tr("Quit"));
 
@@ -144,6 +148,11 @@ TForm1::TForm1(UiServices& services)
     setTabOrder(Cmb_Direction, Btn_Copy);
     setTabOrder(Btn_Copy, Btn_Exit);
     setTabOrder(Btn_Exit, Chk_Reverse);
+    // Then the four values (their keys, Alt+W, ..., reach them too).
+    setTabOrder(Chk_Reverse, Lbl_Width);
+    setTabOrder(Lbl_Width, Lbl_Height);
+    setTabOrder(Lbl_Height, Lbl_Cycle);
+    setTabOrder(Lbl_Cycle, Lbl_Offset);
     Btn_ColorSetting->setFocus();
 
     Pmn_Image = new QMenu(this);
@@ -326,7 +335,7 @@ void TForm1::Mni_SaveImageClick()
         QString message =
             tr("The image could not be saved to the file:\n%1").arg(DisplayName(choice->path));
         if (error.error() != 0)
-            message += u'\n' + QString::fromLocal8Bit(std::strerror(error.error()));
+            message += u'\n' + SystemReasonText(error.error());
         services_.showMessage(this, message);
         return;
     }
@@ -339,6 +348,9 @@ void TForm1::Mni_CopyCommandClick()
 {
     QGuiApplication::clipboard()->setMimeData(
         TextMimeData(QString::fromStdString(RenderCommand())).release());
+    //: Said once the command is on the clipboard, as the copy message is after ｺﾋﾟｰ.
+    services_.showMessage(
+        this, tr("The command that makes the image was copied to the clipboard."));
 }
 
 void TForm1::Img_ColorBarStartDrag()
@@ -463,6 +475,16 @@ void TForm1::setUpKeysAndNames()
     // The menu's items act from the window too, while the menu is closed.
     addActions({ Mni_SaveImage, Mni_Copy, Mni_CopyCommand, Act_Exit, Act_ImageMenu });
     connect(Act_Exit, &QAction::triggered, this, guarded([this] { Btn_ExitClick(); }));
+    Btn_Copy->setCommandKey(Mni_Copy->shortcut(),
+        //: The Copy button's tooltip and description; %1 is its key (Ctrl+C).
+        tr("Copy the image to the clipboard (%1)")
+            .arg(Mni_Copy->shortcut().toString(QKeySequence::NativeText)));
+    Btn_Exit->setCommandKey(Act_Exit->shortcut(),
+        //: The Quit button's tooltip and description; %1 is its key (Ctrl+Q).
+        tr("Quit Orvanta (%1)").arg(Act_Exit->shortcut().toString(QKeySequence::NativeText)));
+    for (QPushButton* button :
+        std::initializer_list<QPushButton*> { Btn_ColorSetting, Btn_Copy, Btn_Exit })
+        PressOnReturn(*button);
     connect(Act_ImageMenu, &QAction::triggered, this,
         guarded([this] { Img_ColorBarContextMenu(Img_ColorBar->mapToGlobal(QPoint(0, 0))); }));
 

@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
@@ -73,9 +74,13 @@ QWidget* ErrorParent()
 class FileDialog final : public QFileDialog
 {
 public:
-    explicit FileDialog(QWidget* parent)
-        : QFileDialog(parent)
-    { }
+    // Qt's own dialog, never the desktop's: it speaks Orvanta's language (a desktop's dialog
+    // follows the locale, which need not be it) and shows its title.
+    FileDialog(QWidget* parent, const QString& title)
+        : QFileDialog(parent, title)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+    }
 
     void accept() override
     {
@@ -100,7 +105,12 @@ public:
 
 std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode)
 {
-    FileDialog dialog(parent);
+    FileDialog dialog(parent,
+        mode == QFileDialog::AcceptOpen
+            //: The title of the open dialog of 読出 in the color settings.
+            ? QtUiServices::tr("Load Colors")
+            //: The title of the save dialog of 保存 in the color settings.
+            : QtUiServices::tr("Save Colors"));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(
         mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -155,7 +165,9 @@ void QtUiServices::showError(QWidget* parent, const QString& text)
 
 std::optional<TColor> QtUiServices::pickColor(QWidget* parent, TColor initial)
 {
-    const QColor picked = QColorDialog::getColor(ToQColor(initial), parent);
+    // Qt's own picker in Orvanta's language (a desktop's follows the locale), with Qt's title.
+    const QColor picked = QColorDialog::getColor(
+        ToQColor(initial), parent, QString(), QColorDialog::DontUseNativeDialog);
     if (!picked.isValid())
         return std::nullopt;
     return ToTColor(picked);
@@ -173,7 +185,8 @@ std::optional<std::filesystem::path> QtUiServices::saveColorFile(QWidget* parent
 
 std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* parent)
 {
-    FileDialog dialog(parent);
+    //: The title of the image save dialog.
+    FileDialog dialog(parent, QtUiServices::tr("Save Image"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
@@ -183,7 +196,9 @@ std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* 
     dialog.setDefaultSuffix(ImageFilters().front().suffix);
     // Offered without an extension, so that it takes the one of the filter chosen, as does any
     // name typed without one.
-    //: The file name the image save dialog offers, without its extension.
+    //: The file name the image save dialog offers, without its extension. Japanese keeps
+    //: "gradation": the name of the file the copied command writes and a dragged picture drops,
+    //: and a name that travels through every shell, archive and mail unharmed.
     dialog.selectFile(QtUiServices::tr("gradation"));
     QObject::connect(
         &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
@@ -334,8 +349,14 @@ QFont UiFont(int pixelSize)
     QFont font;
     // IPA P Gothic is the proportional gothic of fonts-ipafont-gothic; fontconfig falls back to
     // any other Japanese face when it is missing.
-    font.setFamilies({ QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic") });
+    QStringList families { QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic") };
+    // Other languages are drawn in a Latin face: a Japanese face draws punctuation in the Japanese
+    // manner (its "…" is three dots centred in a square), and Japanese characters still come from
+    // the faces above.
+    if (QLocale().language() != QLocale::Japanese)
+        families.prepend(QStringLiteral("DejaVu Sans"));
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     // The layouts' caption boxes are the extents of the design's face, MS P Gothic, whose

@@ -22,8 +22,10 @@
 //   CentreOnScreen, OpeningWindow
 //                       where a window is placed, and which window a face belongs to.
 //
-// The file dialogs of QtUiServices refuse a typed name that holds `"` (Qt's own dialog would read
-// it as a list of names) and hand the chosen file over as the bytes of its URL.
+// QtUiServices uses Qt's own file dialogs and color picker, never the desktop's, so that they speak
+// Orvanta's language whatever the platform theme; each is titled. Its file dialogs refuse a typed
+// name that holds `"` (Qt's own dialog would read it as a list of names) and hand the chosen file
+// over as the bytes of its URL.
 //
 // A window receives its UiServices when it is created and shows its plain messages through
 // UiServices::showMessage; the application object receives the same services for the error
