@@ -95,7 +95,7 @@ public:
     QSize sizeHint() const override
     {
         return { QHeaderView::sizeHint().width(),
-            TGradationSet::RowHeight + TGradationSet::GridLineWidth };
+            Scaled(TGradationSet::RowHeight) + TGradationSet::GridLineWidth };
     }
 
 protected:
@@ -136,7 +136,7 @@ TGradationSet::TGradationSet(
 
     setWindowTitle(tr("Orvanta Colors"));
     setFont(UiFont(12));
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(Scaled(QSize(kClientWidth, kClientHeight)));
 
     Bevel2 =
         Make<Bevel>(this, "Bevel2", { 14, 6, 29, 301 }, Bevel::Shape::Box, Bevel::Style::Raised);
@@ -156,14 +156,14 @@ TGradationSet::TGradationSet(
     QHeaderView* columns = Stg_ColorSet->horizontalHeader();
     columns->setMinimumSectionSize(0);
     columns->setSectionResizeMode(QHeaderView::Fixed);
-    columns->resizeSection(0, LabelColumnWidth + GridLineWidth);
-    columns->resizeSection(1, ColorColumnWidth + GridLineWidth);
+    columns->resizeSection(0, Scaled(LabelColumnWidth) + GridLineWidth);
+    columns->resizeSection(1, Scaled(ColorColumnWidth) + GridLineWidth);
     columns->setSectionsClickable(false);
     columns->setHighlightSections(false);
     QHeaderView* rows = Stg_ColorSet->verticalHeader();
     rows->setMinimumSectionSize(0);
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(RowHeight + GridLineWidth);
+    rows->setDefaultSectionSize(Scaled(RowHeight) + GridLineWidth);
     rows->hide();
     Stg_ColorSet->setShowGrid(false); // the cells draw their own lines
     Stg_ColorSet->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -197,7 +197,7 @@ TGradationSet::TGradationSet(
     Lbl_ColorCount =
         Make<ValueLabel>(this, "Lbl_ColorCount", { 74, 321, 29, 13 }, QStringLiteral("7"), 0);
     QFont larger = Lbl_ColorCount->font();
-    larger.setPixelSize(13);
+    larger.setPixelSize(Scaled(13));
     Lbl_ColorCount->setFont(larger);
     Lbl_ColorCount->hide();
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -13,6 +14,43 @@
 #include <new>
 
 namespace orvanta {
+
+double LayoutScale()
+{
+    const QFont desktop = QApplication::font();
+    double pixels = desktop.pixelSize();
+    if (pixels <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        pixels = desktop.pointSizeF() * (screen ? screen->logicalDotsPerInchY() : 96.0) / 72.0;
+    }
+    return std::max(1.0, pixels / kDesignedFontPixels);
+}
+
+int Scaled(int designed)
+{
+    const double scale = LayoutScale();
+    return scale == 1.0 ? designed : static_cast<int>(std::lround(designed * scale));
+}
+
+QRect Scaled(const QRect& designed)
+{
+    const double scale = LayoutScale();
+    if (scale == 1.0)
+        return designed;
+    // Outwards to whole pixels: a text that filled its designed box still fits the scaled one,
+    // whose face is rounded to whole pixels too.
+    const auto lower = [scale](int v) { return static_cast<int>(std::floor(v * scale + 1e-9)); };
+    const auto upper = [scale](int v) { return static_cast<int>(std::ceil(v * scale - 1e-9)); };
+    const int left = lower(designed.left());
+    const int top = lower(designed.top());
+    return { left, top, upper(designed.left() + designed.width()) - left,
+        upper(designed.top() + designed.height()) - top };
+}
+
+QSize Scaled(const QSize& designed)
+{
+    return { Scaled(designed.width()), Scaled(designed.height()) };
+}
 
 ImageControl::ImageControl(QWidget* parent)
     : QWidget(parent)

@@ -18,15 +18,31 @@
 
 namespace orvanta {
 
+// ---- The layouts' scale ----
+// The three windows are laid out in pixels for the desktop's usual 12-pixel font (9 points at 96
+// dots per inch). Where the desktop's font (QApplication::font()) is larger, the layouts grow by
+// the ratio of the two, geometry and faces together, so that every text keeps its room; at the
+// designed font, or a smaller one, they keep their designed pixels. Make() and the faces
+// (UiFont) apply it; a window applies it to every other size it sets.
+inline constexpr double kDesignedFontPixels = 12.0;
+// The ratio of the desktop's font to the designed one, at least 1.
+double LayoutScale();
+// A designed length, position, rectangle or size at LayoutScale(): rectangles by their edges,
+// outwards to whole pixels, so that controls side by side stay side by side and every text keeps
+// its room.
+int Scaled(int designed);
+QRect Scaled(const QRect& designed);
+QSize Scaled(const QSize& designed);
+
 // Creates a control of a layout: a child of `parent` named `name` (the name its handlers, tests
-// and the end-to-end check find it by), at its layout position and size. `args` go to the control's
-// constructor before the parent.
+// and the end-to-end check find it by), at its layout position and size (scaled, Scaled()). `args`
+// go to the control's constructor before the parent.
 template<class W, class... A>
 W* Make(QWidget* parent, const char* name, QRect geometry, A&&... args)
 {
     auto* widget = new W(std::forward<A>(args)..., parent);
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
+    widget->setGeometry(Scaled(geometry));
     return widget;
 }
 

@@ -90,8 +90,9 @@ TForm1::TForm1(UiServices& services)
     //: The design caption; FormCreate adds the version.
     setWindowTitle(tr("Orvanta "));
     setFont(UiFont(12));
-    setFixedSize(DesignClientWidth, DesignClientHeight);
+    setFixedSize(Scaled(QSize(DesignClientWidth, DesignClientHeight)));
 
+    // The layout in designed pixels; Make() scales it.
     const int w = DesignClientWidth;
     const int h = DesignClientHeight;
     Pnl_Image = Make<QFrame>(this, "Pnl_Image", { 0, 0, w, h - kBottomPanelHeight });
@@ -194,6 +195,10 @@ void TForm1::FormCreate()
     Cmb_Direction->setCurrentIndex(0);
     WidthMargin = width() - Img_ColorBar->width();
     HeightMargin = height() - Img_ColorBar->height();
+    // In a scaled layout the image came out larger than its values: it takes them, the window
+    // grows around it.
+    if (Img_ColorBar->size() != QSize(StrToInt(Text(Lbl_Width)), StrToInt(Text(Lbl_Height))))
+        ApplyImageSize(*Img_ColorBar);
 }
 
 void TForm1::FormShow()
@@ -295,7 +300,7 @@ void TForm1::ApplyImageSize(ImageControl& image)
 {
     ReadParams();
     setFixedSize(QSize(Params.width + WidthMargin, Params.height + HeightMargin)
-                     .expandedTo(QSize(MinClientWidth, MinClientHeight)));
+                     .expandedTo(Scaled(QSize(MinClientWidth, MinClientHeight))));
     image.resize(Params.width, Params.height);
 }
 
@@ -505,10 +510,11 @@ void TForm1::describePicture()
 
 void TForm1::layOutPanels()
 {
-    const int bottom = height() - kBottomPanelHeight;
-    Pnl_Bottom->setGeometry(0, bottom, width(), kBottomPanelHeight);
+    const int panel = Scaled(kBottomPanelHeight);
+    const int bottom = height() - panel;
+    Pnl_Bottom->setGeometry(0, bottom, width(), panel);
     Pnl_Image->setGeometry(0, 0, width(), bottom);
-    Bevel1->setGeometry(0, 0, width(), 9);
+    Bevel1->setGeometry(0, 0, width(), Scaled(9));
 }
 
 } // namespace orvanta

@@ -3,6 +3,7 @@
 #include "clipboard/clipboard_data.h"
 #include "common/version.h"
 #include "ui/accessibility.h"
+#include "ui/controls.h"
 #include "ui/language.h"
 
 #include <QClipboard>
@@ -358,7 +359,7 @@ QFont UiFont(int pixelSize)
         families.prepend(QStringLiteral("DejaVu Sans"));
     font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
+    font.setPixelSize(Scaled(pixelSize));
     // The layouts' caption boxes are the extents of the design's face, MS P Gothic, whose
     // 12-pixel glyphs are narrower than IPA P Gothic's outlines (its colon advances 3.8 pixels
     // at 12, "さ" 9.8): at full width "高さ:" needs 26 pixels of its 23 and loses its colon, at

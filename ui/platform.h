@@ -210,8 +210,8 @@ std::filesystem::path LocalPath(const QUrl& fileUrl);
 // its first type (PictureMimeData).
 void SetClipboardImage(const QImage& image);
 
-// The windows' Japanese-capable proportional gothic face at `pixelSize` pixels, drawn at the
-// width of the design's face.
+// The windows' Japanese-capable proportional gothic face at `pixelSize` designed pixels (scaled,
+// ui/controls.h Scaled()), drawn at the width of the design's face.
 QFont UiFont(int pixelSize);
 
 // Orvanta's icon, the window icon of every window: the desktop's icon theme's (the installed

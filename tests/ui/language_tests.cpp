@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +30,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -220,6 +222,65 @@ TEST_F(LanguageTest, EveryCaptionFitsItsBox)
         if (seen.room > 0) {
             EXPECT_LE(seen.width, seen.room)
                 << seen.where.toStdString() << " \"" << seen.text.toStdString() << "\" is clipped";
+        }
+    }
+}
+
+// A desktop font larger than the designed 9 points (12 pixels): every window's layout and faces
+// grow by the ratio, and every text still fits its box. The picture keeps the size of its values.
+TEST_F(LanguageTest, ALargerDesktopFontScalesEveryWindowAndEveryCaptionFits)
+{
+    const QFont desktop = QApplication::font();
+    struct Restore
+    {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore { desktop };
+    for (const double points : { 12.0, 16.0 }) {
+        SCOPED_TRACE(testing::Message() << points << " points");
+        QFont larger = desktop;
+        larger.setPointSizeF(points);
+        QApplication::setFont(larger);
+        const double ratio = points / 9.0;
+        ASSERT_DOUBLE_EQ(LayoutScale(), ratio);
+        const auto scaled = [ratio](int designed) {
+            return static_cast<int>(std::lround(designed * ratio));
+        };
+        // A control's edges go outwards to whole pixels.
+        const auto box = [ratio](int left, int top, int width, int height) {
+            const int l = static_cast<int>(std::floor(left * ratio + 1e-9));
+            const int t = static_cast<int>(std::floor(top * ratio + 1e-9));
+            return QRect(l, t, static_cast<int>(std::ceil((left + width) * ratio - 1e-9)) - l,
+                static_cast<int>(std::ceil((top + height) * ratio - 1e-9)) - t);
+        };
+        StartedProgram program(folder.path());
+
+        EXPECT_EQ(Form1->font().pixelSize(), scaled(12));
+        EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
+        EXPECT_EQ(Form1->width(), scaled(204));
+        EXPECT_EQ(Form1->Pnl_Bottom->height(), scaled(111));
+        const int widthMargin = scaled(204) - box(2, 2, 200, 100).width();
+        const int heightMargin = scaled(214) - box(2, 2, 200, 100).height();
+        EXPECT_EQ(Form1->height(), 100 + heightMargin);
+        EXPECT_EQ(Form1->Btn_Exit->geometry(), box(148, 80, 49, 21));
+        EXPECT_EQ(GradationSet->size(), QSize(scaled(201), scaled(349)));
+        EXPECT_EQ(GradationSet->font().pixelSize(), scaled(12));
+        Tenkey->PrepareEntry(kMainWindowValueEntries[0]);
+        EXPECT_EQ(Tenkey->size(), QSize(scaled(210), scaled(283)));
+
+        // The size rule keeps the scaled margins.
+        Form1->Lbl_Width->setText(QStringLiteral("600"));
+        Form1->ApplyImageSize(*Form1->Img_ColorBar);
+        EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(600, 100));
+        EXPECT_EQ(Form1->width(), 600 + widthMargin);
+        Form1->Lbl_Width->setText(QStringLiteral("200"));
+        Form1->ApplyImageSize(*Form1->Img_ColorBar);
+
+        for (const SeenText& seen : WindowTexts()) {
+            if (seen.room > 0) {
+                EXPECT_LE(seen.width, seen.room) << seen.where.toStdString() << " \""
+                                                 << seen.text.toStdString() << "\" is clipped";
+            }
         }
     }
 }
