@@ -91,18 +91,25 @@ public:
         }
     }
 
-    QStringList actionNames() const override { return { pressAction() }; }
+    QStringList actionNames() const override
+    {
+        return QStringList { pressAction() } + QAccessibleWidget::actionNames();
+    }
 
     void doAction(const QString& action) override
     {
-        if (action == pressAction() && button()->isEnabled() && !Blocked(button()))
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (button()->isEnabled() && !Blocked(button()))
             QMetaObject::invokeMethod(button(), &QPushButton::click, Qt::QueuedConnection);
     }
 
     QStringList keyBindingsForAction(const QString& action) const override
     {
         if (action != pressAction())
-            return {};
+            return QAccessibleWidget::keyBindingsForAction(action);
         if (button()->commandKey().isEmpty())
             return {};
         return { button()->commandKey().toString(QKeySequence::NativeText) };

@@ -147,7 +147,9 @@ TEST_F(AccessibilityTest, CopyAndQuitExposeTheirKeys)
         EXPECT_EQ(Description(button), b.description);
         EXPECT_EQ((Form1->*b.button)->toolTip(), b.description);
         EXPECT_EQ(button->text(QAccessible::Accelerator), b.key);
-        EXPECT_EQ(Actions(button), QStringList { QAccessibleActionInterface::pressAction() });
+        EXPECT_EQ(Actions(button),
+            (QStringList { QAccessibleActionInterface::pressAction(),
+                QAccessibleActionInterface::setFocusAction() }));
         EXPECT_EQ(button->actionInterface()->keyBindingsForAction(
                       QAccessibleActionInterface::pressAction()),
             QStringList { b.key });
