@@ -30,7 +30,7 @@
 #pragma once
 
 #include "engine/engine.h"
-#include "ui/platform.h"
+#include "ui/ui_services.h"
 
 #include <QDialog>
 

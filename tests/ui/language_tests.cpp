@@ -8,6 +8,7 @@
 #include "entry/number_text.h"
 #include "entry/value_entries.h"
 #include "ui/controls.h"
+#include "ui/error_display.h"
 #include "ui/language.h"
 
 #include <QCheckBox>
@@ -152,7 +153,7 @@ std::vector<SeenText> WindowTexts()
 }
 
 // Every message box the program shows, each brought about as a user would.
-QStringList AllMessages(const TemporaryProgramFolder& folder)
+QStringList AllMessages(const ScratchFolder& folder)
 {
     const std::filesystem::path missingFolder = folder.file("none");
     FakeUiServices& faces = services();

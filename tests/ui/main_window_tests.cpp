@@ -1,7 +1,9 @@
 // The main window and the start-up of the program, headless.
 #include "tests/ui/support/ui_test_support.h"
 
+#include "ui/appearance.h"
 #include "ui/controls.h"
+#include "ui/paths.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -367,7 +369,7 @@ TEST_F(MainWindowTest, ColorSettingsRenderTheCommittedSetOnlyWhenLeftWithOk)
 // XDG_CONFIG_HOME pointed at a fresh folder for the life of the object.
 struct TemporaryConfigHome
 {
-    TemporaryProgramFolder home;
+    ScratchFolder home;
     ScopedEnvironment variable { "XDG_CONFIG_HOME", home.path().string() };
 };
 
@@ -391,7 +393,7 @@ TEST_F(MainWindowTest, UserConfigFolderIsOrvantaUnderTheConfigHomeAndIsCreated)
 // in messages has no doubled slash.
 TEST_F(MainWindowTest, UserConfigPathFollowsTheXdgRules)
 {
-    TemporaryProgramFolder home;
+    ScratchFolder home;
     const std::string account = ::getpwuid(::geteuid())->pw_dir;
     const struct
     {
@@ -418,7 +420,7 @@ TEST_F(MainWindowTest, UserConfigPathFollowsTheXdgRules)
     }
 
     // Created where the rules say, never under the current folder.
-    TemporaryProgramFolder current;
+    ScratchFolder current;
     const QString before = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(current.path().string()));
     {
