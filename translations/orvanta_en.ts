@@ -7,6 +7,10 @@
         <source>The helper program %1 is missing.</source>
         <translation>The helper program %1 is missing.</translation>
     </message>
+    <message>
+        <source>This desktop keeps no copy of a program that has ended, and no clipboard manager runs.</source>
+        <translation>This desktop keeps no copy of a program that has ended, and no clipboard manager runs.</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -98,7 +102,7 @@
     </message>
     <message>
         <source>gradation</source>
-        <extracomment>The file name the image save dialog offers, without its extension.</extracomment>
+        <extracomment>The file name the image save dialog offers, without its extension. Japanese keeps &quot;gradation&quot;: the name of the file the copied command writes and a dragged picture drops, and a name that travels through every shell, archive and mail unharmed.</extracomment>
         <translation>gradation</translation>
     </message>
     <message>
@@ -117,12 +121,68 @@
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Load Colors</source>
+        <translation>Load Colors</translation>
+    </message>
+    <message>
+        <source>Save Colors</source>
+        <translation>Save Colors</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <extracomment>The title of the image save dialog.</extracomment>
+        <translation>Save Image</translation>
+    </message>
 </context>
 <context>
     <name>RunOrvanta</name>
     <message>
         <source>The copy on the clipboard cannot be kept after Orvanta ends.</source>
         <translation>The copy on the clipboard cannot be kept after Orvanta ends.</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReasons</name>
+    <message>
+        <source>No such file or directory</source>
+        <translation>No such file or directory</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>Operation not permitted</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>No space left on device</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Read-only file system</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>Is a directory</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Not a directory</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>Too many levels of symbolic links</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Input/output error</translation>
     </message>
 </context>
 <context>
@@ -314,6 +374,21 @@
 %1</source>
         <translation>The image was not saved: the save was cancelled.
 %1</translation>
+    </message>
+    <message>
+        <source>The command that makes the image was copied to the clipboard.</source>
+        <extracomment>Said once the command is on the clipboard, as the copy message is after ｺﾋﾟｰ.</extracomment>
+        <translation>The command that makes the image was copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Copy the image to the clipboard (%1)</source>
+        <extracomment>The Copy button&apos;s tooltip and description; %1 is its key (Ctrl+C).</extracomment>
+        <translation>Copy the image to the clipboard (%1)</translation>
+    </message>
+    <message>
+        <source>Quit Orvanta (%1)</source>
+        <extracomment>The Quit button&apos;s tooltip and description; %1 is its key (Ctrl+Q).</extracomment>
+        <translation>Quit Orvanta (%1)</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,10 @@
         <source>The helper program %1 is missing.</source>
         <translation>補助ﾌﾟﾛｸﾞﾗﾑ %1 が見つかりません。</translation>
     </message>
+    <message>
+        <source>This desktop keeps no copy of a program that has ended, and no clipboard manager runs.</source>
+        <translation>このﾃﾞｽｸﾄｯﾌﾟは終了したﾌﾟﾛｸﾞﾗﾑのｺﾋﾟｰを残さず、ｸﾘｯﾌﾟﾎﾞｰﾄﾞﾏﾈｰｼﾞｬも動いていません。</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -102,7 +106,7 @@ GIMPﾊﾟﾚｯﾄの%2行目の読み込みｴﾗｰが発生しました。
     </message>
     <message>
         <source>gradation</source>
-        <extracomment>The file name the image save dialog offers, without its extension.</extracomment>
+        <extracomment>The file name the image save dialog offers, without its extension. Japanese keeps &quot;gradation&quot;: the name of the file the copied command writes and a dragged picture drops, and a name that travels through every shell, archive and mail unharmed.</extracomment>
         <translation>gradation</translation>
     </message>
     <message>
@@ -121,12 +125,68 @@ GIMPﾊﾟﾚｯﾄの%2行目の読み込みｴﾗｰが発生しました。
         <source>Cancel</source>
         <translation>ｷｬﾝｾﾙ</translation>
     </message>
+    <message>
+        <source>Load Colors</source>
+        <translation>色設定を読出</translation>
+    </message>
+    <message>
+        <source>Save Colors</source>
+        <translation>色設定を保存</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <extracomment>The title of the image save dialog.</extracomment>
+        <translation>画像を保存</translation>
+    </message>
 </context>
 <context>
     <name>RunOrvanta</name>
     <message>
         <source>The copy on the clipboard cannot be kept after Orvanta ends.</source>
         <translation>ｸﾘｯﾌﾟﾎﾞｰﾄﾞのｺﾋﾟｰは終了後に残せません。</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReasons</name>
+    <message>
+        <source>No such file or directory</source>
+        <translation>そのようなﾌｧｲﾙやﾌｫﾙﾀﾞはありません</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>ｱｸｾｽが許可されていません</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>操作が許可されていません</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>ﾃﾞﾊﾞｲｽに空き領域がありません</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>読み出し専用のﾌｧｲﾙｼｽﾃﾑです</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>ﾌｫﾙﾀﾞです</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>ﾌｫﾙﾀﾞではありません</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>ｼﾝﾎﾞﾘｯｸﾘﾝｸの階層が多すぎます</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>ﾃﾞｨｽｸ容量の制限を超えました</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>入出力ｴﾗｰです</translation>
     </message>
 </context>
 <context>
@@ -320,6 +380,21 @@ GIMPﾊﾟﾚｯﾄの%2行目の読み込みｴﾗｰが発生しました。
         <translation>&lt;SaveImage&gt;
 画像の保存を中止しました。
  -&gt; %1</translation>
+    </message>
+    <message>
+        <source>The command that makes the image was copied to the clipboard.</source>
+        <extracomment>Said once the command is on the clipboard, as the copy message is after ｺﾋﾟｰ.</extracomment>
+        <translation>ｺﾏﾝﾄﾞをｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。</translation>
+    </message>
+    <message>
+        <source>Copy the image to the clipboard (%1)</source>
+        <extracomment>The Copy button&apos;s tooltip and description; %1 is its key (Ctrl+C).</extracomment>
+        <translation>画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします (%1)</translation>
+    </message>
+    <message>
+        <source>Quit Orvanta (%1)</source>
+        <extracomment>The Quit button&apos;s tooltip and description; %1 is its key (Ctrl+Q).</extracomment>
+        <translation>Orvanta を終了します (%1)</translation>
     </message>
 </context>
 <context>

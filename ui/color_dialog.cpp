@@ -45,8 +45,10 @@ constexpr double kFocusContrast = 3.0;
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& caption)
 {
     auto* button = Make<QPushButton>(parent, name, geometry, caption);
-    // A dialog's buttons press on Enter by default; none does here.
+    // A dialog's buttons press on Enter by default, the default one wherever the focus is; here
+    // Return and Enter press only the focused button (Return in the grid opens its color).
     button->setAutoDefault(false);
+    PressOnReturn(*button);
     return button;
 }
 
@@ -105,7 +107,7 @@ public:
     QSize sizeHint() const override
     {
         return { QHeaderView::sizeHint().width(),
-            TGradationSet::RowHeight + TGradationSet::GridLineWidth };
+            Scaled(TGradationSet::RowHeight) + TGradationSet::GridLineWidth };
     }
 
 protected:
@@ -148,7 +150,7 @@ TGradationSet::TGradationSet(
 
     setWindowTitle(tr("Orvanta Colors"));
     setFont(UiFont(12));
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(Scaled(QSize(kClientWidth, kClientHeight)));
 
     Bevel2 =
         Make<Bevel>(this, "Bevel2", { 14, 6, 29, 301 }, Bevel::Shape::Box, Bevel::Style::Raised);
@@ -169,14 +171,14 @@ TGradationSet::TGradationSet(
     QHeaderView* columns = Stg_ColorSet->horizontalHeader();
     columns->setMinimumSectionSize(0);
     columns->setSectionResizeMode(QHeaderView::Fixed);
-    columns->resizeSection(0, LabelColumnWidth + GridLineWidth);
-    columns->resizeSection(1, ColorColumnWidth + GridLineWidth);
+    columns->resizeSection(0, Scaled(LabelColumnWidth) + GridLineWidth);
+    columns->resizeSection(1, Scaled(ColorColumnWidth) + GridLineWidth);
     columns->setSectionsClickable(false);
     columns->setHighlightSections(false);
     QHeaderView* rows = Stg_ColorSet->verticalHeader();
     rows->setMinimumSectionSize(0);
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(RowHeight + GridLineWidth);
+    rows->setDefaultSectionSize(Scaled(RowHeight) + GridLineWidth);
     rows->hide();
     Stg_ColorSet->setShowGrid(false); // the cells draw their own lines
     Stg_ColorSet->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -220,7 +222,7 @@ TGradationSet::TGradationSet(
     Lbl_ColorCount =
         Make<ValueLabel>(this, "Lbl_ColorCount", { 74, 321, 29, 13 }, QStringLiteral("7"), 0);
     QFont larger = Lbl_ColorCount->font();
-    larger.setPixelSize(13);
+    larger.setPixelSize(Scaled(13));
     Lbl_ColorCount->setFont(larger);
     Lbl_ColorCount->hide();
 

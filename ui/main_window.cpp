@@ -11,6 +11,7 @@
 #include "ui/color_files.h"
 #include "ui/controls.h"
 #include "ui/keypad_dialog.h"
+#include "ui/language.h"
 #include "ui/paths.h"
 #include "ui/temporary_files.h"
 #include "ui/window_placement.h"
@@ -93,16 +94,21 @@ imagefile::ImageFormat FormatOf(const UiServices::ImageFileChoice& choice)
 
 } // namespace
 
+// The window manager may move, minimise and close the window (a close is 終了), never maximise or
+// resize it: its size follows the image's.
 TForm1::TForm1(UiServices& services)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(nullptr,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , services_(services)
 {
     setObjectName(QStringLiteral("Form1"));
     //: The design caption; FormCreate adds the version.
     setWindowTitle(tr("Orvanta "));
     setFont(UiFont(12));
-    setFixedSize(DesignClientWidth, DesignClientHeight);
+    setFixedSize(Scaled(QSize(DesignClientWidth, DesignClientHeight)));
 
+    // The layout in designed pixels; Make() scales it.
     const int w = DesignClientWidth;
     const int h = DesignClientHeight;
     Pnl_Image = Make<QFrame>(this, "Pnl_Image", { 0, 0, w, h - kBottomPanelHeight });
@@ -148,10 +154,10 @@ TForm1::TForm1(UiServices& services)
     Btn_ColorSetting = Make<QPushButton>(p, "Btn_ColorSetting", { 4, 80, 61, 21 },
         //: Opens the color settings; a button 61 pixels wide.
         tr("Colors…"));
-    Btn_Copy = Make<QPushButton>(p, "Btn_Copy", { 76, 80, 53, 21 },
+    Btn_Copy = Make<CommandButton>(p, "Btn_Copy", { 76, 80, 53, 21 },
         //: Copies the image to the clipboard; a button 53 pixels wide.
         tr("Copy"));
-    Btn_Exit = Make<QPushButton>(p, "Btn_Exit", { 148, 80, 49, 21 },
+    Btn_Exit = Make<CommandButton>(p, "Btn_Exit", { 148, 80, 49, 21 },
         //: Ends the program; a button 49 pixels wide.
         tr("Quit"));
 
@@ -159,6 +165,11 @@ TForm1::TForm1(UiServices& services)
     setTabOrder(Cmb_Direction, Btn_Copy);
     setTabOrder(Btn_Copy, Btn_Exit);
     setTabOrder(Btn_Exit, Chk_Reverse);
+    // Then the four values (their keys, Alt+W, ..., reach them too).
+    setTabOrder(Chk_Reverse, Lbl_Width);
+    setTabOrder(Lbl_Width, Lbl_Height);
+    setTabOrder(Lbl_Height, Lbl_Cycle);
+    setTabOrder(Lbl_Cycle, Lbl_Offset);
     Btn_ColorSetting->setFocus();
 
     Pmn_Image = new QMenu(this);
@@ -209,6 +220,10 @@ void TForm1::FormCreate()
     Cmb_Direction->setCurrentIndex(0);
     WidthMargin = width() - Img_ColorBar->width();
     HeightMargin = height() - Img_ColorBar->height();
+    // In a scaled layout the image came out larger than its values: it takes them, the window
+    // grows around it.
+    if (Img_ColorBar->size() != QSize(StrToInt(Text(Lbl_Width)), StrToInt(Text(Lbl_Height))))
+        ApplyImageSize(*Img_ColorBar);
 }
 
 void TForm1::FormShow()
@@ -310,7 +325,7 @@ void TForm1::ApplyImageSize(ImageControl& image)
 {
     ReadParams();
     setFixedSize(QSize(Params.width + WidthMargin, Params.height + HeightMargin)
-                     .expandedTo(QSize(MinClientWidth, MinClientHeight)));
+                     .expandedTo(Scaled(QSize(MinClientWidth, MinClientHeight))));
     image.resize(Params.width, Params.height);
 }
 
@@ -354,7 +369,7 @@ void TForm1::Mni_SaveImageClick()
         QString message =
             tr("The image could not be saved to the file:\n%1").arg(DisplayName(choice->path));
         if (error.error() != 0)
-            message += u'\n' + QString::fromLocal8Bit(std::strerror(error.error()));
+            message += u'\n' + SystemReasonText(error.error());
         services_.showMessage(this, message);
         return;
     }
@@ -398,7 +413,7 @@ void TForm1::SaveAtSize(
         QString message =
             tr("The image could not be saved to the file:\n%1").arg(DisplayName(path));
         if (error.error() != 0)
-            message += u'\n' + QString::fromLocal8Bit(std::strerror(error.error()));
+            message += u'\n' + SystemReasonText(error.error());
         services_.showMessage(this, message);
     };
     //: The progress dialog of "Save at size…": the rows of the picture written so far.
@@ -540,6 +555,9 @@ void TForm1::Mni_CopyCommandClick()
 {
     QGuiApplication::clipboard()->setMimeData(
         TextMimeData(QString::fromStdString(RenderCommand())).release());
+    //: Said once the command is on the clipboard, as the copy message is after ｺﾋﾟｰ.
+    services_.showMessage(
+        this, tr("The command that makes the image was copied to the clipboard."));
 }
 
 void TForm1::Img_ColorBarStartDrag()
@@ -664,6 +682,16 @@ void TForm1::setUpKeysAndNames()
     // The menu's items act from the window too, while the menu is closed.
     addActions({ Mni_SaveImage, Mni_Copy, Mni_CopyCommand, Act_Exit, Act_ImageMenu });
     connect(Act_Exit, &QAction::triggered, this, guarded([this] { Btn_ExitClick(); }));
+    Btn_Copy->setCommandKey(Mni_Copy->shortcut(),
+        //: The Copy button's tooltip and description; %1 is its key (Ctrl+C).
+        tr("Copy the image to the clipboard (%1)")
+            .arg(Mni_Copy->shortcut().toString(QKeySequence::NativeText)));
+    Btn_Exit->setCommandKey(Act_Exit->shortcut(),
+        //: The Quit button's tooltip and description; %1 is its key (Ctrl+Q).
+        tr("Quit Orvanta (%1)").arg(Act_Exit->shortcut().toString(QKeySequence::NativeText)));
+    for (QPushButton* button :
+        std::initializer_list<QPushButton*> { Btn_ColorSetting, Btn_Copy, Btn_Exit })
+        PressOnReturn(*button);
     connect(Act_ImageMenu, &QAction::triggered, this,
         guarded([this] { Img_ColorBarContextMenu(Img_ColorBar->mapToGlobal(QPoint(0, 0))); }));
 
@@ -684,10 +712,11 @@ void TForm1::describePicture()
 
 void TForm1::layOutPanels()
 {
-    const int bottom = height() - kBottomPanelHeight;
-    Pnl_Bottom->setGeometry(0, bottom, width(), kBottomPanelHeight);
+    const int panel = Scaled(kBottomPanelHeight);
+    const int bottom = height() - panel;
+    Pnl_Bottom->setGeometry(0, bottom, width(), panel);
     Pnl_Image->setGeometry(0, 0, width(), bottom);
-    Bevel1->setGeometry(0, 0, width(), 9);
+    Bevel1->setGeometry(0, 0, width(), Scaled(9));
 }
 
 } // namespace orvanta

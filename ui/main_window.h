@@ -11,14 +11,15 @@
 //   resize     FormResize: ReadParams, RenderImage
 //   direction, reverse              RenderImage at the same size
 //   ｺﾋﾟｰ       CopyToClipboard (the picture at exactly its size), then the copy message
-//   終了       close: the event loop ends and the program returns 0
+//   終了       close (also the window manager's close): the event loop ends and the program
+//              returns 0
 //   色設定     GradationSet->Execute(); RenderImage when it was left with OK
 //   context menu on the image (right click, or the menu key anywhere in the window), Pmn_Image:
 //     画像を保存...   Mni_SaveImageClick: the picture to a PNG, BMP or PPM file chosen in the
 //                    save dialog, with the save message (or the file routines' message)
 //     ｺﾋﾟｰ           Btn_CopyClick
 //     ｺﾏﾝﾄﾞをｺﾋﾟｰ    Mni_CopyCommandClick: the orvanta-render command line that makes the
-//                    picture, as text on the clipboard
+//                    picture, as text on the clipboard, then a message that says so
 //     Save at size…  Mni_SaveAtSizeClick: a width and a height on the keypad (1 to 16384), the
 //                    image save dialog, then SaveAtSize: the picture rendered at that size
 //                    band by band on a worker thread, with a progress dialog that can cancel
@@ -37,7 +38,11 @@
 // Keyboard: Alt+W, Alt+H, Alt+R and Alt+O do what a double click on the width, height, repeat
 // count and offset does (ValueLabel::bindKey); Ctrl+C, Ctrl+Shift+C and Ctrl+S are the image
 // menu's ｺﾋﾟｰ, ｺﾏﾝﾄﾞをｺﾋﾟｰ and 画像を保存... (the menu shows them); Ctrl+Q is 終了; Shift+F10 opens
-// the image menu as the context-menu key does. Escape does nothing here.
+// the image menu as the context-menu key does. Escape does nothing here. Tab goes through the
+// designed focus order, then the four values; Return and Enter press a focused button as Space
+// does, and Space, Return, Enter or F2 on a focused value opens its keypad. ｺﾋﾟｰ and 終了 show
+// Ctrl+C and Ctrl+Q in their tooltips and to assistive technology. The window manager may
+// minimise and close the window; a close is 終了.
 //
 // Every handler runs inside guarded(): what it throws goes to the general error display.
 #pragma once
@@ -70,6 +75,7 @@ class QTemporaryDir;
 namespace orvanta {
 
 class Bevel;
+class CommandButton;
 class ImageControl;
 class ValueLabel;
 
@@ -98,8 +104,8 @@ public:
     ValueLabel* Lbl_Offset; // Tag 3
     Bevel* Bevel2;
     QPushButton* Btn_ColorSetting;
-    QPushButton* Btn_Copy;
-    QPushButton* Btn_Exit;
+    CommandButton* Btn_Copy;
+    CommandButton* Btn_Exit;
     // The image's context menu: not one of the window's laid-out controls, shown only on request.
     QMenu* Pmn_Image;
     QAction* Mni_SaveImage;

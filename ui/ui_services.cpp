@@ -51,9 +51,13 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
 class FileDialog final : public QFileDialog
 {
 public:
-    explicit FileDialog(QWidget* parent)
-        : QFileDialog(parent)
-    { }
+    // Qt's own dialog, never the desktop's: it speaks Orvanta's language (a desktop's dialog
+    // follows the locale, which need not be it) and shows its title.
+    FileDialog(QWidget* parent, const QString& title)
+        : QFileDialog(parent, title)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+    }
 
     void accept() override
     {
@@ -81,7 +85,12 @@ public:
 std::optional<std::filesystem::path> RunFileDialog(
     QWidget* parent, QFileDialog::AcceptMode mode, const std::filesystem::path& folder)
 {
-    FileDialog dialog(parent);
+    FileDialog dialog(parent,
+        mode == QFileDialog::AcceptOpen
+            //: The title of the open dialog of 読出 in the color settings.
+            ? QtUiServices::tr("Load Colors")
+            //: The title of the save dialog of 保存 in the color settings.
+            : QtUiServices::tr("Save Colors"));
     dialog.setAcceptMode(mode);
     const bool open = mode == QFileDialog::AcceptOpen;
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -191,7 +200,9 @@ void QtUiServices::showError(QWidget* parent, const QString& text)
 
 std::optional<TColor> QtUiServices::pickColor(QWidget* parent, TColor initial)
 {
-    const QColor picked = QColorDialog::getColor(ToQColor(initial), parent);
+    // Qt's own picker in Orvanta's language (a desktop's follows the locale), with Qt's title.
+    const QColor picked = QColorDialog::getColor(
+        ToQColor(initial), parent, QString(), QColorDialog::DontUseNativeDialog);
     if (!picked.isValid())
         return std::nullopt;
     return ToTColor(picked);
@@ -225,7 +236,8 @@ std::unique_ptr<UiServices::ProgressFace> QtUiServices::showProgress(
 
 std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* parent)
 {
-    FileDialog dialog(parent);
+    //: The title of the image save dialog.
+    FileDialog dialog(parent, QtUiServices::tr("Save Image"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
@@ -235,7 +247,9 @@ std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* 
     dialog.setDefaultSuffix(ImageFilters().front().suffix);
     // Offered without an extension, so that it takes the one of the filter chosen, as does any
     // name typed without one.
-    //: The file name the image save dialog offers, without its extension.
+    //: The file name the image save dialog offers, without its extension. Japanese keeps
+    //: "gradation": the name of the file the copied command writes and a dragged picture drops,
+    //: and a name that travels through every shell, archive and mail unharmed.
     dialog.selectFile(QtUiServices::tr("gradation"));
     QObject::connect(
         &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {

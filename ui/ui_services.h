@@ -9,7 +9,9 @@
 // xdg_toplevel.set_parent); where the desktop lets a program place its windows (X11), the message
 // boxes stay centred on the screen. Captions of the boxes are QCoreApplication::applicationName().
 //
-// The file dialogs of QtUiServices refuse a typed name that holds `"` (Qt's own dialog would read
+// QtUiServices uses Qt's own file dialogs and color picker, never the desktop's, so that they speak
+// Orvanta's language whatever the platform theme; each is titled. The file dialogs of QtUiServices
+// refuse a typed name that holds `"` (Qt's own dialog would read
 // it as a list of names) and hand the chosen file over as the bytes of its URL.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "tests/support/file_attributes.h"
 #include "tests/support/scratch_folder.h"
 #include "ui/controls.h"
+#include "ui/language.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -209,12 +210,11 @@ TEST_F(ImageExportTest, CancelledSaveChangesNothing)
     EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
 }
 
-// The designed lines, then the system's reason.
+// The designed lines, then the system's reason in the program's language.
 QString SaveFailure(const std::filesystem::path& path, int error)
 {
     return QStringLiteral("<SaveImage>\nﾌｧｲﾙを開けません。\n -> ")
-        + QString::fromStdString(path.string()) + u'\n'
-        + QString::fromLocal8Bit(std::strerror(error));
+        + QString::fromStdString(path.string()) + u'\n' + SystemReasonText(error);
 }
 
 TEST_F(ImageExportTest, FailedSaveSaysWhyAndLeavesNothingBehind)
@@ -291,7 +291,8 @@ TEST_F(ImageExportTest, CommandItemPutsTheCommandOnTheClipboard)
         QStringLiteral("orvanta-render --width 640 --height 48 --direction SineY --cycle 12.5 "
                        "--offset -0.43 --reverse --colors '#FF0000,-2130771968,#FFFFFF' "
                        "-o gradation.png"));
-    EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_EQ(
+        services().messages, QStringList { QStringLiteral("ｺﾏﾝﾄﾞをｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。") });
 }
 
 // The copied command, pasted into a shell, makes the window's picture, in every mode.
