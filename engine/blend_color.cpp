@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstddef>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace orvanta::detail {
 
 namespace {
@@ -159,9 +163,41 @@ inline float Clamp01f(float v)
     return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
 }
 
-// OKLab to sRGB in [0, 1], in single precision: the cube of the cone responses is three
-// multiplications, the rest matrices and EncodeSrgb.
-inline void OklabToSrgb(float L, float a, float b, float& r, float& g, float& bl)
+// 2^(5e/12) for the octaves e = -9 .. 0, rounded to single precision.
+alignas(64) constexpr float kOctave[10] = { 0.07432544468767006f, 0.09921256574801246f,
+    0.1324328867949119f, 0.1767766952966369f, 0.23596857817042335f, 0.3149802624737183f,
+    0.42044820762685725f, 0.5612310241546865f, 0.7491535384383408f, 1.0f };
+
+// EncodeSrgb's arithmetic; EncodeRowAvx2 does the very same operations eight at a time.
+inline float Encode(float linear)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(linear);
+    const int e = static_cast<int>(bits >> 23) - 127;
+    const float octave = kOctave[std::clamp(e + 9, 0, 9)];
+    // m in [1, 2), u = 2m - 3 in [-1, 1): m^(5/12) fitted at the Chebyshev points of degree 7.
+    const float m = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
+    const float u = 2.0f * m - 3.0f;
+    const float p = 1.184053659439087f
+        + u
+            * (0.16445188224315643f
+                + u
+                    * (-0.015989169478416443f
+                        + u
+                            * (0.002812993712723255f
+                                + u
+                                    * (-0.0006016229745000601f
+                                        + u
+                                            * (0.00014355152961798012f
+                                                + u
+                                                    * (-4.286558032617904e-05f
+                                                        + u * 1.1494003047118895e-05f))))));
+    const float curve = 1.055f * (p * octave) - 0.055f;
+    return linear <= 0.0031308f ? linear * 12.92f : curve;
+}
+
+// OKLab to linear light, clamped to [0, 1], in single precision: the cube of the cone responses
+// is three multiplications, the rest matrices.
+inline void OklabToLinearF(float L, float a, float b, float& r, float& g, float& bl)
 {
     const auto& m = kOklabToLmsF.m;
     const float l1 = m[0][0] * L + m[0][1] * a + m[0][2] * b;
@@ -169,9 +205,9 @@ inline void OklabToSrgb(float L, float a, float b, float& r, float& g, float& bl
     const float s1 = m[2][0] * L + m[2][1] * a + m[2][2] * b;
     const float l3 = l1 * l1 * l1, m3 = m1 * m1 * m1, s3 = s1 * s1 * s1;
     const auto& n = kLmsToLinearF.m;
-    r = EncodeSrgb(Clamp01f(n[0][0] * l3 + n[0][1] * m3 + n[0][2] * s3));
-    g = EncodeSrgb(Clamp01f(n[1][0] * l3 + n[1][1] * m3 + n[1][2] * s3));
-    bl = EncodeSrgb(Clamp01f(n[2][0] * l3 + n[2][1] * m3 + n[2][2] * s3));
+    r = Clamp01f(n[0][0] * l3 + n[0][1] * m3 + n[0][2] * s3);
+    g = Clamp01f(n[1][0] * l3 + n[1][1] * m3 + n[1][2] * s3);
+    bl = Clamp01f(n[2][0] * l3 + n[2][1] * m3 + n[2][2] * s3);
 }
 
 } // namespace
@@ -254,32 +290,7 @@ Rgb ReferenceBlend(TColor start, TColor end, float t, Blend blend)
 
 float EncodeSrgb(float linear)
 {
-    // 2^(5e/12) for the octaves e = -9 .. 0, rounded to single precision.
-    static constexpr float kOctave[10] = { 0.07432544468767006f, 0.09921256574801246f,
-        0.1324328867949119f, 0.1767766952966369f, 0.23596857817042335f, 0.3149802624737183f,
-        0.42044820762685725f, 0.5612310241546865f, 0.7491535384383408f, 1.0f };
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(linear);
-    int e = static_cast<int>(bits >> 23) - 127;
-    e = e < -9 ? -9 : e > 0 ? 0 : e;
-    // m in [1, 2), u = 2m - 3 in [-1, 1): m^(5/12) fitted at the Chebyshev points of degree 7.
-    const float m = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
-    const float u = 2.0f * m - 3.0f;
-    const float p = 1.184053659439087f
-        + u
-            * (0.16445188224315643f
-                + u
-                    * (-0.015989169478416443f
-                        + u
-                            * (0.002812993712723255f
-                                + u
-                                    * (-0.0006016229745000601f
-                                        + u
-                                            * (0.00014355152961798012f
-                                                + u
-                                                    * (-4.286558032617904e-05f
-                                                        + u * 1.1494003047118895e-05f))))));
-    const float curve = 1.055f * (p * kOctave[e + 9]) - 0.055f;
-    return linear <= 0.0031308f ? linear * 12.92f : curve;
+    return Encode(linear);
 }
 
 BlendTable::BlendTable(const TColor* colors, int colorCount, Blend blend)
@@ -344,83 +355,156 @@ BlendTable::BlendTable(const TColor* colors, int colorCount, Blend blend)
     }
 }
 
-void BlendTable::Locate(float position, int& segment, float& t) const
+namespace {
+
+// The row loops, each plain arithmetic over arrays that the compiler vectorises (AVX2 where the
+// processor has it: the same operations, so the same results).
+void EncodeRowBaseline(float* v, int n)
 {
-    const int n = segments_;
-    if (n == 0) {
-        segment = 0;
-        t = 0.0f;
-        return;
-    }
-    if (position > 1.0f)
-        position = 1.0f;
-    else if (!(position >= 0.0f))
-        position = 0.0f;
-    // position * n lies within one segment of the right one (the rounding of the bounds and of
-    // the product moves it by far less than a segment): one step down or up settles it, ties
-    // going to the segment below, as GetColorAt's scan decides them.
-    int k = std::min(static_cast<int>(position * static_cast<float>(n)), n - 1);
-    const auto at = [&](int i) { return bounds_[static_cast<std::size_t>(i)]; };
-    if (k > 0 && position <= at(k))
-        --k;
-    else if (position > at(k + 1))
-        ++k;
-    segment = k;
-    // Bounds that round to the same float (a set of more than 2^24 colors) give the start color.
-    t = at(k) == at(k + 1) ? 0.0f : (position - at(k)) / widths_[static_cast<std::size_t>(k)];
+    for (int i = 0; i < n; ++i)
+        v[i] = Encode(Clamp01f(v[i]));
 }
 
-__attribute__((target_clones("avx2", "default"))) void BlendTable::MixRow(
-    const float* positions, int n, float* r, float* g, float* b, std::uint32_t* top) const
+#if defined(__x86_64__)
+// Encode(Clamp01f(v)) eight at a time: the same single-precision operations in the same order
+// (no fused multiply-add), so the same results bit for bit.
+__attribute__((target("avx2"))) void EncodeRowAvx2(float* v, int n)
 {
-    // First the segment, t and the mixed coordinates of every pixel, then the conversion back
-    // in a loop of plain arithmetic that the compiler vectorises.
-    for (int i = 0; i < n; ++i) {
-        int k = 0;
-        float t = 0.0f;
-        Locate(positions[i], k, t);
-        const auto& m = mix_[static_cast<std::size_t>(k)];
-        top[i] = starts_[static_cast<std::size_t>(k)] & 0xFF000000u;
-        if (blend_ == Blend::Oklch) {
-            const float C = m[2] + m[3] * t;
-            // cos and sin of h0 + theta from those of h0 and of theta = t dh, |theta| <= pi, by
-            // the half angle.
-            float s = 0.0f, c = 0.0f;
-            SineCosine(0.5f * (m[6] * t), s, c);
-            const float sinTheta = 2.0f * s * c, cosTheta = c * c - s * s;
-            r[i] = m[0] + m[1] * t;
-            g[i] = C * (m[4] * cosTheta - m[5] * sinTheta);
-            b[i] = C * (m[5] * cosTheta + m[4] * sinTheta);
-        } else {
-            r[i] = m[0] + m[3] * t;
-            g[i] = m[1] + m[4] * t;
-            b[i] = m[2] + m[5] * t;
-        }
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256i mantissa = _mm256_set1_epi32(0x007FFFFF),
+                  exponentOne = _mm256_set1_epi32(0x3F800000);
+    const __m256i bias = _mm256_set1_epi32(127 - 9), lastOctave = _mm256_set1_epi32(9);
+    const __m256 c[8] = { _mm256_set1_ps(1.184053659439087f), _mm256_set1_ps(0.16445188224315643f),
+        _mm256_set1_ps(-0.015989169478416443f), _mm256_set1_ps(0.002812993712723255f),
+        _mm256_set1_ps(-0.0006016229745000601f), _mm256_set1_ps(0.00014355152961798012f),
+        _mm256_set1_ps(-4.286558032617904e-05f), _mm256_set1_ps(1.1494003047118895e-05f) };
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256 x = _mm256_loadu_ps(v + i);
+        // Clamp01f: below 0 gives 0, above 1 gives 1 (x stays first: a NaN stays).
+        x = _mm256_blendv_ps(x, zero, _mm256_cmp_ps(x, zero, _CMP_LT_OQ));
+        x = _mm256_blendv_ps(x, one, _mm256_cmp_ps(x, one, _CMP_GT_OQ));
+        const __m256i bits = _mm256_castps_si256(x);
+        __m256i octave = _mm256_sub_epi32(_mm256_srli_epi32(bits, 23), bias);
+        octave = _mm256_min_epi32(_mm256_max_epi32(octave, _mm256_setzero_si256()), lastOctave);
+        const __m256 scale = _mm256_i32gather_ps(kOctave, octave, 4);
+        const __m256 m =
+            _mm256_castsi256_ps(_mm256_or_si256(_mm256_and_si256(bits, mantissa), exponentOne));
+        const __m256 u =
+            _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), m), _mm256_set1_ps(3.0f));
+        __m256 p = c[7];
+        for (int k = 6; k >= 0; --k)
+            p = _mm256_add_ps(c[k], _mm256_mul_ps(u, p));
+        const __m256 curve = _mm256_sub_ps(
+            _mm256_mul_ps(_mm256_set1_ps(1.055f), _mm256_mul_ps(p, scale)), _mm256_set1_ps(0.055f));
+        const __m256 straight = _mm256_mul_ps(x, _mm256_set1_ps(12.92f));
+        _mm256_storeu_ps(v + i,
+            _mm256_blendv_ps(
+                curve, straight, _mm256_cmp_ps(x, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ)));
     }
-    if (blend_ == Blend::Linear) {
-        for (int i = 0; i < n; ++i) {
-            r[i] = EncodeSrgb(Clamp01f(r[i]));
-            g[i] = EncodeSrgb(Clamp01f(g[i]));
-            b[i] = EncodeSrgb(Clamp01f(b[i]));
-        }
+    EncodeRowBaseline(v + i, n - i);
+}
+#endif
+
+void EncodeRow(float* r, float* g, float* b, int n)
+{
+    EncodeSrgbRow(r, n);
+    EncodeSrgbRow(g, n);
+    EncodeSrgbRow(b, n);
+}
+
+__attribute__((target_clones("avx2", "default"))) void OklabRow(
+    float* __restrict r, float* __restrict g, float* __restrict b, int n)
+{
+    for (int i = 0; i < n; ++i)
+        OklabToLinearF(r[i], g[i], b[i], r[i], g[i], b[i]);
+}
+
+// Per pixel: start + t x difference of each coordinate.
+__attribute__((target_clones("avx2", "default"))) void MixStraight(const int* __restrict k,
+    const float* __restrict t, const std::array<float, 8>* __restrict mix, float* __restrict r,
+    float* __restrict g, float* __restrict b, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const float* m = mix[k[i]].data();
+        r[i] = m[0] + m[3] * t[i];
+        g[i] = m[1] + m[4] * t[i];
+        b[i] = m[2] + m[5] * t[i];
+    }
+}
+
+// Per pixel: lightness and chroma mixed, the hue turned by t x dh from h0; cos and sin of
+// h0 + theta from those of h0 and of theta, |theta| <= pi, by the half angle.
+__attribute__((target_clones("avx2", "default"))) void MixPolar(const int* __restrict k,
+    const float* __restrict t, const std::array<float, 8>* __restrict mix, float* __restrict r,
+    float* __restrict g, float* __restrict b, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const float* m = mix[k[i]].data();
+        const float u = t[i];
+        const float C = m[2] + m[3] * u;
+        float s = 0.0f, c = 0.0f;
+        SineCosine(0.5f * (m[6] * u), s, c);
+        const float sinTheta = 2.0f * s * c, cosTheta = c * c - s * s;
+        r[i] = m[0] + m[1] * u;
+        g[i] = C * (m[4] * cosTheta - m[5] * sinTheta);
+        b[i] = C * (m[5] * cosTheta + m[4] * sinTheta);
+    }
+}
+
+} // namespace
+
+void EncodeSrgbRow(float* values, int n)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        EncodeRowAvx2(values, n);
         return;
     }
-    for (int i = 0; i < n; ++i)
-        OklabToSrgb(r[i], g[i], b[i], r[i], g[i], b[i]);
+#endif
+    EncodeRowBaseline(values, n);
+}
+
+void BlendTable::LocateRow(
+    const float* positions, int n, int* segments, float* ts, std::uint32_t* top) const
+{
+    for (int i = 0; i < n; ++i) {
+        Locate(positions[i], segments[i], ts[i]);
+        top[i] = starts_[static_cast<std::size_t>(segments[i])] & 0xFF000000u;
+    }
+}
+
+void BlendTable::MixRow(
+    const float* positions, int n, float* r, float* g, float* b, std::uint32_t* top) const
+{
+    thread_local std::vector<int> segments;
+    thread_local std::vector<float> ts;
+    segments.resize(static_cast<std::size_t>(n));
+    ts.resize(static_cast<std::size_t>(n));
+    LocateRow(positions, n, segments.data(), ts.data(), top);
+    if (blend_ == Blend::Oklch)
+        MixPolar(segments.data(), ts.data(), mix_.data(), r, g, b, n);
+    else
+        MixStraight(segments.data(), ts.data(), mix_.data(), r, g, b, n);
+    if (blend_ != Blend::Linear)
+        OklabRow(r, g, b, n);
+    EncodeRow(r, g, b, n);
 }
 
 void BlendTable::MixRowSrgb(const float* positions, int n, double* rgb, std::uint32_t* top) const
 {
+    thread_local std::vector<int> segments;
+    thread_local std::vector<float> ts;
+    segments.resize(static_cast<std::size_t>(n));
+    ts.resize(static_cast<std::size_t>(n));
+    LocateRow(positions, n, segments.data(), ts.data(), top);
     for (int i = 0; i < n; ++i) {
-        int k = 0;
-        float t = 0.0f;
-        Locate(positions[i], k, t);
-        const auto& m = mix_[static_cast<std::size_t>(k)];
-        const auto& s = srgbStart_[static_cast<std::size_t>(k)];
-        top[i] = starts_[static_cast<std::size_t>(k)] & 0xFF000000u;
+        const auto& m = mix_[static_cast<std::size_t>(segments[i])];
+        const auto& s = srgbStart_[static_cast<std::size_t>(segments[i])];
         // The designed product d x t in single precision; its sum with s is exact in double.
         for (int c = 0; c < 3; ++c)
-            rgb[3 * i + c] = s[static_cast<std::size_t>(c)] + static_cast<double>(m[3 + c] * t);
+            rgb[3 * i + c] = s[static_cast<std::size_t>(c)] + static_cast<double>(m[3 + c] * ts[i]);
     }
 }
 

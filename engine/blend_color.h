@@ -5,6 +5,7 @@
 
 #include "engine/blend.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -42,6 +43,9 @@ Rgb ReferenceBlend(TColor start, TColor end, float t, Blend blend);
 // the ten octaves above 2^-9). Its error is below 2e-7, under 0.014 of a 16-bit
 // code value (measured against std::pow over every float of [0.0031308, 1]).
 float EncodeSrgb(float linear);
+// EncodeSrgb of each value clamped to [0, 1], in place: eight at a time where the processor has
+// AVX2, with the very same results.
+void EncodeSrgbRow(float* values, int n);
 
 // A color set's segments prepared for one blend: for every position its segment and fraction t
 // exactly as GetColorAt finds them, and per segment what the blend mixes.
@@ -53,7 +57,36 @@ public:
     Blend blend() const { return blend_; }
     // The segment of a position and the fraction t within it, as GetColorAt computes them
     // (position clamped, ties to the segment below). A set of one color gives segment 0, t = 0.
-    void Locate(float position, int& segment, float& t) const;
+    void Locate(float position, int& segment, float& t) const
+    {
+        const int n = segments_;
+        if (n == 0) {
+            segment = 0;
+            t = 0.0f;
+            return;
+        }
+        if (position > 1.0f)
+            position = 1.0f;
+        else if (!(position >= 0.0f))
+            position = 0.0f;
+        // position * n lies within one segment of the right one (the rounding of the bounds and
+        // of the product moves it by far less than a segment): one step down or up settles it,
+        // ties going to the segment below, as GetColorAt's scan decides them.
+        int k = std::min(static_cast<int>(position * static_cast<float>(n)), n - 1);
+        const float* bounds = bounds_.data();
+        if (k > 0 && position <= bounds[k])
+            --k;
+        else if (position > bounds[k + 1])
+            ++k;
+        segment = k;
+        // Bounds that round to the same float (a set of more than 2^24 colors) give the start.
+        t = bounds[k] == bounds[k + 1]
+            ? 0.0f
+            : (position - bounds[k]) / widths_[static_cast<std::size_t>(k)];
+    }
+    // Locate for n positions, with the top byte of each one's segment start color.
+    void LocateRow(
+        const float* positions, int n, int* segments, float* ts, std::uint32_t* top) const;
 
     // For n positions: sRGB values in [0, 1] per channel (single precision) into r, g, b, and
     // the top byte of each pixel's segment start color into top. Not for srgb.

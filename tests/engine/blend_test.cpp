@@ -175,6 +175,25 @@ TEST(EncodeSrgb, StaysWithinItsBound)
     EXPECT_NEAR(detail::EncodeSrgb(1.0f), 1.0f, 2e-7);
 }
 
+// The row form (eight at a time where the processor can) gives EncodeSrgb's very values, for
+// every float of [0, 1] with a stride, and clamps what lies outside.
+TEST(EncodeSrgb, RowGivesTheSameValues)
+{
+    std::vector<float> values;
+    for (float v = 0.0f; v <= 1.0f;) {
+        values.push_back(v);
+        for (int skip = 0; skip < 997; ++skip)
+            v = std::nextafter(v, 2.0f);
+    }
+    values.insert(values.end(), { -1.0f, -0.0f, 1.0f, 1.5f, 0.0031308f, 0.0031309f });
+    std::vector<float> row = values;
+    detail::EncodeSrgbRow(row.data(), static_cast<int>(row.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const float clamped = std::clamp(values[i], 0.0f, 1.0f);
+        ASSERT_EQ(row[i], detail::EncodeSrgb(clamped)) << values[i];
+    }
+}
+
 double HueOf(const Rgb& srgb)
 {
     const detail::Lab lab = detail::LinearToOklab({ detail::SrgbToLinear(srgb[0]),
