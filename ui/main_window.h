@@ -19,6 +19,12 @@
 //     ｺﾋﾟｰ           Btn_CopyClick
 //     ｺﾏﾝﾄﾞをｺﾋﾟｰ    Mni_CopyCommandClick: the orvanta-render command line that makes the
 //                    picture, as text on the clipboard
+//     混色方式 ▸      Mnu_Blend: sRGB (the designed blend, checked at first), linear light,
+//                    OKLab, OKLCH; Mni_BlendClick
+//     組織的ﾃﾞｨｻﾞ     Mni_Dither, a switch: Mni_DitherClick
+//   The blend and the dithering (Style) shape the picture shown, copied, dragged and saved, and
+//   the copied command; they are kept in orvanta.ini beside colorset.dat once the user changes
+//   them, and read back when the window is first shown.
 //   press and move on the image     Img_ColorBarStartDrag: the picture dragged out as an image
 //              and as a PNG file (ImageMimeData); a plain click does nothing
 //   double click on a value label   Lbl_DataDblClick: the value's edit on the keypad
@@ -34,6 +40,7 @@
 // Every handler runs inside guarded(): what it throws goes to the general error display.
 #pragma once
 
+#include "engine/blend.h"
 #include "engine/engine.h"
 #include "entry/entry_editor.h"
 #include "ui/platform.h"
@@ -96,6 +103,9 @@ public:
     QAction* Mni_SaveImage;
     QAction* Mni_Copy;
     QAction* Mni_CopyCommand;
+    QMenu* Mnu_Blend;
+    std::array<QAction*, 4> Mni_Blend {}; // by Blend: srgb, linear, oklab, oklch
+    QAction* Mni_Dither;
     // Window shortcuts without a control of their own: Ctrl+Q (終了) and Shift+F10 (the image
     // menu).
     QAction* Act_Exit;
@@ -117,6 +127,9 @@ public:
 
     // The render parameters as the last ReadParams found them.
     GradationParams Params {};
+    // How the picture's colors are blended and stored: the designed style unless the user chose
+    // another in the image menu. Always 8 bits: a 16-bit file is written from Style.blend.
+    RenderStyle Style {};
 
     // The keypad descriptors, indexed by the Tag of the value label each serves: 0 width,
     // 1 height, 2 repeat count, 3 offset; the others hold defaults and serve nothing. Only the
@@ -137,7 +150,11 @@ public:
     // imagefile::FileError when it cannot.
     void SaveImage(
         ImageControl& image, const std::filesystem::path& path, imagefile::ImageFormat format);
-    // The orvanta-render command line that makes the picture: ReadParams, the committed colors.
+    // Writes the picture at 16 bits per channel (Style's blend before its rounding) to `path`
+    // atomically as `format` (PNG or PPM); throws imagefile::FileError when it cannot.
+    void SaveDeepImage(const std::filesystem::path& path, imagefile::ImageFormat format);
+    // The orvanta-render command line that makes the picture: ReadParams, the committed colors,
+    // Style.
     std::string RenderCommand();
     // What a drag of `image` carries: the picture itself (PictureMimeData: image/png first) and
     // the address of a PNG of it in a folder of the window's, removed with the window.
@@ -163,6 +180,8 @@ public:
     void Img_ColorBarContextMenu(const QPoint& globalPos);
     void Mni_SaveImageClick();
     void Mni_CopyCommandClick();
+    void Mni_BlendClick(Blend blend);
+    void Mni_DitherClick();
     void Img_ColorBarStartDrag();
 
 protected:
@@ -175,8 +194,14 @@ private:
     void layOutPanels();
     // The keyboard's ways to the values and commands, and the names assistive technology reads.
     void setUpKeysAndNames();
-    // The picture's description for assistive technology: size, direction, number of colors.
+    // The picture's description for assistive technology: size, direction, number of colors,
+    // and a blend or dithering that is not the designed one.
     void describePicture();
+    // Style from orvanta.ini beside colorset.dat (the designed style without it), shown in the
+    // menu; and Style written there.
+    void loadStyle();
+    void saveStyle() const;
+    void showStyle();
 
     UiServices& services_;
     // Set when the window is first shown: resize events act only from then on, so nothing is

@@ -79,14 +79,16 @@ public:
     // dialog asks before it overwrites. The chosen path, or nothing when the user cancelled.
     virtual std::optional<std::filesystem::path> openColorFile(QWidget* parent) = 0;
     virtual std::optional<std::filesystem::path> saveColorFile(QWidget* parent) = 0;
-    // The save dialog for a picture: filters "PNG image (*.png)", "BMP image (*.bmp)" and
-    // "PPM image (*.ppm)", PNG first; the chosen filter's extension is added to a name typed
-    // without one; it asks before it overwrites. The chosen path and the chosen filter's format,
-    // or nothing when the user cancelled.
+    // The save dialog for a picture: filters "PNG image (*.png)", "BMP image (*.bmp)",
+    // "PPM image (*.ppm)" and "PNG image, 16 bits per channel (*.png)", PNG first; the chosen
+    // filter's extension is added to a name typed without one; it asks before it overwrites. The
+    // chosen path and the chosen filter's format and bits per channel, or nothing when the user
+    // cancelled.
     struct ImageFileChoice
     {
         std::filesystem::path path;
         imagefile::ImageFormat filterFormat;
+        int filterDepth = 8;
     };
     virtual std::optional<ImageFileChoice> saveImageFile(QWidget* parent) = 0;
 };
