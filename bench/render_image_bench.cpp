@@ -4,6 +4,7 @@
 // prints one line per direction with the ratio RenderImage / engine alone (aim: at most 1.5).
 #include "ui/application.h"
 #include "ui/controls.h"
+#include "ui/orvanta_application.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -19,7 +19,8 @@
 
 namespace orvanta {
 
-// Hands Qt the interfaces above; once per application object, before any window exists.
+// Hands Qt the interfaces above, before any window exists (ProgramForms, ui/application.h); again
+// changes nothing.
 void InstallAccessibility();
 
 } // namespace orvanta

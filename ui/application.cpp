@@ -1,12 +1,21 @@
 #include "ui/application.h"
 
+#include "ui/accessibility.h"
 #include "ui/clipboard_keeper.h"
+#include "ui/error_display.h"
 #include "ui/temporary_files.h"
+
+#include <QApplication>
 
 #include <cstdio>
 #include <optional>
 
 namespace orvanta {
+
+ProgramForms::Accessibility::Accessibility()
+{
+    InstallAccessibility();
+}
 
 ProgramForms::ProgramForms(UiServices& services, const std::filesystem::path& programFolder)
     : form1_(Form1, services)

@@ -14,7 +14,8 @@ namespace orvanta {
 // The program's forms, created once in start-up order (Form1, GradationSet hidden, Tenkey
 // hidden) and published in the globals Form1, GradationSet and Tenkey while they exist. The two
 // dialogs are the main window's children, kept over it by the desktop; they go before it. The
-// main window is not shown here: showing it runs its FormShow.
+// main window is not shown here: showing it runs its FormShow. Qt has the accessible interfaces
+// of Orvanta's own controls (ui/accessibility.h) before the first form exists.
 class ProgramForms
 {
 public:
@@ -42,6 +43,13 @@ private:
         std::unique_ptr<T> form_;
     };
 
+    // Installs the accessible interfaces; made first, as members are made in their order.
+    struct Accessibility
+    {
+        Accessibility();
+    };
+
+    Accessibility accessibility_;
     Slot<TForm1> form1_;
     Slot<TGradationSet> gradationSet_;
     Slot<TTenkey> tenkey_;

@@ -1,7 +1,11 @@
 #include "ui/color_dialog.h"
 
 #include "colorfile/color_file.h"
+#include "ui/appearance.h"
+#include "ui/color_conversion.h"
 #include "ui/controls.h"
+#include "ui/error_display.h"
+#include "ui/window_placement.h"
 
 #include <QComboBox>
 #include <QHeaderView>

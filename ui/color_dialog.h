@@ -31,7 +31,7 @@
 
 #include "engine/blend.h"
 #include "engine/engine.h"
-#include "ui/platform.h"
+#include "ui/ui_services.h"
 
 #include <QDialog>
 

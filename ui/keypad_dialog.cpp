@@ -1,6 +1,10 @@
 #include "ui/keypad_dialog.h"
 
+#include "ui/appearance.h"
+#include "ui/color_conversion.h"
 #include "ui/controls.h"
+#include "ui/error_display.h"
+#include "ui/window_placement.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -22,7 +22,7 @@
 
 #include "entry/entry_editor.h"
 #include "entry/key_route.h"
-#include "ui/platform.h"
+#include "ui/ui_services.h"
 
 #include <QDialog>
 

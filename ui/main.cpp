@@ -4,6 +4,10 @@
 #include "common/text.h"
 #include "common/version.h"
 #include "ui/application.h"
+#include "ui/error_display.h"
+#include "ui/orvanta_application.h"
+#include "ui/paths.h"
+#include "ui/ui_services.h"
 
 #include <unistd.h>
 

@@ -4,13 +4,18 @@
 #include "command/render_command.h"
 #include "entry/number_text.h"
 #include "entry/value_entries.h"
+#include "ui/appearance.h"
+#include "ui/color_conversion.h"
 #include "ui/color_dialog.h"
 #include "ui/controls.h"
 #include "ui/keypad_dialog.h"
+#include "ui/paths.h"
 #include "ui/temporary_files.h"
+#include "ui/window_placement.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -261,7 +266,7 @@ QImage TForm1::Picture(const ImageControl& image)
 
 void TForm1::CopyToClipboard(ImageControl& image)
 {
-    SetClipboardImage(Picture(image));
+    QGuiApplication::clipboard()->setMimeData(PictureMimeData(Picture(image)).release());
 }
 
 void TForm1::SaveImage(

@@ -43,7 +43,8 @@
 #include "engine/blend.h"
 #include "engine/engine.h"
 #include "entry/entry_editor.h"
-#include "ui/platform.h"
+#include "ui/error_display.h"
+#include "ui/ui_services.h"
 
 #include <QPoint>
 #include <QWidget>

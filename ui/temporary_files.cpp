@@ -1,7 +1,7 @@
 #include "ui/temporary_files.h"
 
 #include "filereplace/leftovers.h"
-#include "ui/platform.h"
+#include "ui/paths.h"
 
 #include <QCoreApplication>
 #include <QFile>

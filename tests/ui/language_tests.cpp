@@ -8,6 +8,7 @@
 #include "entry/number_text.h"
 #include "entry/value_entries.h"
 #include "ui/controls.h"
+#include "ui/error_display.h"
 #include "ui/language.h"
 
 #include <QCheckBox>

@@ -1,7 +1,9 @@
 // The main window and the start-up of the program, headless.
 #include "tests/ui/support/ui_test_support.h"
 
+#include "ui/appearance.h"
 #include "ui/controls.h"
+#include "ui/paths.h"
 
 #include <QCheckBox>
 #include <QClipboard>

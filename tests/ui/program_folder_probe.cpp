@@ -1,6 +1,6 @@
 // Writes ProgramFolder() of its own run to standard output, byte for byte. The application object
 // exists first, as it does when the program asks.
-#include "ui/platform.h"
+#include "ui/paths.h"
 
 #include <QCoreApplication>
 

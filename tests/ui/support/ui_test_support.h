@@ -20,7 +20,9 @@
 #include "engine/engine.h"
 #include "tests/support/raster_match.h"
 #include "ui/application.h"
-#include "ui/platform.h"
+#include "ui/color_conversion.h"
+#include "ui/orvanta_application.h"
+#include "ui/ui_services.h"
 
 #include <QImage>
 #include <QStringList>

@@ -1,28 +1,18 @@
-#include "ui/platform.h"
+#include "ui/ui_services.h"
 
-#include "clipboard/clipboard_data.h"
-#include "common/version.h"
-#include "ui/accessibility.h"
+#include "ui/color_conversion.h"
 #include "ui/language.h"
+#include "ui/paths.h"
+#include "ui/window_placement.h"
 
-#include <QClipboard>
 #include <QColorDialog>
-#include <QFile>
 #include <QFileDialog>
-#include <QFont>
-#include <QIcon>
-#include <QImage>
 #include <QLineEdit>
+#include <QList>
 #include <QMessageBox>
-#include <QScreen>
 #include <QUrl>
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <array>
-#include <cstdlib>
-#include <system_error>
 
 namespace orvanta {
 
@@ -49,21 +39,6 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
     ScreenCentredBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
-}
-
-// The window an error box goes over: the open modal dialog, else the active window, else the
-// shown main window (no window is active for a moment while one closes, on Wayland).
-QWidget* ErrorParent()
-{
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    if (QWidget* active = QApplication::activeWindow())
-        return active;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->windowType() == Qt::Window && !window->parentWidget())
-            return window;
-    }
-    return nullptr;
 }
 
 // Qt's own file dialog reads a typed name that holds `"` as a list of quoted names ("a" "b") and
@@ -203,39 +178,6 @@ std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* 
     return ImageFileChoice { *chosen, filter.format, filter.depth };
 }
 
-OrvantaApplication::OrvantaApplication(int& argc, char** argv, UiServices& services)
-    : QApplication(argc, argv)
-    , services_(services)
-{
-    setApplicationName(QStringLiteral("Orvanta"));
-    InstallTranslations(*this);
-    setWindowIcon(OrvantaIcon());
-    InstallAccessibility();
-}
-
-UiServices& OrvantaApplication::services()
-{
-    auto* app = dynamic_cast<OrvantaApplication*>(QCoreApplication::instance());
-    if (!app)
-        qFatal("The error display needs the OrvantaApplication object");
-    return app->services_;
-}
-
-bool OrvantaApplication::notify(QObject* receiver, QEvent* event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        ShowException(error);
-        return true;
-    }
-}
-
-void ShowException(const std::exception& error)
-{
-    OrvantaApplication::services().showError(ErrorParent(), ErrorText(error) + u'.');
-}
-
 void ServicesMessageSink::report(const MessageKind& kind, const MessageValues& values)
 {
     services_.showMessage(OpeningWindow(owner_), MessageText(kind, values));
@@ -244,123 +186,6 @@ void ServicesMessageSink::report(const MessageKind& kind, const MessageValues& v
 void ServicesMessageSink::show(const std::string& message)
 {
     services_.showMessage(OpeningWindow(owner_), QString::fromStdString(message));
-}
-
-QWidget* OpeningWindow(QWidget& widget)
-{
-    for (QWidget* w = widget.window(); w;
-         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
-        if (w->isVisible())
-            return w;
-    }
-    return nullptr;
-}
-
-void CentreOnScreen(QWidget& window)
-{
-    if (const QScreen* s = window.screen())
-        window.move(s->availableGeometry().center() - window.rect().center());
-}
-
-std::filesystem::path ProgramFolder()
-{
-    // The kernel's own record of the program file, taken as bytes: a folder name that is not
-    // UTF-8 would not survive a trip through QString.
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-}
-
-std::filesystem::path UserConfigPath()
-{
-    // The XDG base directory rules: a relative XDG_CONFIG_HOME is ignored, and so is a relative
-    // HOME, for the home folder of the user's account.
-    const auto absolute = [](const char* path) { return path && path[0] == '/'; };
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (absolute(config))
-        return WithoutExtraSlashes(std::string(config) + "/Orvanta");
-    const char* home = std::getenv("HOME");
-    if (!absolute(home)) {
-        const passwd* account = ::getpwuid(::geteuid());
-        home = account && absolute(account->pw_dir) ? account->pw_dir : "/";
-    }
-    return WithoutExtraSlashes(std::string(home) + "/.config/Orvanta");
-}
-
-std::filesystem::path UserConfigFolder()
-{
-    const std::filesystem::path folder = UserConfigPath();
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder;
-}
-
-std::filesystem::path WithoutExtraSlashes(const std::string& path)
-{
-    std::string clean;
-    for (const char c : path) {
-        if (c != '/' || clean.empty() || clean.back() != '/')
-            clean += c;
-    }
-    if (clean.size() > 1 && clean.back() == '/')
-        clean.pop_back();
-    return clean;
-}
-
-std::filesystem::path LocalPath(const QString& fileName)
-{
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-}
-
-std::filesystem::path LocalPath(const QUrl& fileUrl)
-{
-    // Percent-encoded, a path keeps every byte, UTF-8 or not; decoded into a QString it would not.
-    return std::filesystem::path(
-        QByteArray::fromPercentEncoding(fileUrl.path(QUrl::FullyEncoded).toLatin1()).toStdString());
-}
-
-void SetClipboardImage(const QImage& image)
-{
-    QGuiApplication::clipboard()->setMimeData(PictureMimeData(image).release());
-}
-
-std::vector<TColor> ToTColorRaster(const QImage& picture)
-{
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    std::vector<TColor> raster;
-    raster.reserve(static_cast<std::size_t>(rgb.width()) * rgb.height());
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            raster.push_back(ToTColor(QColor::fromRgb(line[x])));
-    }
-    return raster;
-}
-
-QFont UiFont(int pixelSize)
-{
-    QFont font;
-    // IPA P Gothic is the proportional gothic of fonts-ipafont-gothic; fontconfig falls back to
-    // any other Japanese face when it is missing.
-    font.setFamilies({ QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic") });
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    // The layouts' caption boxes are the extents of the design's face, MS P Gothic, whose
-    // 12-pixel glyphs are narrower than IPA P Gothic's outlines (its colon advances 3.8 pixels
-    // at 12, "さ" 9.8): at full width "高さ:" needs 26 pixels of its 23 and loses its colon, at
-    // any scale. FreeType draws the outlines at 90% of their width, which gives the design's
-    // extents ("高さ:" 23, "方向:" 25 of 26) and keeps every caption inside its box.
-    font.setStretch(90);
-    return font;
-}
-
-QIcon OrvantaIcon()
-{
-    // The built-in copy: the PNGs drawn from desktop/org.orvanta.orvanta.svg at build time.
-    QIcon builtIn;
-    for (const int size : { 16, 24, 32, 48, 64, 128, 256 })
-        builtIn.addFile(QStringLiteral(":/icons/%1/%2.png").arg(size).arg(QLatin1String(kAppId)),
-            QSize(size, size));
-    return QIcon::fromTheme(QString::fromLatin1(kAppId), builtIn);
 }
 
 } // namespace orvanta

@@ -1,0 +1,18 @@
+// Where a window is placed, and which window a face belongs to.
+#pragma once
+
+class QWidget;
+
+namespace orvanta {
+
+// The window that opens a face on behalf of `widget`: widget's own window while it is shown,
+// else the nearest shown window among its parents (a hidden dialog's work done for the main
+// window), else nullptr.
+QWidget* OpeningWindow(QWidget& widget);
+
+// Moves `window` so that it is centred on the available area of its screen. Takes effect where
+// the platform lets a program place its windows (X11); Wayland compositors place windows
+// themselves, a dialog over its parent.
+void CentreOnScreen(QWidget& window);
+
+} // namespace orvanta
