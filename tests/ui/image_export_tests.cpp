@@ -93,8 +93,10 @@ QStringList MenuTexts(const QMenu* menu)
     return texts;
 }
 
+// The picture's ways out, then (after a separator) the blend submenu and the dithering switch.
 const QStringList kMenuTexts = { QStringLiteral("画像を保存..."), QStringLiteral("ｺﾋﾟｰ"),
-    QStringLiteral("ｺﾏﾝﾄﾞをｺﾋﾟｰ") };
+    QStringLiteral("ｺﾏﾝﾄﾞをｺﾋﾟｰ"), QString(), QStringLiteral("混色方式"),
+    QStringLiteral("組織的ﾃﾞｨｻﾞ") };
 
 // ---- The context menu ----
 
