@@ -207,36 +207,35 @@ ColorSet ReadColorList(const std::string& text)
     return set;
 }
 
-// Keeps what the reader reports; the first report names what went wrong.
-class RecordingSink : public MessageSink
+// The color file reader's messages worded for the command line: the first report names what went
+// wrong, in English. A file that cannot be read is reported twice: the record that failed (the
+// count, or the number of the color), then the notice that the rainbow preset applies, which
+// adds nothing here; a file that cannot be opened once. The reader reports kinds only, so a bare
+// text (show) is not the command line's to word and is left out.
+class CommandLineReasonSink final : public MessageSink
 {
 public:
-    struct Report
-    {
-        const MessageKind* kind;
-        MessageValues values;
-    };
     void report(const MessageKind& kind, const MessageValues& values) override
     {
-        reports.push_back({ &kind, values });
+        if (!reason)
+            reason = Worded(kind, values);
     }
     void show(const std::string&) override { }
-    std::vector<Report> reports;
-};
 
-// The reader's reports in the command line's English. A file that cannot be read is reported
-// twice: the record that failed (the count, or the number of the color), then the notice that the
-// rainbow preset applies; a file that cannot be opened once.
-std::string WhyUnreadable(const RecordingSink::Report& first)
-{
-    if (first.kind == &kColorUnreadable && !first.values.empty()) {
-        return "color " + first.values.front()
-            + " cannot be read (the file holds fewer colors than it declares)";
+    std::optional<std::string> reason; // the first report, worded; none while the reader is silent
+
+private:
+    static std::string Worded(const MessageKind& kind, const MessageValues& values)
+    {
+        if (&kind == &kColorUnreadable && !values.empty()) {
+            return "color " + values.front()
+                + " cannot be read (the file holds fewer colors than it declares)";
+        }
+        if (&kind == &kColorFileNotOpened)
+            return "cannot be opened";
+        return "the color count at its start cannot be read";
     }
-    if (first.kind == &kColorFileNotOpened)
-        return "cannot be opened";
-    return "the color count at its start cannot be read";
-}
+};
 
 // The identity of the file a path leads to, symbolic links followed; nullopt where there is
 // none (yet).
@@ -269,12 +268,12 @@ ColorSet ReadColorFile(const std::string& name)
 
     ColorSet working {}, committed {};
     CreateColorSets(working, committed);
-    RecordingSink sink;
+    CommandLineReasonSink sink;
     const int declared = LoadColorSetting(name, working, sink);
     // The reader speaks only when it fails; a declared count of 0 or below comes back silently
     // (and a declared -1 looks like a failure without a message).
-    if (!sink.reports.empty())
-        throw fail(WhyUnreadable(sink.reports.front()));
+    if (sink.reason)
+        throw fail(*sink.reason);
     if (declared <= 0) {
         throw fail("it declares " + std::to_string(declared) + " colors; it must declare 1 to "
             + std::to_string(kMaxColors));

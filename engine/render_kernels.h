@@ -6,9 +6,9 @@
 // costly (the diagonals' divisions and root, the sine), a certified kernel computes each position a
 // cheaper way, with a proven bound on its distance from the step-by-step result, and takes the
 // step-by-step arithmetic only for the pixels whose color that bound leaves open (see
-// render_kernels.cpp). Every piece gives bit for bit what the per-pixel arithmetic gives; the
+// render_kernels_shared.h). Every piece gives bit for bit what the per-pixel arithmetic gives; the
 // kernels run on wider vector instructions when the processor has them, through a table of kernels
-// bound once for the processor.
+// bound once for the processor (render_kernels.cpp), one file of kernels per instruction level.
 #pragma once
 
 #include "engine/engine.h"

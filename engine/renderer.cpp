@@ -223,8 +223,8 @@ void Raster::Distance()
 // moves colors at the wrap points, so each pixel's color is that of the steps above, in that
 // order, each rounded to double: n2, Xc, Yc, the sum of squares, its root and the division by
 // diag. The row kernel gets there from the shortcut and a proven bound on its distance from those
-// steps (the certificate in render_kernels.cpp), and takes the steps themselves for the few pixels
-// the bound leaves open.
+// steps (the certificate in render_kernels_shared.h), and takes the steps themselves for the few
+// pixels the bound leaves open.
 void Raster::Diagonal(bool downLeft)
 {
     const DiagonalFrame frame(W, H);

@@ -569,8 +569,10 @@ TEST_F(RenderCli, RefusesBadInput)
         { { "--offset", "1e999" }, "--offset" },
         { { "--cycle", "1e39" }, "--cycle" },
         { { "--offset", "0,25" }, "--offset" },
-        { { "--colors-file", (in / "empty.dat").string() }, "empty.dat': the color count" },
-        { { "--colors-file", (in / "short.dat").string() }, "short.dat': color 4 cannot" },
+        { { "--colors-file", (in / "empty.dat").string() },
+            "empty.dat': the color count at its start cannot be read\n" },
+        { { "--colors-file", (in / "short.dat").string() },
+            "short.dat': color 4 cannot be read (the file holds fewer colors than it declares)\n" },
         { { "--colors-file", (in / "zero.dat").string() }, "zero.dat': it declares 0" },
         { { "--colors-file", (in / "negative.dat").string() }, "negative.dat': it declares -1" },
         { { "--colors-file", (in / "folder.dat").string() }, "folder.dat': is a directory" },
@@ -686,20 +688,11 @@ TEST_F(RenderCli, VersionPrintsTheReleaseAndEndsTheCommandLine)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Permissions, as an ordinary user (root may write anything). As root, CTest runs these again
-// as the user nobody (tests/support/run_as_ordinary_user.sh).
+// Permissions, as an ordinary user (root may write anything). The test command runs these
+// once, as the user nobody when the tests run as root (tests/support/run_as_ordinary_user.sh);
+// the scratch folder opens the folders they close before it goes.
 
-class RenderCliAsUser : public AsOrdinaryUser<RenderProcessTest>
-{
-protected:
-    void TearDown() override
-    {
-        if (root.empty())
-            return;
-        ::chmod(out.c_str(), 0755);
-        RenderProcessTest::TearDown();
-    }
-};
+using RenderCliAsUser = AsOrdinaryUser<RenderProcessTest>;
 
 // As with >, a file the user may not write is refused with the system's reason, even in a folder
 // the user may write, and stays as it was.

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "tests/support/decoded_images.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,24 +20,12 @@ class RenderProcessTest : public ::testing::Test
 {
 protected:
     void SetUp() override;
-    void TearDown() override;
     Result Run(const std::vector<std::string>& args, const RunSettings& settings = {});
 
-    std::filesystem::path root, out, in;
+    const ScratchFolder scratch { "orvanta-cli" };
+    const std::filesystem::path root = scratch.path();
+    const std::filesystem::path out = root / "out";
+    const std::filesystem::path in = root / "in";
 };
-
-// Pixels as the files hold them: raw is little-endian TColor, PPM, PNG and BMP red, green, blue.
-std::string AsRaw(const std::vector<TColor>& pixels);
-std::string AsRgb(const std::vector<TColor>& pixels);
-// The RGB bytes of a PNG, after checking that it is 8-bit RGB of the given size.
-std::string DecodePng(const std::string& png, int width, int height);
-// The RGB bytes of a binary PPM, after checking that its header gives the size and 255.
-std::string DecodePpm(const std::string& ppm, int width, int height);
-// The RGB bytes of an uncompressed 24-bit BMP, top row first, after checking its headers.
-std::string DecodeBmp(const std::string& bmp, int width, int height);
-// The samples of a 16-bit RGB PNG or of a PPM with max value 65535 (red, green, blue per pixel, as
-// numbers), after checking that it is such a file of the given size.
-std::vector<std::uint16_t> DecodeDeepPng(const std::string& png, int width, int height);
-std::vector<std::uint16_t> DecodeDeepPpm(const std::string& ppm, int width, int height);
 
 } // namespace orvanta::test

@@ -1,6 +1,7 @@
 // libFuzzer entry for the color setting file reader: each input becomes a file that is loaded
 // into a working copy. Aborts when a count outside 1 to 20 would reach the set.
 #include "colorfile/color_file.h"
+#include "tests/support/recording_sink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,15 +10,6 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
-
-namespace {
-
-struct DiscardingSink : orvanta::MessageSink
-{
-    void show(const std::string&) override { }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -30,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orvanta::ColorSet working {};
     orvanta::ColorSet committed {};
     orvanta::CreateColorSets(working, committed);
-    DiscardingSink sink;
+    orvanta::test::RecordingSink sink;
     const int result = orvanta::LoadColorSetting(file, working, sink);
     // A fresh file for every input: rewriting one in place makes some file systems flush it.
     std::filesystem::remove(file);

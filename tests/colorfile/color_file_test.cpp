@@ -550,16 +550,7 @@ TEST(ColorFileStartUp, EmptyDisplayHookIsAllowed)
 // user's language, orvanta-render in English) receives them.
 TEST(ColorFileReports, FailuresAreKindsWithTheirValues)
 {
-    struct KindSink : MessageSink
-    {
-        std::vector<std::pair<const MessageKind*, MessageValues>> reports;
-        void report(const MessageKind& kind, const MessageValues& values) override
-        {
-            reports.emplace_back(&kind, values);
-        }
-        void show(const std::string& message) override { ADD_FAILURE() << "shown: " << message; }
-    };
-    using Reports = std::vector<std::pair<const MessageKind*, MessageValues>>;
+    using Reports = std::vector<RecordingSink::Report>;
     ScratchFolder folder;
     const fs::path missing = folder / u8"虹色.dat";
     const fs::path damaged = folder / "damaged.dat";
@@ -601,9 +592,11 @@ TEST(ColorFileReports, FailuresAreKindsWithTheirValues)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        KindSink sink;
+        RecordingSink sink;
         c.call(sink);
         EXPECT_EQ(sink.reports, c.reports);
+        // Nothing is shown but the reports' own texts.
+        EXPECT_EQ(sink.messages.size(), c.reports.size());
     }
 }
 

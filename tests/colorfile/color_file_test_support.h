@@ -1,12 +1,13 @@
-// Shared pieces of the color setting file tests: a sink that records messages, a scratch folder
-// per test, whole-file reads and writes.
+// Shared pieces of the color setting file tests: the designed texts of failures, whole-file reads
+// and writes, the example files. The recording sink and the scratch folder are the tests' shared
+// ones (tests/support).
 #pragma once
 
 #include "colorfile/color_file.h"
+#include "tests/support/recording_sink.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -18,12 +19,6 @@
 namespace orvanta::test {
 
 constexpr const char* kApplyingDefaultColors = "初期設定色を適用します。";
-
-struct RecordingSink : MessageSink
-{
-    std::vector<std::string> messages;
-    void show(const std::string& message) override { messages.push_back(message); }
-};
 
 inline std::string Utf8(const std::filesystem::path& path)
 {
@@ -81,48 +76,5 @@ inline bool PermissionsEnforced(const std::filesystem::path& folder)
     std::filesystem::remove(probe);
     return enforced;
 }
-
-// A folder of its own for every test, removed afterwards.
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // The user's id keeps the folders of a run as root and one as an ordinary user apart.
-        std::string name = "orvanta-colorfile-" + std::to_string(::geteuid()) + "-"
-            + info->test_suite_name() + "-" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        m_path = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    // Folders that a test closed are opened again first, so that their contents can go.
-    ~ScratchFolder()
-    {
-        namespace fs = std::filesystem;
-        std::error_code ignored;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
-        for (auto it = fs::recursive_directory_iterator(m_path, ignored);
-             it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-            if (it->is_directory(ignored) && !it->is_symlink(ignored))
-                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        }
-        fs::remove_all(m_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const
-    {
-        return m_path / name;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
 
 } // namespace orvanta::test

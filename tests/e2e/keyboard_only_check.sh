@@ -7,7 +7,8 @@
 #   1. start Orvanta from a copy of its folder holding a color setting file of our own;
 #   2. Alt+W, 3 0 0 Return on the keypad: the window grows to 304 x 214; Alt+H, 1 5 0 Return: to
 #      304 x 264; Alt+R, 2 . 5 Return and Alt+O, - . 2 5 Return: the repeat count and the offset;
-#   3. Alt+W, 7 and Escape: the keypad closes and the window keeps its size;
+#   3. Alt+W, 7 and Escape: the keypad closes; once Alt+W has opened it again (so the program
+#      has handled Escape), the window keeps its size, and Return there confirms the width 300;
 #   4. Space on 色設定 (the focus at start): the color settings open on the grid; Down and Return
 #      open the color picker on the second color; Alt+H to the picker's HTML field, #123456,
 #      Return; Tab to OK and Space;
@@ -78,8 +79,21 @@ edit_value alt+r "repeat count" 2 period 5 Return
 edit_value alt+o offset minus period 2 5 Return
 note "repeat count 2.5, offset -0.25"
 edit_value alt+w "width, cancelled" 7 Escape
-sleep 0.3
+# The program handles its keys in order, and a confirmed width resizes the window before the
+# program takes its next key: once Alt+W has opened the keypad again, whatever Escape did is done
+# and on the screen. The keypad opens on the width shown, so Return there keeps 300 if Escape
+# kept it, and the window must still be 304 x 264 after that.
+keypad=""
+keys_in "$main_window" alt+w
+poll 10 "the keypad again after Escape" find_visible keypad "$keypad_title"
 main_size_is 304 264 || fail "Escape on the keypad changed the window's size"
+keys_in "$keypad" Return
+poll 10 "the keypad to close on the width shown" no_visible "$keypad_title"
+keys_in "$main_window" alt+w
+poll 10 "the keypad once more" find_visible keypad "$keypad_title"
+main_size_is 304 264 || fail "the keypad did not open on the width 300 after Escape"
+keys_in "$keypad" Escape
+poll 10 "the keypad to close with Escape" no_visible "$keypad_title"
 note "Escape closed the keypad and changed nothing"
 
 # ---- 4. One color: the color settings, the picker on the second color ----

@@ -3,6 +3,7 @@
 // back to a value within the range.
 #include "entry/entry_editor.h"
 #include "entry/value_entries.h"
+#include "tests/support/recording_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,6 @@
 
 namespace orvanta {
 namespace {
-
-class SilentSink : public MessageSink
-{
-public:
-    void show(const std::string&) override { }
-};
 
 std::size_t trimmedLength(const std::string& text)
 {
@@ -88,7 +83,7 @@ TEST(EntryEditorProperty, RandomKeySequencesOnTheMainWindowValues)
     constexpr int kMostKeys = 14;
 
     std::mt19937 random(4); // fixed seed: a failure names its keys and repeats
-    SilentSink sink;
+    test::RecordingSink sink;
     EntryEditor editor(sink); // one editor for every request, as the keypad has
     for (const TENKEY& base : descriptors) {
         for (int sequence = 0; sequence < kSequences; ++sequence) {

@@ -10,16 +10,12 @@
 #include <vector>
 
 #include "tests/support/decimal_comma_locale.h"
+#include "tests/support/recording_sink.h"
 
 namespace orvanta {
 namespace {
 
-class RecordingSink : public MessageSink
-{
-public:
-    void show(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
+using test::RecordingSink;
 
 const std::string kRange = "設定値が範囲外です。";
 const std::string kEmpty = "ﾃﾞｰﾀを入力して下さい。";

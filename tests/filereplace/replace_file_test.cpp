@@ -62,21 +62,9 @@ struct stat StatusOf(const fs::path& path)
 class ReplaceFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = NewScratchFolder("orvanta-replace");
-        ASSERT_FALSE(folder.empty());
-        target = folder / "image.png";
-    }
-    void TearDown() override
-    {
-        // Folders a test closed are opened again, so that their contents can go.
-        std::error_code ignored;
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(folder, ignored);
-    }
-
-    fs::path folder, target;
+    const ScratchFolder scratch { "orvanta-replace" };
+    const fs::path folder = scratch.path();
+    const fs::path target = folder / "image.png";
 };
 
 class WithEachTemporary : public ReplaceFileTest, public ::testing::WithParamInterface<Temporary>

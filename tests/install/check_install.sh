@@ -2,11 +2,12 @@
 # The Debian package as a user gets it, unpacked into a temporary root (nothing is installed into
 # the machine's own /usr):
 #
-#   1. the package holds exactly the expected files and recommends Qt's Wayland platform, and
-#      lintian reports no error;
+#   1. the package holds exactly the expected files and recommends Qt's Wayland platform, the
+#      icons have the sizes their folders name, and lintian reports no error;
 #   2. the desktop entry passes desktop-file-validate and the AppStream metadata
 #      appstreamcli validate --no-net, with no error or warning; both name the package's version;
-#   3. the manual pages render without a warning;
+#   3. the manual pages (orvanta's also in Japanese) render without a warning, and both pages of
+#      orvanta hold the keys table of the README's "Keyboard and accessibility";
 #   4. the installed orvanta-render and orvanta print the package's version, and orvanta-render
 #      renders a PNG;
 #   5. the installed orvanta, started on a private X server with HOME a fresh folder: no message,
@@ -39,10 +40,15 @@ share/bash-completion/completions/orvanta-render
 share/doc/orvanta/changelog.gz
 share/doc/orvanta/copyright
 share/icons/hicolor/128x128/apps/$id.png
+share/icons/hicolor/16x16/apps/$id.png
+share/icons/hicolor/22x22/apps/$id.png
+share/icons/hicolor/24x24/apps/$id.png
 share/icons/hicolor/256x256/apps/$id.png
+share/icons/hicolor/32x32/apps/$id.png
 share/icons/hicolor/48x48/apps/$id.png
 share/icons/hicolor/64x64/apps/$id.png
 share/icons/hicolor/scalable/apps/$id.svg
+share/man/ja/man1/orvanta.1.gz
 share/man/man1/orvanta-render.1.gz
 share/man/man1/orvanta.1.gz
 share/metainfo/$id.metainfo.xml
@@ -67,6 +73,15 @@ note "the package holds the expected files (version $version)"
 [[ " $(dpkg-deb -f "$package" Recommends | tr ',' ' ') " == *" qt6-wayland "* ]] \
     || fail "the package does not recommend qt6-wayland"
 note "the package recommends qt6-wayland"
+for icon in "$usr"/share/icons/hicolor/*x*/apps/$id.png; do
+    size=${icon#"$usr"/share/icons/hicolor/}
+    size=${size%%x*}
+    # The PNG's width and height, from its header.
+    [ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')" \
+        = "0 0 $((size >> 8)) $((size & 255)) 0 0 $((size >> 8)) $((size & 255))" ] \
+        || fail "$icon is not $size x $size pixels"
+done
+note "the icons have the sizes their folders name"
 
 lintian --tag-display-limit 0 "$package" >"$work/lintian.log" 2>&1
 grep -q '^E:' "$work/lintian.log" && fail "lintian reports errors: $(grep '^E:' "$work/lintian.log")"
@@ -84,13 +99,29 @@ grep -q "<release version=\"$version\"" "$usr/share/metainfo/$id.metainfo.xml" \
 note "desktop-file-validate and appstreamcli validate: no error or warning"
 
 # ---- 3. The manual pages ----
-for page in "$usr"/share/man/man1/*.1.gz; do
-    warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
-    [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
-    MANWIDTH=80 man -l "$page" >"$work/man.log" 2>&1 || fail "man -l $(basename "$page") failed"
-    grep -q "^EXIT STATUS\|^FILES" "$work/man.log" || fail "$(basename "$page") lacks its sections"
+# The keys of the README's keyboard table, one row a line ("Alt+W, Alt+H, Alt+R, Alt+O").
+keys=$(awk '/^\| Keys \|/ { table = 1; next } table && !/^\|/ { exit }
+    table && !/^\|---/ { split($0, cell, " *\\| *"); gsub("`", "", cell[2]); print cell[2] }' \
+    "$source_dir/README.md")
+[ "$(wc -l <<<"$keys")" -ge 10 ] || fail "cannot read the keys table of README.md: $keys"
+for page in "$usr"/share/man/man1/*.1.gz "$usr"/share/man/ja/man1/*.1.gz; do
+    name=${page#"$usr"/share/man/}
+    warnings=$(zcat "$page" | preconv -e UTF-8 | groff -man -Tutf8 -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "$name renders with warnings: $warnings"
+    MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" >"$work/man.log" 2>&1 \
+        || fail "man -l $name failed"
+    grep -q "^EXIT STATUS\|^FILES\|^ﾌｧｲﾙ" "$work/man.log" || fail "$name lacks its sections"
+    grep -q "warning" "$work/man.log" && fail "man -l $name warns: $(grep warning "$work/man.log")"
+    case $name in
+    man1/orvanta.1.gz | ja/man1/orvanta.1.gz)
+        grep -q "^KEYBOARD\|^ｷｰﾎﾞｰﾄﾞ" "$work/man.log" || fail "$name has no keyboard section"
+        while IFS= read -r row; do
+            grep -qF -- "$row" "$work/man.log" || fail "$name lacks the keys \"$row\""
+        done <<<"$keys"
+        ;;
+    esac
 done
-note "the manual pages render without warnings"
+note "the manual pages render without warnings; both pages of orvanta list the README's keys"
 
 # ---- 4. The installed programs answer ----
 [ "$("$usr/bin/orvanta-render" --version)" = "orvanta-render $version" ] \

@@ -153,8 +153,8 @@ inline void ExpectEveryFailingCallLeavesAWholeFile(const Save& save, const std::
                             << StepName(step) << " #" << nth << " fails with errno " << error
                             << ", target " << static_cast<int>(kind) << ", temporary "
                             << (temporary == filereplace::Temporary::Named ? "named" : "unnamed"));
-                        const fs::path folder = NewScratchFolder("orvanta-failing-steps");
-                        ASSERT_FALSE(folder.empty());
+                        const ScratchFolder scratch("orvanta-failing-steps");
+                        const fs::path& folder = scratch.path();
                         const fs::path target = folder / "target";
                         std::vector<std::string> names = { "target" };
                         if (kind != Target::Missing)
@@ -184,7 +184,6 @@ inline void ExpectEveryFailingCallLeavesAWholeFile(const Save& save, const std::
                         if (!exists)
                             names.pop_back();
                         EXPECT_EQ(Listing(folder), names);
-                        fs::remove_all(folder);
                         if (!steps.struck())
                             break;
                     }

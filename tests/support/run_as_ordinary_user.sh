@@ -1,14 +1,16 @@
 #!/bin/sh
-# Runs the tests of a GoogleTest filter as the ordinary user nobody (65534): file permissions
-# hold for it, not for root. Exits 77 (skipped) with the reason when that cannot be done.
-#   run_as_ordinary_user.sh TEST_EXECUTABLE FILTER
+# Runs the permission cases of a GoogleTest executable as an ordinary user, for whom file
+# permissions hold: as the user nobody (65534) when the tests run as root, directly otherwise.
+# Under root, the cases of ALSO (a filter, may be empty) run as nobody too. Exits 77 (skipped)
+# with the reason when root cannot become nobody.
+#   run_as_ordinary_user.sh TEST_EXECUTABLE CASES [ALSO]
 test_executable=$1
-filter=$2
+cases=$2
+also=${3:-}
 user="--reuid=65534 --regid=65534 --clear-groups"
 
 if [ "$(id -u)" -ne 0 ]; then
-    echo "Skipped: the tests already run as an ordinary user, and these cases ran in their own entries."
-    exit 77
+    exec "$test_executable" --gtest_filter="$cases"
 fi
 if ! command -v setpriv >/dev/null 2>&1; then
     echo "Skipped: setpriv (util-linux) is missing, so the cases cannot run as user 65534."
@@ -20,4 +22,4 @@ if ! setpriv $user test -x "$test_executable"; then
     exit 77
 fi
 # shellcheck disable=SC2086
-exec setpriv $user env TMPDIR=/tmp "$test_executable" --gtest_filter="$filter"
+exec setpriv $user env TMPDIR=/tmp "$test_executable" --gtest_filter="$cases${also:+:$also}"

@@ -17,13 +17,11 @@ namespace fs = std::filesystem;
 // Runs orvanta with `args` and no display of any kind.
 Result RunWithoutADisplay(const std::vector<std::string>& args, bool closedOutput = false)
 {
-    const fs::path folder = NewScratchFolder("orvanta-command-line");
-    const Result result = RunProgram(ORVANTA_PROGRAM, args,
+    const ScratchFolder folder("orvanta-command-line");
+    return RunProgram(ORVANTA_PROGRAM, args,
         { .unset = { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" },
             .closedStandardOutput = closedOutput },
-        folder);
-    fs::remove_all(folder);
-    return result;
+        folder.path());
 }
 
 TEST(CommandLine, AnswersOnTheTerminalWithoutAWindow)

@@ -80,7 +80,7 @@ std::vector<TColor> FileRaster(const std::filesystem::path& path)
     return ToTColorRaster(image);
 }
 
-std::string Head(const TemporaryProgramFolder& folder, const std::string& name)
+std::string Head(const ScratchFolder& folder, const std::string& name)
 {
     return folder.read(name).substr(0, 4);
 }
@@ -424,7 +424,7 @@ TEST_F(ImageExportTest, DragCarriesThePictureAndAPngFileThatGoesWithTheWindow)
     QString file;
     {
         // The file's folder is in the temporary folder, named for this program.
-        TemporaryProgramFolder temporaries;
+        ScratchFolder temporaries;
         ScopedEnvironment tmpdir("TMPDIR", temporaries.path().string());
         StartedProgram program(folder.path());
         Apply({ Horizontal, "90", "30", "1.5", "0.10", false });

@@ -146,7 +146,7 @@ std::vector<SeenText> WindowTexts()
 }
 
 // Every message box the program shows, each brought about as a user would.
-QStringList AllMessages(const TemporaryProgramFolder& folder)
+QStringList AllMessages(const ScratchFolder& folder)
 {
     const std::filesystem::path missingFolder = folder.file("none");
     FakeUiServices& faces = services();

@@ -364,7 +364,7 @@ TEST_F(MainWindowTest, ColorSettingsRenderTheCommittedSetOnlyWhenLeftWithOk)
 // XDG_CONFIG_HOME pointed at a fresh folder for the life of the object.
 struct TemporaryConfigHome
 {
-    TemporaryProgramFolder home;
+    ScratchFolder home;
     ScopedEnvironment variable { "XDG_CONFIG_HOME", home.path().string() };
 };
 
@@ -388,7 +388,7 @@ TEST_F(MainWindowTest, UserConfigFolderIsOrvantaUnderTheConfigHomeAndIsCreated)
 // in messages has no doubled slash.
 TEST_F(MainWindowTest, UserConfigPathFollowsTheXdgRules)
 {
-    TemporaryProgramFolder home;
+    ScratchFolder home;
     const std::string account = ::getpwuid(::geteuid())->pw_dir;
     const struct
     {
@@ -415,7 +415,7 @@ TEST_F(MainWindowTest, UserConfigPathFollowsTheXdgRules)
     }
 
     // Created where the rules say, never under the current folder.
-    TemporaryProgramFolder current;
+    ScratchFolder current;
     const QString before = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(current.path().string()));
     {

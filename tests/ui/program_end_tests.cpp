@@ -48,7 +48,7 @@ pid_t EndedProcess()
 
 TEST_F(ProgramEndTest, EndingSignalsEndTheRunAndTakeTheDragFolderWithIt)
 {
-    TemporaryProgramFolder temporaries;
+    ScratchFolder temporaries;
     ScopedEnvironment tmpdir("TMPDIR", temporaries.path().string());
     ScopedEnvironment runtime("XDG_RUNTIME_DIR", std::nullopt);
     for (const int signal : { SIGTERM, SIGHUP, SIGINT }) {
@@ -101,7 +101,7 @@ TEST_F(ProgramEndTest, EndingSignalsEndTheRunAndTakeTheDragFolderWithIt)
 // ended while handing the clipboard over; the next run removes them once their program is gone.
 TEST_F(ProgramEndTest, WhatKilledRunsLeftIsRemovedAtTheNextStart)
 {
-    TemporaryProgramFolder temporaries;
+    ScratchFolder temporaries;
     ScopedEnvironment tmpdir("TMPDIR", temporaries.path().string());
     ScopedEnvironment runtime("XDG_RUNTIME_DIR", std::nullopt);
     const std::string running = filereplace::OwnerTag();
@@ -146,7 +146,7 @@ TEST_F(ProgramEndTest, WhatKilledRunsLeftIsRemovedAtTheNextStart)
 // $XDG_RUNTIME_DIR first, on the same terms.
 TEST_F(ProgramEndTest, TemporariesGoToAFolderThatCanTakeThem)
 {
-    TemporaryProgramFolder a, b;
+    ScratchFolder a, b;
     std::ofstream(a.path() / "file") << "x";
     const std::string good = a.path().string(), runtime = b.path().string();
     const struct
@@ -190,7 +190,7 @@ using ProgramEndAsUser = AsOrdinaryUser<ProgramEndTest>;
 
 TEST_F(ProgramEndAsUser, AFolderClosedToTheUserTakesNoTemporaries)
 {
-    TemporaryProgramFolder closed;
+    ScratchFolder closed;
     fs::permissions(closed.path(), fs::perms::owner_read | fs::perms::owner_exec);
     ScopedEnvironment tmpdir("TMPDIR", closed.path().string());
     ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", closed.path().string());

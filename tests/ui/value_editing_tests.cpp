@@ -1,11 +1,12 @@
 // Editing the main window's four values on the keypad, headless: double click on a value label,
 // keys on the keypad run modally, and what the window, the image and the label do afterwards.
-#include "entry/value_entries.h"
 #include "tests/ui/support/ui_test_support.h"
 
 #include "ui/controls.h"
 #include "ui/keypad_dialog.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -33,18 +34,21 @@ protected:
         QTest::mouseDClick(label, Qt::LeftButton);
         EXPECT_TRUE(opened);
     }
-    // Types `keys` on the physical keyboard ('\n' is Enter) and confirms.
+    // Types `keys` (digits, '.' and '-') on the physical keyboard and presses Enter.
+    static void TypeAndEnter(TTenkey& pad, const char* keys)
+    {
+        for (const char* k = keys; *k; ++k) {
+            const Qt::Key key = *k == '.' ? Qt::Key_Period
+                : *k == '-'               ? Qt::Key_Minus
+                                          : static_cast<Qt::Key>(Qt::Key_0 + (*k - '0'));
+            QTest::keyClick(&pad, key);
+        }
+        QTest::keyClick(&pad, Qt::Key_Return);
+    }
+    // Types `keys` on the physical keyboard and confirms.
     void Confirm(ValueLabel* label, const char* keys)
     {
-        Edit(label, [&](TTenkey& pad) {
-            for (const char* k = keys; *k; ++k) {
-                const Qt::Key key = *k == '.' ? Qt::Key_Period
-                    : *k == '-'               ? Qt::Key_Minus
-                                              : static_cast<Qt::Key>(Qt::Key_0 + (*k - '0'));
-                QTest::keyClick(&pad, key);
-            }
-            QTest::keyClick(&pad, Qt::Key_Return);
-        });
+        Edit(label, [&](TTenkey& pad) { TypeAndEnter(pad, keys); });
     }
 
     // Commits the mono preset without rendering it: a later render shows it, a missing one not.
@@ -64,23 +68,71 @@ protected:
     ColorSet mono {};
 };
 
-TEST_F(ValueEditingTest, DescriptorTableServesTheFourLabels)
+// Each value label opens the keypad on the request designed for its value: the keypad shows the
+// designed range and digits, offers the decimal point only for a real value and the minus only
+// where the range goes below zero, refuses a value just outside the range on either side, and
+// gives back a value inside it in the form of its kind. The designed numbers are written out here.
+TEST_F(ValueEditingTest, EachLabelOpensTheKeypadOnItsDesignedRequest)
 {
-    auto equal = [](const TENKEY& a, const TENKEY& b) {
-        return a.Kind == b.Kind && a.MinValue == b.MinValue && a.MaxValue == b.MaxValue
-            && a.Digits == b.Digits && a.Decimals == b.Decimals && a.Text == b.Text;
+    const QString outOfRange = QStringLiteral("設定値が範囲外です。");
+    const struct
+    {
+        ValueLabel* TForm1::*label;
+        int tag;
+        const char* min;
+        const char* max;
+        const char* digits;
+        bool real; // the decimal point is offered
+        bool negative; // the minus is offered
+        const char* below; // just under the range
+        const char* above; // just over it
+        const char* inside;
+        const char* result; // the label's text after `inside` was confirmed
+    } requests[] = {
+        { &TForm1::Lbl_Width, 0, "10", "1000", "4", false, false, "9", "1001", "0300", "300" },
+        { &TForm1::Lbl_Height, 1, "10", "1000", "4", false, false, "9", "1001", "0150", "150" },
+        { &TForm1::Lbl_Cycle, 2, "0.1", "100.0", "5", true, false, "0.09", "100.1", "2", "2.0" },
+        { &TForm1::Lbl_Offset, 3, "-0.50", "0.50", "5", true, true, "-.51", ".51", "-.25",
+            "-0.25" },
     };
-    ASSERT_EQ(Form1->EntryTable.size(), 50u);
-    for (std::size_t i = 0; i < 50; ++i) {
-        const TENKEY& expected =
-            i < kMainWindowValueEntries.size() ? kMainWindowValueEntries[i] : kOtherValueEntry;
-        EXPECT_TRUE(equal(Form1->EntryTable[i], expected)) << i;
+    for (const auto& r : requests) {
+        ValueLabel* label = Form1->*r.label;
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->Tag, r.tag);
+        services().messages.clear();
+        Edit(label, [&](TTenkey& pad) {
+            EXPECT_EQ(pad.Lbl_Min->text(), QString::fromLatin1(r.min));
+            EXPECT_EQ(pad.Lbl_Max->text(), QString::fromLatin1(r.max));
+            EXPECT_EQ(pad.Lbl_Digit->text(), QString::fromLatin1(r.digits));
+            // A number: the numeric pad without the keyboard and without the keys A to F.
+            EXPECT_FALSE(pad.Grp_KeyBoard->isVisible());
+            EXPECT_FALSE(pad.Btn_A->isVisible());
+            EXPECT_TRUE(pad.Btn_0->isEnabled());
+            EXPECT_EQ(pad.Btn_Dot->isEnabled(), r.real);
+            EXPECT_EQ(pad.Btn_Minus->isEnabled(), r.negative);
+            // The keypad opens on the value shown.
+            EXPECT_EQ(pad.MaskEdit1->text(), label->text());
+            for (const char* outside : { r.below, r.above }) {
+                TypeAndEnter(pad, outside);
+                EXPECT_TRUE(pad.isVisible()) << outside;
+            }
+            TypeAndEnter(pad, r.inside);
+        });
+        EXPECT_EQ(services().messages, QStringList({ outOfRange, outOfRange }));
+        EXPECT_EQ(label->text(), QString::fromLatin1(r.result));
     }
-    // Each label opens the keypad on its own entry: the width label's Tag is 0, and so on.
-    const ValueLabel* labels[] = { Form1->Lbl_Width, Form1->Lbl_Height, Form1->Lbl_Cycle,
-        Form1->Lbl_Offset };
-    for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(labels[i]->Tag, static_cast<int>(i));
+    // The table the labels' Tags index: the four requests above, then 46 unused entries.
+    ASSERT_EQ(Form1->EntryTable.size(), 50u);
+    for (std::size_t i = 4; i < 50; ++i) {
+        const TENKEY& entry = Form1->EntryTable[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entry.Kind, 0);
+        EXPECT_EQ(entry.MinValue, 0.0);
+        EXPECT_EQ(entry.MaxValue, 100.0);
+        EXPECT_EQ(entry.Digits, 3);
+        EXPECT_EQ(entry.Decimals, 0);
+        EXPECT_EQ(entry.Text, "0");
+    }
 }
 
 TEST_F(ValueEditingTest, CancelChangesNothingAndRendersNothing)

@@ -4,12 +4,8 @@
 #include "ui/language.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QLocale>
 #include <QTest>
-
-#include <fstream>
-#include <iterator>
 
 namespace orvanta::test {
 
@@ -75,36 +71,6 @@ FakeUiServices& services()
 {
     static FakeUiServices fake;
     return fake;
-}
-
-TemporaryProgramFolder::TemporaryProgramFolder()
-{
-    if (!dir_.isValid())
-        throw std::runtime_error("cannot create a temporary program folder");
-}
-
-std::filesystem::path TemporaryProgramFolder::path() const
-{
-    return std::filesystem::path(QFile::encodeName(dir_.path()).toStdString());
-}
-
-void TemporaryProgramFolder::write(const std::string& name, const std::string& bytes) const
-{
-    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + file(name).string());
-}
-
-std::string TemporaryProgramFolder::read(const std::string& name) const
-{
-    std::ifstream in(file(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool TemporaryProgramFolder::exists(const std::string& name) const
-{
-    return std::filesystem::exists(file(name));
 }
 
 ScopedEnvironment::ScopedEnvironment(const char* name, const std::optional<std::string>& value)

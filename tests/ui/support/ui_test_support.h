@@ -1,6 +1,6 @@
 // Support for the window tests: one runner main() with the program's application object, the
-// scripted modal faces, a temporary program folder, the started program and the rasters to
-// compare pictures with.
+// scripted modal faces, a scratch folder for the program's folder, the started program and the
+// rasters to compare pictures with.
 //
 // Every window test executable links orvanta_ui_test_support (which brings main()) and derives
 // its fixtures from UiTest:
@@ -19,6 +19,7 @@
 
 #include "engine/engine.h"
 #include "tests/support/raster_match.h"
+#include "tests/support/scratch_folder.h"
 #include "ui/application.h"
 #include "ui/color_conversion.h"
 #include "ui/orvanta_application.h"
@@ -26,7 +27,6 @@
 
 #include <QImage>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -75,21 +75,6 @@ public:
 // The faces the runner's application object was created with: the error display reports here,
 // and the windows of a test receive them too.
 FakeUiServices& services();
-
-// A fresh folder that stands for the program's folder (where colorset.dat lives).
-class TemporaryProgramFolder
-{
-public:
-    TemporaryProgramFolder();
-    std::filesystem::path path() const;
-    std::filesystem::path file(const std::string& name) const { return path() / name; }
-    void write(const std::string& name, const std::string& bytes) const;
-    std::string read(const std::string& name) const; // the bytes, "" when missing
-    bool exists(const std::string& name) const;
-
-private:
-    QTemporaryDir dir_;
-};
 
 // An environment variable set to `value` (unset for nothing) for the life of the object, and
 // then as it was.
@@ -152,12 +137,13 @@ std::vector<TColor> Shown();
 // Whether the run speaks Japanese (the language chosen from LANGUAGE or the locale).
 bool RunsInJapanese();
 
-// Fixture base: fresh faces and a fresh program folder per test, an empty clipboard.
+// Fixture base: fresh faces and a fresh folder per test that stands for the program's folder
+// (where colorset.dat lives), an empty clipboard.
 class UiTest : public ::testing::Test
 {
 protected:
     void SetUp() override;
-    TemporaryProgramFolder folder;
+    ScratchFolder folder { "orvanta-window-test" };
 };
 
 } // namespace orvanta::test

@@ -3,9 +3,12 @@
 #include "engine/blend.h"
 #include "imagefile/deflate_join.h"
 #include "imagefile/image_writer.h"
-#include "tests/cli/render_process.h"
+#include "tests/support/decoded_images.h"
 #include "tests/support/failing_steps.h"
 #include "tests/support/raster_match.h"
+#include "tests/support/scratch_folder.h"
+
+#include <gtest/gtest.h>
 
 #include <libdeflate.h>
 #include <png.h>
@@ -21,7 +24,13 @@ using namespace orvanta::test;
 
 namespace {
 
-using ImageEncoder = RenderProcessTest;
+// A folder of its own per test, where the encoded files go.
+class ImageEncoder : public ::testing::Test
+{
+protected:
+    const ScratchFolder scratch { "orvanta-image-encoder" };
+    const fs::path out = scratch.path();
+};
 
 struct Image
 {
