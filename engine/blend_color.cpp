@@ -155,7 +155,7 @@ inline void SineCosine(float x, float& s, float& c)
                                             * (-1.0f / 3628800
                                                 + x2
                                                     * (1.0f / 479001600
-                                                        + x2 * (-1.0f / 87178291200)))))));
+                                                        + x2 * (-1.0f / 87178291200.0f)))))));
 }
 
 inline float Clamp01f(float v)
