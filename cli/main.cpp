@@ -2,6 +2,7 @@
 // writes it as PNG, PPM, BMP or raw TColor values to a file or to standard output (see kUsage).
 #include "command/render_options.h"
 #include "common/version.h"
+#include "engine/blend.h"
 #include "engine/engine.h"
 #include "imagefile/image_writer.h"
 #include "imagefile/output_file.h"
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -94,21 +96,34 @@ private:
 };
 
 // Renders and writes band by band, so memory stays a few bands of rows whatever the image's size.
+// The style's rows come from RenderStyledRows, which gives the designed rows for the designed
+// style; 16 bits per channel from RenderStyledRows16.
 void Render(const RenderOptions& options)
 {
     OutputFile out = Output(options.output);
-    const auto rows = [&](TColor* pixels, int y0, int y1) {
-        RenderGradationRows(pixels, options.width, options.height, y0, y1,
-            options.colors.colors.data(), options.colors.count, options.direction, options.cycle,
-            options.reverse, options.offset);
-    };
+    const TColor* colors = options.colors.colors.data();
+    const int count = options.colors.count;
+    // Dithering varies with the row, so its rows never repeat.
     const bool repeated =
-        RowsRepeat(options.direction, options.colors.colors.data(), options.colors.count);
+        RowsRepeat(options.direction, colors, count) && options.style.dither == Dither::None;
     ProgressLine progress(options.progress, options.height);
     EncodeSettings settings { .pngLevel = options.pngLevel, .repeatedRows = repeated };
     if (progress.shown())
         settings.progress = [&progress](int done) { return progress(done); };
-    WriteImageRows(out, options.format, options.width, options.height, rows, settings);
+    if (options.style.depth == 16) {
+        const auto rows = [&](std::uint16_t* samples, int y0, int y1) {
+            RenderStyledRows16(samples, options.width, options.height, y0, y1, colors, count,
+                options.direction, options.cycle, options.reverse, options.offset,
+                options.style.blend);
+        };
+        WriteDeepImageRows(out, options.format, options.width, options.height, rows, settings);
+    } else {
+        const auto rows = [&](TColor* pixels, int y0, int y1) {
+            RenderStyledRows(pixels, options.width, options.height, y0, y1, colors, count,
+                options.direction, options.cycle, options.reverse, options.offset, options.style);
+        };
+        WriteImageRows(out, options.format, options.width, options.height, rows, settings);
+    }
     out.commit();
 }
 

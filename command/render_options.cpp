@@ -36,6 +36,12 @@ Renders a gradation image exactly as the Orvanta window draws it.
                        (little-endian 32-bit TColor values, top row first); default: the
                        output file's extension, else png
   --png-level L        PNG compression, 0 (none, fastest) to 9 (smallest); default 6
+  --blend SPACE        how the two colors of a segment are mixed: srgb (the window's own
+                       blend, default), linear (linear light), oklab or oklch (perceptually
+                       even steps; oklch turns the hue along the shorter way)
+  --depth BITS         8 (default) or 16 bits per channel; 16 writes png or ppm only
+  --dither METHOD      none (default) or ordered: 8 bits each the floor or ceiling of the exact
+                       value by a fixed 8 x 8 pattern, so gentle ramps show no bands
   -o, --output FILE    where to write the image; "-o -" writes to standard output
   --progress[=always]  show the rows written on standard error while it is a terminal
                        (=always: whatever standard error is)
@@ -317,6 +323,32 @@ ImageFormat ReadFormat(const std::string& text)
     throw Bad("--format must be png, ppm, bmp or raw, not " + Quoted(text));
 }
 
+Blend ReadBlend(const std::string& text)
+{
+    for (std::size_t i = 0; i < kBlendNames.size(); ++i) {
+        if (SameIgnoringCase(text, kBlendNames[i]))
+            return static_cast<Blend>(i);
+    }
+    throw Bad("--blend must be srgb, linear, oklab or oklch, not " + Quoted(text));
+}
+
+int ReadDepth(const std::string& text)
+{
+    const std::optional<std::int32_t> depth = WholeNumber(text);
+    if (!depth || (*depth != 8 && *depth != 16))
+        throw Bad("--depth must be 8 or 16, not " + Quoted(text));
+    return *depth;
+}
+
+Dither ReadDither(const std::string& text)
+{
+    for (std::size_t i = 0; i < kDitherNames.size(); ++i) {
+        if (SameIgnoringCase(text, kDitherNames[i]))
+            return static_cast<Dither>(i);
+    }
+    throw Bad("--dither must be none or ordered, not " + Quoted(text));
+}
+
 } // namespace
 
 RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
@@ -377,6 +409,12 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
             format = value();
         } else if (name == "--png-level") {
             options.pngLevel = ReadPngLevel(value());
+        } else if (name == "--blend") {
+            options.style.blend = ReadBlend(value());
+        } else if (name == "--depth") {
+            options.style.depth = ReadDepth(value());
+        } else if (name == "--dither") {
+            options.style.dither = ReadDither(value());
         } else if (name == "-o" || name == "--output") {
             output = value();
         } else if (name == "--progress") {
@@ -397,6 +435,13 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
         options.format = ReadFormat(*format);
     else if (options.output != "-")
         options.format = imagefile::FormatOfFileName(options.output).value_or(ImageFormat::Png);
+
+    if (options.style.depth == 16 && !imagefile::TakesDepth16(options.format)) {
+        throw Bad(std::string("--depth 16 writes png or ppm, not ")
+            + (options.format == ImageFormat::Bmp ? "bmp" : "raw"));
+    }
+    if (options.style.depth == 16 && options.style.dither != Dither::None)
+        throw Bad("--dither ordered takes --depth 8; 16 bits need no dithering");
 
     if (colorList && colorFile)
         throw Bad("give either --colors or --colors-file, not both");

@@ -7,6 +7,7 @@
 // file or GIMP palette read by the window's own reader, which must not be the output file.
 #pragma once
 
+#include "engine/blend.h"
 #include "engine/engine.h"
 #include "imagefile/image_writer.h"
 
@@ -46,6 +47,7 @@ struct RenderOptions
     ColorSet colors {}; // the rainbow preset unless a list or a file gives others
     ImageFormat format = ImageFormat::Png;
     int pngLevel = imagefile::kDefaultPngLevel;
+    RenderStyle style; // --blend, --depth, --dither: the designed picture unless asked
     std::string output; // "-" is standard output
     // --progress: rows written, on standard error while it is a terminal; --progress=always: on
     // standard error whatever it is.

@@ -1,5 +1,5 @@
-# bash completion for orvanta-render: its options (read from its --help), the direction names and
-# formats, and file names for the options that take a file; the values of the long options
+# bash completion for orvanta-render: its options (read from its --help), the direction names,
+# formats, blends, depths and dithering methods, and file names for the options that take a file; the values of the long options
 # after a space or after "=" (--direction=Radial), both of which orvanta-render reads.
 _orvanta_render()
 {
@@ -13,6 +13,15 @@ _orvanta_render()
             return ;;
         --format)
             COMPREPLY=($(compgen -W 'png ppm bmp raw' -- "$cur"))
+            return ;;
+        --blend)
+            COMPREPLY=($(compgen -W 'srgb linear oklab oklch' -- "$cur"))
+            return ;;
+        --depth)
+            COMPREPLY=($(compgen -W '8 16' -- "$cur"))
+            return ;;
+        --dither)
+            COMPREPLY=($(compgen -W 'none ordered' -- "$cur"))
             return ;;
         --colors-file)
             _filedir '@(dat|gpl)'

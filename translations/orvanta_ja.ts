@@ -138,6 +138,11 @@ GIMPﾊﾟﾚｯﾄの%2行目の読み込みｴﾗｰが発生しました。
         <extracomment>The title of the image save dialog.</extracomment>
         <translation>画像を保存</translation>
     </message>
+    <message>
+        <source>PNG image, 16 bits per channel (*.png)</source>
+        <extracomment>The save dialog&apos;s filter for a PNG of 16 bits per channel (the picture&apos;s blend before its rounding to 8 bits).</extracomment>
+        <translation>PNG image 16ﾋﾞｯﾄ (*.png)</translation>
+    </message>
 </context>
 <context>
     <name>RunOrvanta</name>
@@ -395,6 +400,46 @@ GIMPﾊﾟﾚｯﾄの%2行目の読み込みｴﾗｰが発生しました。
         <source>Quit Orvanta (%1)</source>
         <extracomment>The Quit button&apos;s tooltip and description; %1 is its key (Ctrl+Q).</extracomment>
         <translation>Orvanta を終了します (%1)</translation>
+    </message>
+    <message>
+        <source>Blend</source>
+        <extracomment>The submenu of how the colors between two colors of the set are mixed.</extracomment>
+        <translation>混色方式</translation>
+    </message>
+    <message>
+        <source>sRGB (designed)</source>
+        <extracomment>The designed blend: red, green and blue mixed as they are.</extracomment>
+        <translation>sRGB (標準)</translation>
+    </message>
+    <message>
+        <source>Linear Light</source>
+        <extracomment>Mixed in linear light, the sRGB transfer function undone.</extracomment>
+        <translation>ﾘﾆｱ</translation>
+    </message>
+    <message>
+        <source>OKLab</source>
+        <extracomment>Mixed in the OKLab color space: perceptually even steps.</extracomment>
+        <translation>OKLab</translation>
+    </message>
+    <message>
+        <source>OKLCH</source>
+        <extracomment>OKLab in polar form: lightness, chroma and hue (along the shorter way) mixed.</extracomment>
+        <translation>OKLCH</translation>
+    </message>
+    <message>
+        <source>Ordered Dithering</source>
+        <extracomment>A switch: 8-bit colors dithered by a fixed 8 x 8 pattern, so that gentle ramps show no bands.</extracomment>
+        <translation>組織的ﾃﾞｨｻﾞ</translation>
+    </message>
+    <message>
+        <source>, blend: %1</source>
+        <extracomment>Added to the picture&apos;s description when its blend is not the designed one; %1 is the blend&apos;s name in the image menu.</extracomment>
+        <translation>、混色: %1</translation>
+    </message>
+    <message>
+        <source>, ordered dithering</source>
+        <extracomment>Added to the picture&apos;s description when it is dithered.</extracomment>
+        <translation>、組織的ﾃﾞｨｻﾞ</translation>
     </message>
 </context>
 <context>

@@ -385,8 +385,22 @@ void TGradationSet::LoadDefaultColorSetting()
 }
 
 void TGradationSet::DrawGradation(ImageControl& image, const TColor* colors, int colorCount,
-    int direction, float cycle, bool reverse, float offset)
+    int direction, float cycle, bool reverse, float offset, const RenderStyle& style)
 {
+    if (style.blend != Blend::Srgb || style.dither != Dither::None) {
+        // Other blends mix red, green and blue unlike one another (OKLab), so they are rendered
+        // from the TColor values and put in the display's layout afterwards.
+        const int count = std::min(colorCount, kMaxColors);
+        image.renderPicture([&](QRgb* pixels, int width, int height) {
+            RenderStyledGradation(pixels, width, height, colors, count,
+                static_cast<GradationDirection>(direction), cycle, reverse, offset, style);
+            const std::size_t n =
+                static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+            for (std::size_t i = 0; i < n; ++i)
+                pixels[i] = ToQRgb(pixels[i]);
+        });
+        return;
+    }
     // The engine blends red, green and blue with the same arithmetic and carries the top byte of
     // a segment's start color into the segment. Handed the colors in the display's layout
     // (0xFFRRGGBB: blue where TColor keeps red, an opaque top byte), it therefore computes the
@@ -404,11 +418,11 @@ void TGradationSet::DrawGradation(ImageControl& image, const TColor* colors, int
     });
 }
 
-void TGradationSet::DrawCommittedGradation(
-    ImageControl& image, int direction, float cycle, bool reverse, float offset)
+void TGradationSet::DrawCommittedGradation(ImageControl& image, int direction, float cycle,
+    bool reverse, float offset, const RenderStyle& style)
 {
     DrawGradation(
-        image, Committed.colors.data(), Committed.count, direction, cycle, reverse, offset);
+        image, Committed.colors.data(), Committed.count, direction, cycle, reverse, offset, style);
 }
 
 void TGradationSet::DrawWorkingGradation(ImageControl& image)

@@ -33,6 +33,7 @@
 // it: everything stays for the next opening. Enter is bound to no button; Esc is ｷｬﾝｾﾙ.
 #pragma once
 
+#include "engine/blend.h"
 #include "engine/engine.h"
 #include "ui/color_files.h"
 #include "ui/ui_services.h"
@@ -121,12 +122,15 @@ public:
     RecentColorFiles& Recent() { return recent_; }
 
     // ---- Rendering ----
-    // Renders colors[0 .. colorCount-1] into `image` at its current size.
+    // Renders colors[0 .. colorCount-1] into `image` at its current size, blended and dithered
+    // as `style` says (its 8-bit result).
     static void DrawGradation(ImageControl& image, const TColor* colors, int colorCount,
-        int direction, float cycle, bool reverse, float offset);
+        int direction, float cycle, bool reverse, float offset, const RenderStyle& style = {});
     // The committed copy with the main window's parameters.
-    void DrawCommittedGradation(
-        ImageControl& image, int direction, float cycle, bool reverse, float offset);
+    void DrawCommittedGradation(ImageControl& image, int direction, float cycle, bool reverse,
+        float offset, const RenderStyle& style = {});
+    // The folder of colorset.dat, where the window also keeps its remembered choices.
+    const std::filesystem::path& SettingFolder() const { return programFolder_; }
     // The working copy from top to bottom: Vertical, cycle 1.0, no reverse, offset 0.0.
     void DrawWorkingGradation(ImageControl& image);
 

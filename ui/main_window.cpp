@@ -17,6 +17,7 @@
 #include "ui/window_placement.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -36,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -185,6 +187,35 @@ TForm1::TForm1(UiServices& services)
     Mnu_Recent = Pmn_Image->addMenu(tr("Recent color files"));
     Mnu_Recent->setObjectName(QStringLiteral("Mnu_Recent"));
     setAcceptDrops(true);
+    Pmn_Image->addSeparator();
+    //: The submenu of how the colors between two colors of the set are mixed.
+    Mnu_Blend = Pmn_Image->addMenu(tr("Blend"));
+    Mnu_Blend->setObjectName(QStringLiteral("Mnu_Blend"));
+    auto* blends = new QActionGroup(this);
+    const QString blendNames[] = {
+        //: The designed blend: red, green and blue mixed as they are.
+        tr("sRGB (designed)"),
+        //: Mixed in linear light, the sRGB transfer function undone.
+        tr("Linear Light"),
+        //: Mixed in the OKLab color space: perceptually even steps.
+        tr("OKLab"),
+        //: OKLab in polar form: lightness, chroma and hue (along the shorter way) mixed.
+        tr("OKLCH"),
+    };
+    const char* blendObjects[] = { "Mni_BlendSrgb", "Mni_BlendLinear", "Mni_BlendOklab",
+        "Mni_BlendOklch" };
+    for (std::size_t i = 0; i < Mni_Blend.size(); ++i) {
+        Mni_Blend[i] = Mnu_Blend->addAction(blendNames[i]);
+        Mni_Blend[i]->setObjectName(QString::fromLatin1(blendObjects[i]));
+        Mni_Blend[i]->setCheckable(true);
+        blends->addAction(Mni_Blend[i]);
+    }
+    //: A switch: 8-bit colors dithered by a fixed 8 x 8 pattern, so that gentle ramps show no
+    //: bands.
+    Mni_Dither = Pmn_Image->addAction(tr("Ordered Dithering"));
+    Mni_Dither->setObjectName(QStringLiteral("Mni_Dither"));
+    Mni_Dither->setCheckable(true);
+    showStyle();
     Img_ColorBar->installEventFilter(this);
     // The direction list keeps the context menu events it gets (meant for an editable list):
     // the menu key is caught before it.
@@ -203,6 +234,10 @@ TForm1::TForm1(UiServices& services)
         Mni_CopyCommand, &QAction::triggered, this, guarded([this] { Mni_CopyCommandClick(); }));
     connect(Mni_SaveAtSize, &QAction::triggered, this, guarded([this] { Mni_SaveAtSizeClick(); }));
     connect(Mnu_Recent, &QMenu::aboutToShow, this, guarded([this] { Mnu_RecentShow(); }));
+    for (std::size_t i = 0; i < Mni_Blend.size(); ++i)
+        connect(Mni_Blend[i], &QAction::triggered, this,
+            guarded([this, i] { Mni_BlendClick(static_cast<Blend>(i)); }));
+    connect(Mni_Dither, &QAction::triggered, this, guarded([this] { Mni_DitherClick(); }));
     for (ValueLabel* label : { Lbl_Width, Lbl_Height, Lbl_Cycle, Lbl_Offset })
         connect(label, &ValueLabel::doubleClicked, this,
             guarded([this, label] { Lbl_DataDblClick(*label); }));
@@ -228,6 +263,7 @@ void TForm1::FormCreate()
 
 void TForm1::FormShow()
 {
+    loadStyle();
     GradationSet->LoadDefaultColorSetting();
     RenderImage(*Img_ColorBar);
 }
@@ -252,7 +288,7 @@ void TForm1::RenderImage(ImageControl& image)
 {
     ReadParams();
     GradationSet->DrawCommittedGradation(
-        image, Params.direction, Params.cycle, Params.reverse, Params.offset);
+        image, Params.direction, Params.cycle, Params.reverse, Params.offset, Style);
     describePicture();
 }
 
@@ -276,11 +312,26 @@ void TForm1::SaveImage(
         path.string(), format, pixels.data(), picture.width(), picture.height());
 }
 
+void TForm1::SaveDeepImage(const std::filesystem::path& path, imagefile::ImageFormat format)
+{
+    ReadParams();
+    const ColorSet& set = GradationSet->Committed;
+    const GradationParams p = Params;
+    const Blend blend = Style.blend;
+    imagefile::OutputFile out(path.string());
+    imagefile::WriteDeepImageRows(
+        out, format, p.width, p.height, [&](std::uint16_t* samples, int y0, int y1) {
+            RenderStyledRows16(samples, p.width, p.height, y0, y1, set.colors.data(), set.count,
+                static_cast<GradationDirection>(p.direction), p.cycle, p.reverse, p.offset, blend);
+        });
+    out.commit();
+}
+
 std::string TForm1::RenderCommand()
 {
     ReadParams();
     return RenderCommandLine(
-        Params, GradationSet->Committed.colors.data(), GradationSet->Committed.count);
+        Params, GradationSet->Committed.colors.data(), GradationSet->Committed.count, Style);
 }
 
 std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
@@ -359,7 +410,13 @@ void TForm1::Mni_SaveImageClick()
     if (!choice)
         return;
     try {
-        SaveImage(*Img_ColorBar, choice->path, FormatOf(*choice));
+        const imagefile::ImageFormat format = FormatOf(*choice);
+        // The 16-bit filter writes 16 bits where the format holds them (a name typed as .bmp
+        // gets the 8-bit picture).
+        if (choice->filterDepth == 16 && imagefile::TakesDepth16(format))
+            SaveDeepImage(choice->path, format);
+        else
+            SaveImage(*Img_ColorBar, choice->path, format);
     } catch (const imagefile::FileError& error) {
         // A signal that ends the program stopped a save that waited (a FIFO): no message, the
         // window is going.
@@ -560,6 +617,78 @@ void TForm1::Mni_CopyCommandClick()
         this, tr("The command that makes the image was copied to the clipboard."));
 }
 
+void TForm1::Mni_BlendClick(Blend blend)
+{
+    Style.blend = blend;
+    showStyle();
+    saveStyle();
+    RenderImage(*Img_ColorBar);
+}
+
+void TForm1::Mni_DitherClick()
+{
+    Style.dither = Mni_Dither->isChecked() ? Dither::Ordered : Dither::None;
+    showStyle();
+    saveStyle();
+    RenderImage(*Img_ColorBar);
+}
+
+namespace {
+
+constexpr auto kStyleFile = "Orvanta.conf";
+
+QSettings StyleSettings(const std::filesystem::path& folder)
+{
+    return QSettings(DisplayName(folder / kStyleFile), QSettings::IniFormat);
+}
+
+// The index of `text` among `names`, or `fallback`.
+template<std::size_t N>
+std::size_t Named(
+    const QString& text, const std::array<std::string_view, N>& names, std::size_t fallback)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (text == QLatin1String(names[i].data(), static_cast<qsizetype>(names[i].size())))
+            return i;
+    }
+    return fallback;
+}
+
+} // namespace
+
+void TForm1::loadStyle()
+{
+    const std::filesystem::path& folder = GradationSet->SettingFolder();
+    std::error_code ignored;
+    if (!std::filesystem::exists(folder / kStyleFile, ignored))
+        return;
+    const QSettings settings = StyleSettings(folder);
+    Style.blend = static_cast<Blend>(
+        Named(settings.value(QStringLiteral("Picture/Blend")).toString(), kBlendNames, 0));
+    Style.dither = static_cast<Dither>(
+        Named(settings.value(QStringLiteral("Picture/Dithering")).toString(), kDitherNames, 0));
+    showStyle();
+}
+
+void TForm1::saveStyle() const
+{
+    QSettings settings = StyleSettings(GradationSet->SettingFolder());
+    const auto text = [](std::string_view name) {
+        return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    };
+    settings.setValue(QStringLiteral("Picture/Blend"),
+        text(kBlendNames.at(static_cast<std::size_t>(Style.blend))));
+    settings.setValue(QStringLiteral("Picture/Dithering"),
+        text(kDitherNames.at(static_cast<std::size_t>(Style.dither))));
+    settings.sync();
+}
+
+void TForm1::showStyle()
+{
+    Mni_Blend.at(static_cast<std::size_t>(Style.blend))->setChecked(true);
+    Mni_Dither->setChecked(Style.dither == Dither::Ordered);
+}
+
 void TForm1::Img_ColorBarStartDrag()
 {
     auto* drag = new QDrag(this);
@@ -703,11 +832,22 @@ void TForm1::describePicture()
 {
     //: The picture's description for assistive technology: its width and height, the name of
     //: its direction mode, the number of colors.
-    Img_ColorBar->setAccessibleDescription(tr("%1 × %2 pixels, direction: %3, colors: %4")
-                                               .arg(Params.width)
-                                               .arg(Params.height)
-                                               .arg(Cmb_Direction->itemText(Params.direction))
-                                               .arg(GradationSet->Committed.count));
+    QString description = tr("%1 × %2 pixels, direction: %3, colors: %4")
+                              .arg(Params.width)
+                              .arg(Params.height)
+                              .arg(Cmb_Direction->itemText(Params.direction))
+                              .arg(GradationSet->Committed.count);
+    if (Style.blend != Blend::Srgb) {
+        //: Added to the picture's description when its blend is not the designed one; %1 is
+        //: the blend's name in the image menu.
+        description +=
+            tr(", blend: %1").arg(Mni_Blend.at(static_cast<std::size_t>(Style.blend))->text());
+    }
+    if (Style.dither == Dither::Ordered) {
+        //: Added to the picture's description when it is dithered.
+        description += tr(", ordered dithering");
+    }
+    Img_ColorBar->setAccessibleDescription(description);
 }
 
 void TForm1::layOutPanels()

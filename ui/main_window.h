@@ -26,6 +26,12 @@
 //     Recent color files  Mnu_Recent: the color files opened and saved lately, most recent
 //                    first; one chosen is opened as OpenColorFile does, one that is gone is
 //                    taken off the list with a message
+//     混色方式 ▸      Mnu_Blend: sRGB (the designed blend, checked at first), linear light,
+//                    OKLab, OKLCH; Mni_BlendClick
+//     組織的ﾃﾞｨｻﾞ     Mni_Dither, a switch: Mni_DitherClick
+//   The blend and the dithering (Style) shape the picture shown, copied, dragged and saved, and
+//   the copied command; they are kept in Orvanta.conf beside colorset.dat once the user changes
+//   them, and read back when the window is first shown.
 //   a color file dropped on the window, or named on the command line: OpenColorFile, as the color
 //              dialog's 読出 opens it and OK confirms it; any other drop is refused
 //   press and move on the image     Img_ColorBarStartDrag: the picture dragged out as an image
@@ -47,6 +53,7 @@
 // Every handler runs inside guarded(): what it throws goes to the general error display.
 #pragma once
 
+#include "engine/blend.h"
 #include "engine/engine.h"
 #include "entry/entry_editor.h"
 #include "ui/error_display.h"
@@ -113,6 +120,9 @@ public:
     QAction* Mni_CopyCommand;
     QAction* Mni_SaveAtSize;
     QMenu* Mnu_Recent; // filled each time it opens
+    QMenu* Mnu_Blend;
+    std::array<QAction*, 4> Mni_Blend {}; // by Blend: srgb, linear, oklab, oklch
+    QAction* Mni_Dither;
     // Window shortcuts without a control of their own: Ctrl+Q (終了) and Shift+F10 (the image
     // menu).
     QAction* Act_Exit;
@@ -134,6 +144,9 @@ public:
 
     // The render parameters as the last ReadParams found them.
     GradationParams Params {};
+    // How the picture's colors are blended and stored: the designed style unless the user chose
+    // another in the image menu. Always 8 bits: a 16-bit file is written from Style.blend.
+    RenderStyle Style {};
 
     // The keypad descriptors, indexed by the Tag of the value label each serves: 0 width,
     // 1 height, 2 repeat count, 3 offset; the others hold defaults and serve nothing. Only the
@@ -161,7 +174,11 @@ public:
     // not (cancelled, or why it failed), and then leaves nothing new at `path`.
     void SaveAtSize(
         int width, int height, const std::filesystem::path& path, imagefile::ImageFormat format);
-    // The orvanta-render command line that makes the picture: ReadParams, the committed colors.
+    // Writes the picture at 16 bits per channel (Style's blend before its rounding) to `path`
+    // atomically as `format` (PNG or PPM); throws imagefile::FileError when it cannot.
+    void SaveDeepImage(const std::filesystem::path& path, imagefile::ImageFormat format);
+    // The orvanta-render command line that makes the picture: ReadParams, the committed colors,
+    // Style.
     std::string RenderCommand();
     // What a drag of `image` carries: the picture itself (PictureMimeData: image/png first) and
     // the address of a PNG of it in a folder of the window's, removed with the window.
@@ -195,6 +212,8 @@ public:
     // Fills Mnu_Recent from GradationSet->Recent().
     void Mnu_RecentShow();
     void Mni_RecentClick(const std::filesystem::path& fileName);
+    void Mni_BlendClick(Blend blend);
+    void Mni_DitherClick();
     void Img_ColorBarStartDrag();
 
 protected:
@@ -210,8 +229,14 @@ private:
     void layOutPanels();
     // The keyboard's ways to the values and commands, and the names assistive technology reads.
     void setUpKeysAndNames();
-    // The picture's description for assistive technology: size, direction, number of colors.
+    // The picture's description for assistive technology: size, direction, number of colors,
+    // and a blend or dithering that is not the designed one.
     void describePicture();
+    // Style from Orvanta.conf beside colorset.dat (the designed style without it), shown in the
+    // menu; and Style written there.
+    void loadStyle();
+    void saveStyle() const;
+    void showStyle();
 
     UiServices& services_;
     // Set when the window is first shown: resize events act only from then on, so nothing is

@@ -161,10 +161,11 @@ struct ImageFilter
     QString filter;
     QString suffix;
     imagefile::ImageFormat format;
+    int depth = 8;
 };
 
 // In the language of the moment.
-std::array<ImageFilter, 3> ImageFilters()
+std::array<ImageFilter, 4> ImageFilters()
 {
     return { {
         { QtUiServices::tr("PNG image (*.png)"), QStringLiteral("png"),
@@ -173,12 +174,16 @@ std::array<ImageFilter, 3> ImageFilters()
             imagefile::ImageFormat::Bmp },
         { QtUiServices::tr("PPM image (*.ppm)"), QStringLiteral("ppm"),
             imagefile::ImageFormat::Ppm },
+        //: The save dialog's filter for a PNG of 16 bits per channel (the picture's blend
+        //: before its rounding to 8 bits).
+        { QtUiServices::tr("PNG image, 16 bits per channel (*.png)"), QStringLiteral("png"),
+            imagefile::ImageFormat::Png, 16 },
     } };
 }
 
 ImageFilter ImageFilterNamed(const QString& filter)
 {
-    const std::array<ImageFilter, 3> filters = ImageFilters();
+    const std::array<ImageFilter, 4> filters = ImageFilters();
     for (const ImageFilter& f : filters) {
         if (f.filter == filter)
             return f;
@@ -260,7 +265,8 @@ std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* 
     const std::optional<std::filesystem::path> chosen = dialog.chosen();
     if (!chosen)
         return std::nullopt;
-    return ImageFileChoice { *chosen, ImageFilterNamed(dialog.selectedNameFilter()).format };
+    const ImageFilter filter = ImageFilterNamed(dialog.selectedNameFilter());
+    return ImageFileChoice { *chosen, filter.format, filter.depth };
 }
 
 void ServicesMessageSink::report(const MessageKind& kind, const MessageValues& values)

@@ -54,14 +54,16 @@ public:
     // The folder the next color file dialogs start in (the one last used); empty: the dialogs'
     // own choice.
     virtual void setColorFileFolder(const std::filesystem::path& /*folder*/) { }
-    // The save dialog for a picture: filters "PNG image (*.png)", "BMP image (*.bmp)" and
-    // "PPM image (*.ppm)", PNG first; the chosen filter's extension is added to a name typed
-    // without one; it asks before it overwrites. The chosen path and the chosen filter's format,
-    // or nothing when the user cancelled.
+    // The save dialog for a picture: filters "PNG image (*.png)", "BMP image (*.bmp)",
+    // "PPM image (*.ppm)" and "PNG image, 16 bits per channel (*.png)", PNG first; the chosen
+    // filter's extension is added to a name typed without one; it asks before it overwrites. The
+    // chosen path and the chosen filter's format and bits per channel, or nothing when the user
+    // cancelled.
     struct ImageFileChoice
     {
         std::filesystem::path path;
         imagefile::ImageFormat filterFormat;
+        int filterDepth = 8;
     };
     virtual std::optional<ImageFileChoice> saveImageFile(QWidget* parent) = 0;
     // A progress dialog for work that runs on another thread: `text` above a bar that runs to

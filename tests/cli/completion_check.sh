@@ -67,6 +67,12 @@ expect "--width=" ""
 expect "--reverse=" ""
 expect "--png-l" "--png-level"
 expect "--colors-f" "--colors-file"
+expect "--blend ok" "oklab oklch"
+expect "--blend=" "linear oklab oklch srgb"
+expect "--depth " "16 8"
+expect "--dither=o" "ordered"
+expect "--di" "--direction --dither"
+expect "--bl" "--blend"
 
 [ "$failures" -eq 0 ] && echo "PASSED" && exit 0
 exit 1

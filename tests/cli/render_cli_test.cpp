@@ -1,6 +1,7 @@
 // orvanta-render run as a user runs it: a separate process with arguments, judged by its exit
 // status, its standard error, the bytes it writes and the files it leaves in the output folder.
 #include "common/version.h"
+#include "engine/blend.h"
 #include "tests/cli/render_process.h"
 #include "tests/support/as_ordinary_user.h"
 #include "tests/support/device_nodes.h"
@@ -95,6 +96,59 @@ TEST_F(RenderCli, RawOutputIsTheEngineRaster)
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(SameRaster(r.out, AsRaw(Render(c.expected)), c.expected.width, 4));
+    }
+}
+
+// --blend, --depth and --dither: the engine's styled rasters, 8-bit ones in every format and
+// 16-bit ones as PNG and PPM; the default style written out gives the designed bytes.
+TEST_F(RenderCli, StylesWriteTheEngineStyledRasters)
+{
+    const Params p { .width = 61, .height = 37, .direction = SineXY, .cycle = 1.5f };
+    const std::vector<std::string> shape = { "--width", "61", "--height", "37", "--direction",
+        "SineXY", "--cycle", "1.5" };
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), shape.begin(), shape.end());
+        args.insert(args.end(), { "-o", "-" });
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return r.out;
+    };
+    const std::string designed = run({ "--format", "png" });
+    EXPECT_EQ(run({ "--format", "png", "--blend", "srgb", "--depth", "8", "--dither", "none" }),
+        designed);
+    EXPECT_TRUE(SameRaster(DecodePng(designed, 61, 37), AsRgb(Render(p)), 61, 3));
+
+    struct Styled
+    {
+        std::vector<std::string> args;
+        RenderStyle style;
+    };
+    const Styled styles[] = { { { "--blend", "linear" }, { Blend::Linear, 8, Dither::None } },
+        { { "--blend", "OKLab", "--dither", "ordered" }, { Blend::Oklab, 8, Dither::Ordered } },
+        { { "--blend=oklch" }, { Blend::Oklch, 8, Dither::None } },
+        { { "--dither", "ordered" }, { Blend::Srgb, 8, Dither::Ordered } } };
+    for (const Styled& s : styles) {
+        SCOPED_TRACE(testing::PrintToString(s.args));
+        std::vector<TColor> pixels(static_cast<std::size_t>(p.width) * p.height);
+        RenderStyledGradation(pixels.data(), p.width, p.height, p.colors.data(),
+            static_cast<int>(p.colors.size()), p.direction, p.cycle, p.reverse, p.offset, s.style);
+        std::vector<std::string> args = s.args;
+        args.insert(args.end(), { "--format", "raw" });
+        EXPECT_TRUE(SameRaster(run(args), AsRaw(pixels), p.width, 4));
+    }
+    for (const Blend blend : { Blend::Srgb, Blend::Oklab }) {
+        SCOPED_TRACE(static_cast<int>(blend));
+        std::vector<std::uint16_t> samples(static_cast<std::size_t>(p.width) * p.height * 3);
+        RenderStyledRows16(samples.data(), p.width, p.height, 0, p.height, p.colors.data(),
+            static_cast<int>(p.colors.size()), p.direction, p.cycle, p.reverse, p.offset, blend);
+        const std::string name(kBlendNames[static_cast<std::size_t>(blend)]);
+        EXPECT_EQ(DecodeDeepPng(run({ "--blend", name, "--depth", "16", "--format", "png" }),
+                      p.width, p.height),
+            samples);
+        EXPECT_EQ(DecodeDeepPpm(run({ "--blend", name, "--depth", "16", "--format", "ppm" }),
+                      p.width, p.height),
+            samples);
     }
 }
 
@@ -603,6 +657,14 @@ TEST_F(RenderCli, RefusesBadInput)
         { { "--png-level", "10" }, "--png-level" },
         { { "--png-level", "-1" }, "--png-level" },
         { { "--png-level", "fast" }, "--png-level" },
+        { { "--blend", "hsl" }, "--blend" },
+        { { "--blend", "" }, "--blend" },
+        { { "--depth", "12" }, "--depth" },
+        { { "--depth", "16.0" }, "--depth" },
+        { { "--dither", "random" }, "--dither" },
+        { { "--depth", "16", "--format", "bmp" }, "--depth 16" },
+        { { "--depth", "16", "-o", (out / "image.raw").string() }, "--depth 16" },
+        { { "--depth", "16", "--dither", "ordered" }, "--dither" },
         { { "--bogus" }, "--bogus" },
         { { "--reverse=yes" }, "--reverse" },
         { { "extra" }, "extra" },
@@ -617,6 +679,15 @@ TEST_F(RenderCli, RefusesBadInput)
         ExpectRefusal(Run(args), c.mentions);
         EXPECT_EQ(Listing(out), std::vector<std::string> {});
     }
+    // A style that cannot be written is a bad command line.
+    for (const std::vector<std::string>& args :
+        { std::vector<std::string> { "--blend", "hsl" }, { "--depth", "32" }, { "--dither", "yes" },
+            { "--depth", "16", "--format", "raw" }, { "--depth", "16", "--dither", "ordered" } }) {
+        std::vector<std::string> all = { "-o", target };
+        all.insert(all.end(), args.begin(), args.end());
+        EXPECT_EQ(Run(all).status, 2) << testing::PrintToString(all);
+    }
+    EXPECT_EQ(Listing(out), std::vector<std::string> {});
 
     // Without an output, or with an option missing its value at the end.
     ExpectRefusal(Run({ "--width", "300" }), "-o");
