@@ -457,11 +457,14 @@ void TForm1::Mni_SaveAtSizeClick()
     const std::optional<UiServices::ImageFileChoice> choice = services_.saveImageFile(this);
     if (!choice)
         return;
-    SaveAtSize(width, height, choice->path, FormatOf(*choice));
+    const imagefile::ImageFormat format = FormatOf(*choice);
+    // The 16-bit filter writes 16 bits where the format holds them, as 画像を保存 does.
+    const int depth = choice->filterDepth == 16 && imagefile::TakesDepth16(format) ? 16 : 8;
+    SaveAtSize(width, height, choice->path, format, depth);
 }
 
-void TForm1::SaveAtSize(
-    int width, int height, const std::filesystem::path& path, imagefile::ImageFormat format)
+void TForm1::SaveAtSize(int width, int height, const std::filesystem::path& path,
+    imagefile::ImageFormat format, int depth)
 {
     ReadParams();
     const GradationParams params = Params;
@@ -490,14 +493,20 @@ void TForm1::SaveAtSize(
     std::atomic<bool> finished = false;
     bool written = false;
     std::exception_ptr thrown;
+    const RenderStyle style = Style;
+    const auto direction = static_cast<GradationDirection>(params.direction);
     const auto rows = [&](TColor* pixels, int y0, int y1) {
-        RenderGradationRows(pixels, width, height, y0, y1, colors.colors.data(), colors.count,
-            static_cast<GradationDirection>(params.direction), params.cycle, params.reverse,
-            params.offset);
+        RenderStyledRows(pixels, width, height, y0, y1, colors.colors.data(), colors.count,
+            direction, params.cycle, params.reverse, params.offset, style);
+    };
+    const auto deepRows = [&](std::uint16_t* samples, int y0, int y1) {
+        RenderStyledRows16(samples, width, height, y0, y1, colors.colors.data(), colors.count,
+            direction, params.cycle, params.reverse, params.offset, style.blend);
     };
     imagefile::EncodeSettings settings;
-    settings.repeatedRows = RowsRepeat(
-        static_cast<GradationDirection>(params.direction), colors.colors.data(), colors.count);
+    // Dithering varies with the row, so its rows never repeat.
+    settings.repeatedRows =
+        RowsRepeat(direction, colors.colors.data(), colors.count) && style.dither == Dither::None;
     settings.progress = [&](int done) {
         rowsWritten = done;
         return !cancel;
@@ -505,7 +514,9 @@ void TForm1::SaveAtSize(
     QEventLoop waiting;
     std::thread worker([&] {
         try {
-            written = imagefile::WriteImageRows(*out, format, width, height, rows, settings);
+            written = depth == 16
+                ? imagefile::WriteDeepImageRows(*out, format, width, height, deepRows, settings)
+                : imagefile::WriteImageRows(*out, format, width, height, rows, settings);
             if (written)
                 out->commit();
         } catch (...) {

@@ -167,13 +167,14 @@ public:
     // imagefile::FileError when it cannot.
     void SaveImage(
         ImageControl& image, const std::filesystem::path& path, imagefile::ImageFormat format);
-    // Writes the picture as the window's parameters (ReadParams) and committed colors make it at
-    // width x height, to `path` as `format`, through the band writer as orvanta-render writes it,
-    // on a worker thread while a progress dialog shows the rows written; the events of the
-    // window go on meanwhile. Says in a message box that the file was written, or that it was
-    // not (cancelled, or why it failed), and then leaves nothing new at `path`.
-    void SaveAtSize(
-        int width, int height, const std::filesystem::path& path, imagefile::ImageFormat format);
+    // Writes the picture as the window's parameters (ReadParams), committed colors and Style make
+    // it at width x height, to `path` as `format` at `depth` bits per channel (8, or 16 for PNG
+    // and PPM), through the band writer as orvanta-render writes it, on a worker thread while a
+    // progress dialog shows the rows written; the events of the window go on meanwhile. Says in a
+    // message box that the file was written, or that it was not (cancelled, or why it failed), and
+    // then leaves nothing new at `path`.
+    void SaveAtSize(int width, int height, const std::filesystem::path& path,
+        imagefile::ImageFormat format, int depth = 8);
     // Writes the picture at 16 bits per channel (Style's blend before its rounding) to `path`
     // atomically as `format` (PNG or PPM); throws imagefile::FileError when it cannot.
     void SaveDeepImage(const std::filesystem::path& path, imagefile::ImageFormat format);

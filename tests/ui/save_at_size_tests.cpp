@@ -49,14 +49,15 @@ protected:
     void TearDown() override { program.reset(); }
 
     // The file orvanta-render writes for the window's parameters at width x height.
-    std::string RenderedByTheCommandLine(int width, int height, const std::string& name)
+    std::string RenderedByTheCommandLine(
+        int width, int height, const std::string& name, const RenderStyle& style = {})
     {
         Form1->ReadParams();
         GradationParams params = Form1->Params;
         params.width = width;
         params.height = height;
         std::string command = RenderCommandLine(
-            params, GradationSet->Committed.colors.data(), GradationSet->Committed.count);
+            params, GradationSet->Committed.colors.data(), GradationSet->Committed.count, style);
         command.replace(command.rfind("gradation.png"), 13, ShellWord(name));
         const std::string line = "cd " + ShellWord(folder.path().string())
             + " && PATH=" + ShellWord(std::string(ORVANTA_RENDER_DIR) + ":" + std::getenv("PATH"))
@@ -75,24 +76,31 @@ TEST_F(SaveAtSizeTest, TheFileIsTheOneOrvantaRenderWrites)
         int direction, width, height;
         imagefile::ImageFormat format;
         const char* name;
+        RenderStyle style {};
     } cases[] = {
         { 4, 1, 1, imagefile::ImageFormat::Png, "one.png" },
         { 0, 3000, 700, imagefile::ImageFormat::Png, "vertical.png" },
         { 7, 517, 2049, imagefile::ImageFormat::Png, "sine.png" },
         { 2, 640, 480, imagefile::ImageFormat::Bmp, "diagonal.bmp" },
         { 1, 333, 999, imagefile::ImageFormat::Ppm, "horizontal.ppm" },
+        // The picture's blend and dithering, and the 16-bit filter, shape the saved file too.
+        { 4, 301, 203, imagefile::ImageFormat::Png, "oklab-dithered.png",
+            { Blend::Oklab, 8, Dither::Ordered } },
+        { 0, 64, 1024, imagefile::ImageFormat::Png, "linear-16.png", { Blend::Linear, 16 } },
+        { 6, 200, 90, imagefile::ImageFormat::Ppm, "oklch-16.ppm", { Blend::Oklch, 16 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Form1->Cmb_Direction->setCurrentIndex(c.direction);
+        Form1->Style = { c.style.blend, 8, c.style.dither };
         services().progress.clear();
         services().messages.clear();
         const fs::path saved = folder.file("out") / c.name;
-        Form1->SaveAtSize(c.width, c.height, saved, c.format);
+        Form1->SaveAtSize(c.width, c.height, saved, c.format, c.style.depth);
         EXPECT_EQ(services().messages,
             QStringList { QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。\n -> ")
                 + QString::fromStdString(saved.string()) });
-        EXPECT_TRUE(Bytes(saved) == RenderedByTheCommandLine(c.width, c.height, c.name));
+        EXPECT_TRUE(Bytes(saved) == RenderedByTheCommandLine(c.width, c.height, c.name, c.style));
         ASSERT_EQ(services().progress.size(), 1u);
         const auto& progress = services().progress.front();
         EXPECT_FALSE(progress.open);
