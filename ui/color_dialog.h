@@ -32,6 +32,7 @@
 #include "engine/engine.h"
 #include "ui/ui_services.h"
 
+#include <QColor>
 #include <QDialog>
 
 #include <filesystem>
@@ -124,6 +125,8 @@ public:
     // dragging.
     void Stg_ColorSetDrawCell(
         QPainter& canvas, int col, int row, const QRect& rect, bool fixed, bool selected);
+    // The color a cell is filled with: the button face for a fixed cell, else its color.
+    QColor Stg_ColorSetCellFill(int row, bool fixed) const;
     void Stg_ColorSetDblClick();
     void Stg_ColorSetClick();
     void Cmb_ColorCountChange();
