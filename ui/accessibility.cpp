@@ -68,6 +68,59 @@ private:
     ValueLabel* label() const { return static_cast<ValueLabel*>(widget()); }
 };
 
+// ---- Buttons whose command has a window shortcut ----
+
+// Qt's own button interface gives a button's own shortcut as its key binding; these buttons'
+// keys belong to the window's actions, so the interface names them itself.
+class CommandButtonAccessible final : public QAccessibleWidget
+{
+public:
+    explicit CommandButtonAccessible(CommandButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            if (!button()->accessibleName().isEmpty())
+                return button()->accessibleName();
+            return QString(button()->text()).remove(u'&');
+        case QAccessible::Accelerator:
+            return button()->commandKey().toString(QKeySequence::NativeText);
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList { pressAction() } + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (button()->isEnabled() && !Blocked(button()))
+            QMetaObject::invokeMethod(button(), &QPushButton::click, Qt::QueuedConnection);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override
+    {
+        if (action != pressAction())
+            return QAccessibleWidget::keyBindingsForAction(action);
+        if (button()->commandKey().isEmpty())
+            return {};
+        return { button()->commandKey().toString(QKeySequence::NativeText) };
+    }
+
+private:
+    CommandButton* button() const { return static_cast<CommandButton*>(widget()); }
+};
+
 // ---- Pictures ----
 
 class PictureAccessible final : public QAccessibleWidget, public QAccessibleImageInterface
@@ -446,6 +499,8 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
         return new DialogAccessible(static_cast<QDialog*>(widget));
     if (auto* label = qobject_cast<ValueLabel*>(widget))
         return new ValueLabelAccessible(label);
+    if (auto* button = qobject_cast<CommandButton*>(widget))
+        return new CommandButtonAccessible(button);
     if (auto* grid = qobject_cast<ColorGrid*>(widget))
         return new ColorGridAccessible(grid);
     if (auto* image = dynamic_cast<ImageControl*>(widget))

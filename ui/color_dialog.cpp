@@ -1,6 +1,7 @@
 #include "ui/color_dialog.h"
 
 #include "colorfile/color_file.h"
+#include "colorfile/gimp_files.h"
 #include "ui/appearance.h"
 #include "ui/color_conversion.h"
 #include "ui/controls.h"
@@ -8,9 +9,12 @@
 #include "ui/window_placement.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -42,8 +46,10 @@ constexpr double kFocusContrast = 3.0;
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& caption)
 {
     auto* button = Make<QPushButton>(parent, name, geometry, caption);
-    // A dialog's buttons press on Enter by default; none does here.
+    // A dialog's buttons press on Enter by default, the default one wherever the focus is; here
+    // Return and Enter press only the focused button (Return in the grid opens its color).
     button->setAutoDefault(false);
+    PressOnReturn(*button);
     return button;
 }
 
@@ -141,7 +147,7 @@ public:
     QSize sizeHint() const override
     {
         return { QHeaderView::sizeHint().width(),
-            TGradationSet::RowHeight + TGradationSet::GridLineWidth };
+            Scaled(TGradationSet::RowHeight) + TGradationSet::GridLineWidth };
     }
 
 protected:
@@ -176,13 +182,15 @@ TGradationSet::TGradationSet(
     , services_(services)
     , messages_(services, *this)
     , programFolder_(std::move(programFolder))
+    , recent_(programFolder_)
 {
     setObjectName(QStringLiteral("GradationSet"));
+    setAcceptDrops(true);
     CreateColorSets(Working, Committed);
 
     setWindowTitle(tr("Orvanta Colors"));
     setFont(UiFont(12));
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(Scaled(QSize(kClientWidth, kClientHeight)));
 
     Bevel2 =
         Make<Bevel>(this, "Bevel2", { 14, 6, 29, 301 }, Bevel::Shape::Box, Bevel::Style::Raised);
@@ -203,14 +211,14 @@ TGradationSet::TGradationSet(
     QHeaderView* columns = Stg_ColorSet->horizontalHeader();
     columns->setMinimumSectionSize(0);
     columns->setSectionResizeMode(QHeaderView::Fixed);
-    columns->resizeSection(0, LabelColumnWidth + GridLineWidth);
-    columns->resizeSection(1, ColorColumnWidth + GridLineWidth);
+    columns->resizeSection(0, Scaled(LabelColumnWidth) + GridLineWidth);
+    columns->resizeSection(1, Scaled(ColorColumnWidth) + GridLineWidth);
     columns->setSectionsClickable(false);
     columns->setHighlightSections(false);
     QHeaderView* rows = Stg_ColorSet->verticalHeader();
     rows->setMinimumSectionSize(0);
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(RowHeight + GridLineWidth);
+    rows->setDefaultSectionSize(Scaled(RowHeight) + GridLineWidth);
     rows->hide();
     Stg_ColorSet->setShowGrid(false); // the cells draw their own lines
     Stg_ColorSet->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -254,7 +262,7 @@ TGradationSet::TGradationSet(
     Lbl_ColorCount =
         Make<ValueLabel>(this, "Lbl_ColorCount", { 74, 321, 29, 13 }, QStringLiteral("7"), 0);
     QFont larger = Lbl_ColorCount->font();
-    larger.setPixelSize(13);
+    larger.setPixelSize(Scaled(13));
     Lbl_ColorCount->setFont(larger);
     Lbl_ColorCount->hide();
 
@@ -402,12 +410,12 @@ int TGradationSet::ListedCount() const
 int TGradationSet::SaveColorSetting(
     const std::filesystem::path& fileName, const TColor* colors, int count)
 {
-    return orvanta::SaveColorSetting(fileName, colors, count, messages_);
+    return SaveColorFile(fileName, ColorFileFormatOf(fileName), colors, count, messages_);
 }
 
 int TGradationSet::LoadColorSetting(const std::filesystem::path& fileName)
 {
-    return orvanta::LoadColorSetting(fileName, Working, messages_);
+    return LoadColorFile(fileName, Working, messages_);
 }
 
 void TGradationSet::LoadDefaultColorSetting()
@@ -417,8 +425,22 @@ void TGradationSet::LoadDefaultColorSetting()
 }
 
 void TGradationSet::DrawGradation(ImageControl& image, const TColor* colors, int colorCount,
-    int direction, float cycle, bool reverse, float offset)
+    int direction, float cycle, bool reverse, float offset, const RenderStyle& style)
 {
+    if (style.blend != Blend::Srgb || style.dither != Dither::None) {
+        // Other blends mix red, green and blue unlike one another (OKLab), so they are rendered
+        // from the TColor values and put in the display's layout afterwards.
+        const int count = std::min(colorCount, kMaxColors);
+        image.renderPicture([&](QRgb* pixels, int width, int height) {
+            RenderStyledGradation(pixels, width, height, colors, count,
+                static_cast<GradationDirection>(direction), cycle, reverse, offset, style);
+            const std::size_t n =
+                static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+            for (std::size_t i = 0; i < n; ++i)
+                pixels[i] = ToQRgb(pixels[i]);
+        });
+        return;
+    }
     // The engine blends red, green and blue with the same arithmetic and carries the top byte of
     // a segment's start color into the segment. Handed the colors in the display's layout
     // (0xFFRRGGBB: blue where TColor keeps red, an opaque top byte), it therefore computes the
@@ -436,11 +458,11 @@ void TGradationSet::DrawGradation(ImageControl& image, const TColor* colors, int
     });
 }
 
-void TGradationSet::DrawCommittedGradation(
-    ImageControl& image, int direction, float cycle, bool reverse, float offset)
+void TGradationSet::DrawCommittedGradation(ImageControl& image, int direction, float cycle,
+    bool reverse, float offset, const RenderStyle& style)
 {
     DrawGradation(
-        image, Committed.colors.data(), Committed.count, direction, cycle, reverse, offset);
+        image, Committed.colors.data(), Committed.count, direction, cycle, reverse, offset, style);
 }
 
 void TGradationSet::DrawWorkingGradation(ImageControl& image)
@@ -566,29 +588,68 @@ void TGradationSet::Btn_SaveClick()
         SetColorCount(Working, listed);
         ShowColorSet();
     }
+    services_.setColorFileFolder(recent_.folder());
     const std::optional<std::filesystem::path> path = services_.saveColorFile(this);
     regainActivation(*Btn_Save);
     if (!path)
         return;
-    if (SaveColorSetting(*path, Working.colors.data(), Working.count) == 1)
+    recent_.setFolder(path->parent_path());
+    if (SaveColorSetting(*path, Working.colors.data(), Working.count) == 1) {
+        recent_.add(*path);
         services_.showMessage(this, tr("The colors were saved to the file."));
+    }
 }
 
 void TGradationSet::Btn_LoadClick()
 {
+    services_.setColorFileFolder(recent_.folder());
     const std::optional<std::filesystem::path> path = services_.openColorFile(this);
     regainActivation(*Btn_Load);
     if (!path)
         return;
-    const int result = LoadColorSetting(*path);
+    recent_.setFolder(path->parent_path());
+    OpenColorFile(*path);
+}
+
+bool TGradationSet::OpenColorFile(const std::filesystem::path& fileName)
+{
+    const int result = LoadColorSetting(fileName);
     if (result > 0) {
         SetColorCount(Working, result);
         ShowColorSet();
         CopyColorSet(Working, Committed);
-        return;
+        recent_.add(fileName);
+        return true;
     }
     // After a read error the working copy holds the rainbow preset the reader applied.
     ShowColorSet();
+    return false;
+}
+
+void TGradationSet::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && DroppedColorFile(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TGradationSet::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The whole dialog takes the file: the answer of the drag's entry holds everywhere.
+    event->acceptProposedAction();
+}
+
+void TGradationSet::dropEvent(QDropEvent* event)
+{
+    const std::optional<std::filesystem::path> file =
+        event->mimeData() ? DroppedColorFile(*event->mimeData()) : std::nullopt;
+    if (!file) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    guarded([this, &file] { OpenColorFile(*file); })();
 }
 
 void TGradationSet::regainActivation(QWidget& focus)

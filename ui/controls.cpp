@@ -4,13 +4,53 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
 namespace orvanta {
+
+double LayoutScale()
+{
+    const QFont desktop = QApplication::font();
+    double pixels = desktop.pixelSize();
+    if (pixels <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        pixels = desktop.pointSizeF() * (screen ? screen->logicalDotsPerInchY() : 96.0) / 72.0;
+    }
+    return std::max(1.0, pixels / kDesignedFontPixels);
+}
+
+int Scaled(int designed)
+{
+    const double scale = LayoutScale();
+    return scale == 1.0 ? designed : static_cast<int>(std::lround(designed * scale));
+}
+
+QRect Scaled(const QRect& designed)
+{
+    const double scale = LayoutScale();
+    if (scale == 1.0)
+        return designed;
+    // Outwards to whole pixels: a text that filled its designed box still fits the scaled one,
+    // whose face is rounded to whole pixels too.
+    const auto lower = [scale](int v) { return static_cast<int>(std::floor(v * scale + 1e-9)); };
+    const auto upper = [scale](int v) { return static_cast<int>(std::ceil(v * scale - 1e-9)); };
+    const int left = lower(designed.left());
+    const int top = lower(designed.top());
+    return { left, top, upper(designed.left() + designed.width()) - left,
+        upper(designed.top() + designed.height()) - top };
+}
+
+QSize Scaled(const QSize& designed)
+{
+    return { Scaled(designed.width()), Scaled(designed.height()) };
+}
 
 ImageControl::ImageControl(QWidget* parent)
     : QWidget(parent)
@@ -74,7 +114,67 @@ void ValueLabel::mouseDoubleClickEvent(QMouseEvent* event)
     QLabel::mouseDoubleClickEvent(event);
 }
 
+void ValueLabel::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        if (plain) {
+            event->accept();
+            emit doubleClicked();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void ValueLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.backgroundColor = palette().color(QPalette::Window);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+}
+
 namespace {
+
+// Return and Enter on a focused button (PressOnReturn).
+class ReturnPress final : public QObject
+{
+public:
+    explicit ReturnPress(QPushButton& button)
+        : QObject(&button)
+        , button_(button)
+    {
+        button.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!plain || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || !button_.isEnabled())
+            return false;
+        button_.click();
+        return true;
+    }
+
+private:
+    QPushButton& button_;
+};
 
 // A caption's own mnemonic (the shortcut a buddy label takes for "&Width:") opens its value.
 class CaptionShortcut final : public QObject
@@ -104,6 +204,7 @@ private:
 void ValueLabel::bindKey(QLabel& caption, const QKeySequence& key)
 {
     key_ = key;
+    setFocusPolicy(Qt::TabFocus);
     caption.setBuddy(this);
     new CaptionShortcut(caption, *this);
     if (QKeySequence::mnemonic(caption.text()) == key)
@@ -115,6 +216,21 @@ void ValueLabel::bindKey(QLabel& caption, const QKeySequence& key)
 const QKeySequence& ValueLabel::key() const
 {
     return key_;
+}
+
+void PressOnReturn(QPushButton& button)
+{
+    new ReturnPress(button);
+}
+
+CommandButton::CommandButton(const QString& text, QWidget* parent)
+    : QPushButton(text, parent)
+{ }
+
+void CommandButton::setCommandKey(const QKeySequence& key, const QString& toolTip)
+{
+    commandKey_ = key;
+    setToolTip(toolTip);
 }
 
 ColorGrid::ColorGrid(QWidget* parent)

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPalette>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -18,15 +19,31 @@
 
 namespace orvanta {
 
+// ---- The layouts' scale ----
+// The three windows are laid out in pixels for the desktop's usual 12-pixel font (9 points at 96
+// dots per inch). Where the desktop's font (QApplication::font()) is larger, the layouts grow by
+// the ratio of the two, geometry and faces together, so that every text keeps its room; at the
+// designed font, or a smaller one, they keep their designed pixels. Make() and the faces
+// (UiFont) apply it; a window applies it to every other size it sets.
+inline constexpr double kDesignedFontPixels = 12.0;
+// The ratio of the desktop's font to the designed one, at least 1.
+double LayoutScale();
+// A designed length, position, rectangle or size at LayoutScale(): rectangles by their edges,
+// outwards to whole pixels, so that controls side by side stay side by side and every text keeps
+// its room.
+int Scaled(int designed);
+QRect Scaled(const QRect& designed);
+QSize Scaled(const QSize& designed);
+
 // Creates a control of a layout: a child of `parent` named `name` (the name its handlers, tests
-// and the end-to-end check find it by), at its layout position and size. `args` go to the control's
-// constructor before the parent.
+// and the end-to-end check find it by), at its layout position and size (scaled, Scaled()). `args`
+// go to the control's constructor before the parent.
 template<class W, class... A>
 W* Make(QWidget* parent, const char* name, QRect geometry, A&&... args)
 {
     auto* widget = new W(std::forward<A>(args)..., parent);
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
+    widget->setGeometry(Scaled(geometry));
     return widget;
 }
 
@@ -55,7 +72,9 @@ private:
 };
 
 // A label that shows a value, right-aligned in bold blue in its parent's face (blue where it reads,
-// see KeepTextReadable): carries the index of its value in `Tag` and reports double clicks.
+// see KeepTextReadable): carries the index of its value in `Tag` and reports double clicks. Tab
+// reaches it once bindKey gave it a key (a click never focuses it); focused, it shows the style's
+// focus frame, and Space, Return, Enter or F2 does what a double click does.
 class ValueLabel : public QLabel
 {
     Q_OBJECT
@@ -88,10 +107,33 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString valueName_;
     QKeySequence key_;
+};
+
+// Return and Enter press `button` while it has the focus, as Space does. (Qt's buttons take
+// Return only as a dialog's default button, which Orvanta's dialogs do without: Return in the
+// color grid must open the color, not press OK.)
+void PressOnReturn(QPushButton& button);
+
+// A button whose command also has a window shortcut (an action of the window's, as Ctrl+C is the
+// image menu's ｺﾋﾟｰ): assistive technology reads that key as the button's key binding, and the
+// tooltip, which says what the button does and names the key, is also its description.
+class CommandButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit CommandButton(const QString& text, QWidget* parent = nullptr);
+
+    void setCommandKey(const QKeySequence& key, const QString& toolTip);
+    const QKeySequence& commandKey() const { return commandKey_; }
+
+private:
+    QKeySequence commandKey_;
 };
 
 // The color grid of the color settings dialog: a table of two columns, the row labels and the

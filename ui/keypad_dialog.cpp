@@ -28,7 +28,7 @@ QFont Arial(int pixelSize, bool bold = false)
     font.setFamilies({ QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
         QStringLiteral("DejaVu Sans") });
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
+    font.setPixelSize(Scaled(pixelSize));
     font.setBold(bold);
     return font;
 }
@@ -247,7 +247,7 @@ TTenkey::TTenkey(UiServices& services, QWidget* parent)
     setObjectName(QStringLiteral("Tenkey"));
     setWindowTitle(tr("Data Input"));
     setFont(Arial(15, true));
-    setFixedSize(WideClientWidth, ClientHeight);
+    setFixedSize(Scaled(QSize(WideClientWidth, ClientHeight)));
 
     MaskEdit1 = Make<DisplayLine>(this, "MaskEdit1", { 8, 8, 593, 25 }, QStringLiteral("0"));
     MaskEdit1->setFont(Arial(16, true));
@@ -404,11 +404,11 @@ void TTenkey::PrepareEntry(const TENKEY& descriptor)
     editor_.BeginRequest(descriptor);
 
     const bool keyboard = descriptor.Kind == static_cast<std::int32_t>(EntryKind::FreeText);
-    setFixedSize(keyboard ? WideClientWidth : NarrowClientWidth, ClientHeight);
+    setFixedSize(Scaled(QSize(keyboard ? WideClientWidth : NarrowClientWidth, ClientHeight)));
     Grp_KeyBoard->setVisible(keyboard);
     for (QWidget* covered : numericPart())
         covered->setVisible(!keyboard);
-    MaskEdit1->resize(keyboard ? 593 : 193, MaskEdit1->height());
+    MaskEdit1->resize(Scaled(keyboard ? 593 : 193), MaskEdit1->height());
     // The hexadecimal keys follow the editor (ShowEditorState): visible for kind 3 only.
 
     Lbl_Digit->setText(QString::number(descriptor.Digits));

@@ -47,8 +47,11 @@ MAIN_CONTROLS = [
     ('combo box', say('縦', 'Vertical'), None, ['ShowMenu', 'Press'], say('方向:', 'Dir:')),
     ('check box', say('逆転', 'Flip'), None, ['Toggle', 'SetFocus'], None),
     ('push button', say('色設定', 'Colors…'), None, ['Press', 'SetFocus'], None),
-    ('push button', say('ｺﾋﾟｰ', 'Copy'), None, ['Press', 'SetFocus'], None),
-    ('push button', say('終了', 'Quit'), None, ['Press', 'SetFocus'], None),
+    ('push button', say('ｺﾋﾟｰ', 'Copy'),
+     say('画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします (Ctrl+C)', 'Copy the image to the clipboard (Ctrl+C)'),
+     ['Press', 'SetFocus'], None),
+    ('push button', say('終了', 'Quit'), say('Orvanta を終了します (Ctrl+Q)', 'Quit Orvanta (Ctrl+Q)'),
+     ['Press', 'SetFocus'], None),
 ]
 
 KEYPAD = ('dialog', 'Data Input')

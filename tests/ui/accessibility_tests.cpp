@@ -197,6 +197,50 @@ TEST_F(AccessibilityTest, MainWindowIsAFrameWithNamedValueButtonsAndADescribedIm
     EXPECT_EQ(image->imageInterface()->imageSize(), QSize(200, 100));
 }
 
+// ｺﾋﾟｰ and 終了 name their window shortcuts as their key bindings, and their tooltips (their
+// descriptions) say what they do and the key; the values are focusable for Tab.
+TEST_F(AccessibilityTest, CopyAndQuitExposeTheirKeys)
+{
+    const struct
+    {
+        CommandButton* TForm1::*button;
+        QString name;
+        QString description;
+        QString key;
+    } buttons[] = {
+        { &TForm1::Btn_Copy, Say("ｺﾋﾟｰ", "Copy"),
+            Say("画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします (Ctrl+C)",
+                "Copy the image to the clipboard (Ctrl+C)"),
+            "Ctrl+C" },
+        { &TForm1::Btn_Exit, Say("終了", "Quit"),
+            Say("Orvanta を終了します (Ctrl+Q)", "Quit Orvanta (Ctrl+Q)"), "Ctrl+Q" },
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name.toStdString());
+        QAccessibleInterface* button = Accessible(Form1->*b.button);
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        EXPECT_EQ(Name(button), b.name);
+        EXPECT_EQ(Description(button), b.description);
+        EXPECT_EQ((Form1->*b.button)->toolTip(), b.description);
+        EXPECT_EQ(button->text(QAccessible::Accelerator), b.key);
+        EXPECT_EQ(Actions(button),
+            (QStringList { QAccessibleActionInterface::pressAction(),
+                QAccessibleActionInterface::setFocusAction() }));
+        EXPECT_EQ(button->actionInterface()->keyBindingsForAction(
+                      QAccessibleActionInterface::pressAction()),
+            QStringList { b.key });
+    }
+    // Pressed for assistive technology, ｺﾋﾟｰ copies once the event loop runs.
+    Do(Accessible(Form1->Btn_Copy), QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(services().messages.isEmpty());
+    QTest::qWait(0);
+    EXPECT_EQ(services().messages.size(), 1);
+
+    for (ValueLabel* value :
+        { Form1->Lbl_Width, Form1->Lbl_Height, Form1->Lbl_Cycle, Form1->Lbl_Offset })
+        EXPECT_TRUE(Accessible(value)->state().focusable) << value->objectName().toStdString();
+}
+
 TEST_F(AccessibilityTest, NamesAndTheImagesDescriptionFollowTheValues)
 {
     QAccessibleInterface* image = Accessible(Form1->Img_ColorBar);

@@ -14,8 +14,6 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -723,7 +721,7 @@ TEST_F(GradationSetTest, SaveWritesTheWorkingCopyWithTheListedCountAndCommitsNot
     Click(dialog->Btn_Save);
     EXPECT_EQ(services().messages,
         QStringList { QStringLiteral("<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> ")
-            + Utf8(folder.path()) + u'\n' + QString::fromLocal8Bit(std::strerror(EISDIR)) });
+            + Utf8(folder.path()) + u'\n' + QStringLiteral("ﾌｫﾙﾀﾞです") });
 }
 
 TEST_F(GradationSetTest, LoadCommitsAtOnceAndFailedLoadsCommitNothing)
@@ -997,21 +995,24 @@ TEST_F(GradationSetTest, TitleBarCloseKeepsTheEditsUncommittedUntilTheNextOk)
     EXPECT_EQ(InUse(dialog->Committed), (std::vector<TColor> { kWhite, kBlack }));
 }
 
-TEST_F(GradationSetTest, EnterPressesNoButtonEscapeIsCancel)
+// Return and Enter press only the focused button (OK here): no button is the dialog's default,
+// so on the count list they press nothing; Escape is ｷｬﾝｾﾙ wherever the focus is.
+TEST_F(GradationSetTest, EnterPressesOnlyTheFocusedButtonEscapeIsCancel)
 {
+    enum class Outcome { Nothing, Ok, Cancel };
     const struct
     {
         const char* name;
         QWidget* focus;
         Qt::Key key;
-        bool cancels;
+        Outcome outcome;
     } cases[] = {
-        { "Return on OK", dialog->Btn_OK, Qt::Key_Return, false },
-        { "Enter on OK", dialog->Btn_OK, Qt::Key_Enter, false },
-        { "Return on the count list", dialog->Cmb_ColorCount, Qt::Key_Return, false },
-        { "Escape in the grid", grid, Qt::Key_Escape, true },
-        { "Escape on OK", dialog->Btn_OK, Qt::Key_Escape, true },
-        { "Escape on the count list", dialog->Cmb_ColorCount, Qt::Key_Escape, true },
+        { "Return on OK", dialog->Btn_OK, Qt::Key_Return, Outcome::Ok },
+        { "Enter on OK", dialog->Btn_OK, Qt::Key_Enter, Outcome::Ok },
+        { "Return on the count list", dialog->Cmb_ColorCount, Qt::Key_Return, Outcome::Nothing },
+        { "Escape in the grid", grid, Qt::Key_Escape, Outcome::Cancel },
+        { "Escape on OK", dialog->Btn_OK, Qt::Key_Escape, Outcome::Cancel },
+        { "Escape on the count list", dialog->Cmb_ColorCount, Qt::Key_Escape, Outcome::Cancel },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1020,13 +1021,21 @@ TEST_F(GradationSetTest, EnterPressesNoButtonEscapeIsCancel)
         dialog->OkFlag = true; // as an earlier OK left it
         c.focus->setFocus();
         QTest::keyClick(c.focus, c.key);
-        EXPECT_EQ(dialog->isVisible(), !c.cancels);
+        const bool cancels = c.outcome == Outcome::Cancel;
+        EXPECT_EQ(dialog->isVisible(), c.outcome == Outcome::Nothing);
         // ｷｬﾝｾﾙ: the flag cleared, the working copy back to the committed one, and shown.
-        EXPECT_EQ(dialog->OkFlag, !c.cancels);
-        EXPECT_EQ(dialog->Working.count, c.cancels ? 7 : 2);
-        ExpectShowsWorkingCopy(c.cancels ? QStringLiteral("7") : QStringLiteral("2"));
-        EXPECT_EQ(dialog->Committed.count, 7);
+        EXPECT_EQ(dialog->OkFlag, !cancels);
+        EXPECT_EQ(dialog->Working.count, cancels ? 7 : 2);
+        ExpectShowsWorkingCopy(cancels ? QStringLiteral("7") : QStringLiteral("2"));
+        // OK: the working copy committed.
+        EXPECT_EQ(dialog->Committed.count, c.outcome == Outcome::Ok ? 2 : 7);
         EXPECT_TRUE(services().colorRequests.empty());
+        if (c.outcome == Outcome::Ok) {
+            // Back to the rainbow for the next case.
+            Open();
+            Click(dialog->Btn_Colormap);
+            Click(dialog->Btn_OK);
+        }
     }
 }
 
