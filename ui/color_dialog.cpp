@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <type_traits>
 
 namespace orvanta {
@@ -62,17 +63,56 @@ void PaintGridCell(
     const QRect cell(section.topLeft(),
         QSize(section.width() - TGradationSet::GridLineWidth,
             section.height() - TGradationSet::GridLineWidth));
+    const QColor line = QColor::fromRgb(fixed ? kFixedCellLine : kColorCellLine);
+    const QTransform toDevice = painter.deviceTransform();
+    const bool wholePixels = toDevice.type() <= QTransform::TxTranslate
+        && toDevice.dx() == std::floor(toDevice.dx()) && toDevice.dy() == std::floor(toDevice.dy());
+    if (wholePixels) {
+        painter.save();
+        painter.setClipRect(cell);
+        form.Stg_ColorSetDrawCell(painter, col, row, cell, fixed, selected && !fixed);
+        painter.restore();
+        painter.fillRect(
+            QRect(cell.right() + 1, section.top(), TGradationSet::GridLineWidth, section.height()),
+            line);
+        painter.fillRect(
+            QRect(section.left(), cell.bottom() + 1, section.width(), TGradationSet::GridLineWidth),
+            line);
+        return;
+    }
+
+    // At a fractional scale (1.25 device pixels to the pixel) a section's edges fall inside device
+    // pixels, and lines painted where they fall would be one device pixel thick here and two
+    // there. The section's edges are rounded to whole device pixels instead (neighbouring sections
+    // share each edge, so the rows still tile), every line is the same whole number of device
+    // pixels, and the cell takes what is left: one device pixel more or less from row to row.
+    const QRectF mapped = toDevice.mapRect(QRectF(section));
+    const int left = qRound(mapped.left());
+    const int top = qRound(mapped.top());
+    const int right = qRound(mapped.right());
+    const int bottom = qRound(mapped.bottom());
+    const int lineWidth = std::max(
+        1, static_cast<int>(std::floor(TGradationSet::GridLineWidth * std::abs(toDevice.m11()))));
+    const int lineHeight = std::max(
+        1, static_cast<int>(std::floor(TGradationSet::GridLineWidth * std::abs(toDevice.m22()))));
+    const QRect deviceCell(left, top, right - left - lineWidth, bottom - top - lineHeight);
+    // A world transform under which the painter draws in device pixels.
+    const QTransform world = painter.worldTransform();
+    const QTransform inDevicePixels = toDevice.inverted() * world;
+
     painter.save();
-    painter.setClipRect(cell);
+    painter.setWorldTransform(inDevicePixels);
+    painter.setClipRect(deviceCell);
+    // The scaled cell can stop short of the rounded line; its fill reaches the line.
+    painter.fillRect(deviceCell, form.Stg_ColorSetCellFill(row, fixed));
+    painter.setWorldTransform(world);
     form.Stg_ColorSetDrawCell(painter, col, row, cell, fixed, selected && !fixed);
     painter.restore();
-    const QColor line = QColor::fromRgb(fixed ? kFixedCellLine : kColorCellLine);
-    painter.fillRect(
-        QRect(cell.right() + 1, section.top(), TGradationSet::GridLineWidth, section.height()),
-        line);
-    painter.fillRect(
-        QRect(section.left(), cell.bottom() + 1, section.width(), TGradationSet::GridLineWidth),
-        line);
+    painter.save();
+    painter.setWorldTransform(inDevicePixels);
+    painter.fillRect(QRect(right - lineWidth, top, lineWidth, bottom - top), line);
+    painter.fillRect(QRect(left, bottom - lineHeight, right - left, lineHeight), line);
+    painter.restore();
 }
 
 // Grid rows 1 and up: the label column and the color column.
@@ -445,11 +485,17 @@ void TGradationSet::FormCreate()
     DrawWorkingGradation(*Img_ColorBar);
 }
 
+QColor TGradationSet::Stg_ColorSetCellFill(int row, bool fixed) const
+{
+    return fixed ? Stg_ColorSet->palette().color(QPalette::Button)
+                 : ToQColor(Working.colors[row - 1]);
+}
+
 void TGradationSet::Stg_ColorSetDrawCell(
     QPainter& canvas, int col, int row, const QRect& rect, bool fixed, bool selected)
 {
     const QPalette& colors = Stg_ColorSet->palette();
-    const QColor fill = fixed ? colors.color(QPalette::Button) : ToQColor(Working.colors[row - 1]);
+    const QColor fill = Stg_ColorSetCellFill(row, fixed);
     canvas.fillRect(rect, fill);
     if (fixed) {
         canvas.setPen(colors.color(QPalette::Light));

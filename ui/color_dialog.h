@@ -38,6 +38,7 @@
 #include "ui/color_files.h"
 #include "ui/ui_services.h"
 
+#include <QColor>
 #include <QDialog>
 
 #include <filesystem>
@@ -141,6 +142,8 @@ public:
     // dragging.
     void Stg_ColorSetDrawCell(
         QPainter& canvas, int col, int row, const QRect& rect, bool fixed, bool selected);
+    // The color a cell is filled with: the button face for a fixed cell, else its color.
+    QColor Stg_ColorSetCellFill(int row, bool fixed) const;
     void Stg_ColorSetDblClick();
     void Stg_ColorSetClick();
     void Cmb_ColorCountChange();

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace orvanta::test {
 namespace {
@@ -362,6 +363,81 @@ TEST_F(GradationSetTest, CurrentCellsOutlineStandsOutFromItsSwatchAtThreeToOne)
                  QPoint(cell.center().x(), cell.bottom()) }) {
             EXPECT_EQ(Pixel(image, edge), c.outline);
             EXPECT_GE(ContrastRatio(ToQColor(Pixel(image, edge)), ToQColor(c.swatch)), 3.0);
+        }
+    }
+}
+
+// The lengths of the runs of `color` along the pixels from `from`, `count` steps of `step`.
+std::vector<int> Runs(const QImage& image, QPoint from, QPoint step, int count, TColor color)
+{
+    std::vector<int> runs;
+    int length = 0;
+    for (int i = 0; i < count; ++i) {
+        const QPoint at = from + step * i;
+        if (ToTColor(QColor::fromRgb(image.pixel(at))) == color) {
+            ++length;
+        } else if (length > 0) {
+            runs.push_back(length);
+            length = 0;
+        }
+    }
+    if (length > 0)
+        runs.push_back(length);
+    return runs;
+}
+
+// At a fractional scale a 17-pixel row is no whole number of device pixels (21.25 at 1.25); the
+// rows take the difference, and every grid line stays one device pixel thick.
+TEST_F(GradationSetTest, GridLinesAreOneDevicePixelThickAtFractionalScales)
+{
+    Open();
+    // The current cell (its outline is in the line color) out of view.
+    Arrange(Tints(20), 20);
+    grid->scrollToTop();
+    const QRect viewport = grid->viewport()->geometry();
+    const int header = grid->horizontalHeader()->y();
+    for (const qreal scale : { 1.25, 1.5, 1.75 }) {
+        SCOPED_TRACE(scale);
+        QImage image((QSizeF(grid->size()) * scale).toSize(), QImage::Format_ARGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::magenta);
+        grid->render(&image);
+        const auto device = [scale](qreal logical) { return qRound(logical * scale); };
+        // Down the label column beside the labels' texts, and down the color column, from the
+        // header to the foot of the viewport: the lines below the header and each label are
+        // black, those below each color light gray.
+        const int top = device(header + 2);
+        const int height = device(viewport.bottom() - 1) - top;
+        const std::vector<int> labelLines =
+            Runs(image, { device(viewport.left() + 3), top }, { 0, 1 }, height, kBlack);
+        EXPECT_GE(labelLines.size(), 11u); // the header's and those of ten full rows
+        EXPECT_EQ(labelLines, std::vector<int>(labelLines.size(), 1));
+        const int colorX = device(viewport.left() + TGradationSet::LabelColumnWidth + 20);
+        const std::vector<int> colorLines = Runs(image, { colorX, top }, { 0, 1 }, height, kLine);
+        EXPECT_GE(colorLines.size(), 10u);
+        EXPECT_EQ(colorLines, std::vector<int>(colorLines.size(), 1));
+        // Between the lines each color cell is its swatch, up to the line (no gap, no seam).
+        const int firstRow = device(viewport.top()) + 1;
+        for (int y = firstRow; y < device(viewport.top() + 10 * 17); ++y) {
+            const TColor shown = ToTColor(QColor::fromRgb(image.pixel(colorX, y)));
+            const int row = static_cast<int>((y / scale - viewport.top()) / 17) + 1;
+            if (shown != kLine) {
+                EXPECT_TRUE(shown == Tint(row - 1) || shown == Tint(row - 2) || shown == Tint(row))
+                    << "device row " << y;
+            }
+        }
+        // Across each of the first ten rows, from right of the label's text to just beyond the
+        // color column: one black line after the label, one light gray line after the color.
+        for (int row = 1; row <= 10; ++row) {
+            SCOPED_TRACE(row);
+            const int y = device(grid->visualRect(Index(1, row)).center().y() + viewport.top());
+            const int left = device(viewport.left() + 50);
+            const int width =
+                device(viewport.left() + TGradationSet::LabelColumnWidth
+                    + TGradationSet::ColorColumnWidth + 2 * TGradationSet::GridLineWidth + 2)
+                - left;
+            EXPECT_EQ(Runs(image, { left, y }, { 1, 0 }, width, kBlack), std::vector<int> { 1 });
+            EXPECT_EQ(Runs(image, { left, y }, { 1, 0 }, width, kLine), std::vector<int> { 1 });
         }
     }
 }
