@@ -183,6 +183,12 @@ TForm1::TForm1(UiServices& services)
 
 TForm1::~TForm1() = default;
 
+void TForm1::setDialogs(TGradationSet& colorDialog, TTenkey& keypad)
+{
+    colorDialog_ = &colorDialog;
+    keypad_ = &keypad;
+}
+
 void TForm1::FormCreate()
 {
     InitEntryTable();
@@ -194,7 +200,7 @@ void TForm1::FormCreate()
 
 void TForm1::FormShow()
 {
-    GradationSet->LoadDefaultColorSetting();
+    colorDialog_->LoadDefaultColorSetting();
     RenderImage(*Img_ColorBar);
 }
 
@@ -217,7 +223,7 @@ void TForm1::ReadParams()
 void TForm1::RenderImage(ImageControl& image)
 {
     ReadParams();
-    GradationSet->DrawCommittedGradation(
+    colorDialog_->DrawCommittedGradation(
         image, Params.direction, Params.cycle, Params.reverse, Params.offset);
     describePicture();
 }
@@ -246,7 +252,7 @@ std::string TForm1::RenderCommand()
 {
     ReadParams();
     return RenderCommandLine(
-        Params, GradationSet->Committed.colors.data(), GradationSet->Committed.count);
+        Params, colorDialog_->Committed.colors.data(), colorDialog_->Committed.count);
 }
 
 std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
@@ -300,9 +306,9 @@ void TForm1::Lbl_DataDblClick(ValueLabel& sender)
     TENKEY& entry = EntryTable.at(static_cast<std::size_t>(sender.Tag));
     // The keypad always opens on the value shown.
     entry.Text = sender.text().toStdString();
-    if (!Tenkey->EditValue(entry, sender.valueName()))
+    if (!keypad_->EditValue(entry, sender.valueName()))
         return;
-    sender.setText(QString::fromStdString(Tenkey->ValueText()));
+    sender.setText(QString::fromStdString(keypad_->ValueText()));
     if (sender.Tag <= 1)
         ApplyImageSize(*Img_ColorBar);
     RenderImage(*Img_ColorBar);
@@ -310,7 +316,7 @@ void TForm1::Lbl_DataDblClick(ValueLabel& sender)
 
 void TForm1::Btn_ColorSettingClick()
 {
-    if (GradationSet->Execute())
+    if (colorDialog_->Execute())
         RenderImage(*Img_ColorBar);
 }
 
@@ -483,7 +489,7 @@ void TForm1::describePicture()
                                                .arg(Params.width)
                                                .arg(Params.height)
                                                .arg(Cmb_Direction->itemText(Params.direction))
-                                               .arg(GradationSet->Committed.count));
+                                               .arg(colorDialog_->Committed.count));
 }
 
 void TForm1::layOutPanels()

@@ -3,16 +3,21 @@
 // The parameters live only in the controls: the selected direction, the reverse check box and
 // the texts of the four value labels. Every render reads them back (ReadParams) into Params and
 // has the color settings dialog object draw its committed color set into Img_ColorBar at the
-// image control's size (RenderImage -> GradationSet->DrawCommittedGradation).
+// image control's size (RenderImage -> the color dialog's DrawCommittedGradation).
+//
+// The window works with the modal faces it is made with (UiServices) and with the two dialogs
+// it is handed by setDialogs: the color settings dialog, which also holds the color set it
+// renders, and the keypad. The dialogs are the window's children, so they are made after it and
+// handed to it before it is first shown.
 //
 //   creation   FormCreate: the keypad descriptors, title, direction "縦", the margins between
 //              window and image
-//   first show FormShow: GradationSet->LoadDefaultColorSetting(), then RenderImage
+//   first show FormShow: the color dialog's LoadDefaultColorSetting(), then RenderImage
 //   resize     FormResize: ReadParams, RenderImage
 //   direction, reverse              RenderImage at the same size
 //   ｺﾋﾟｰ       CopyToClipboard (the picture at exactly its size), then the copy message
 //   終了       close: the event loop ends and the program returns 0
-//   色設定     GradationSet->Execute(); RenderImage when it was left with OK
+//   色設定     the color dialog's Execute(); RenderImage when it was left with OK
 //   context menu on the image (right click, or the menu key anywhere in the window), Pmn_Image:
 //     画像を保存...   Mni_SaveImageClick: the picture to a PNG, BMP or PPM file chosen in the
 //                    save dialog, with the save message (or the file routines' message)
@@ -22,7 +27,7 @@
 //   press and move on the image     Img_ColorBarStartDrag: the picture dragged out as an image
 //              and as a PNG file (ImageMimeData); a plain click does nothing
 //   double click on a value label   Lbl_DataDblClick: the value's edit on the keypad
-//              (Tenkey->EditValue with a copy of the label's descriptor, opened on the label's
+//              (the keypad's EditValue with a copy of the label's descriptor, opened on the label's
 //              text); a confirmed text becomes the label's, a new width or height resizes
 //              window and image (ApplyImageSize), then RenderImage
 //
@@ -63,6 +68,8 @@ namespace orvanta {
 
 class Bevel;
 class ImageControl;
+class TGradationSet;
+class TTenkey;
 class ValueLabel;
 
 class TForm1 : public QWidget
@@ -71,6 +78,10 @@ class TForm1 : public QWidget
 public:
     explicit TForm1(UiServices& services);
     ~TForm1() override;
+
+    // The color settings dialog and the keypad the window opens; both must outlive it. Called
+    // once, before the window is first shown.
+    void setDialogs(TGradationSet& colorDialog, TTenkey& keypad);
 
     // ---- Controls, named as their handlers and the tests know them ----
     QFrame* Pnl_Image;
@@ -180,6 +191,8 @@ private:
     void describePicture();
 
     UiServices& services_;
+    TGradationSet* colorDialog_ = nullptr;
+    TTenkey* keypad_ = nullptr;
     // Set when the window is first shown: resize events act only from then on, so nothing is
     // rendered before all three forms exist and the default color set is loaded.
     bool shown_ = false;

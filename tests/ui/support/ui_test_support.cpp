@@ -7,7 +7,20 @@
 #include <QLocale>
 #include <QTest>
 
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
 namespace orvanta::test {
+
+void MissingControl(const QObject& form, const char* name, const char* type)
+{
+    const std::string what =
+        "no " + std::string(type) + " named \"" + name + "\" in " + form.objectName().toStdString();
+    ADD_FAILURE() << what;
+    std::fprintf(stderr, "%s\n", what.c_str()); // seen even when the run stops here
+    throw std::logic_error(what);
+}
 
 namespace {
 
