@@ -157,6 +157,9 @@ TForm1::TForm1(UiServices& services)
     Mni_Copy = Pmn_Image->addAction(tr("Copy"));
     //: Puts the orvanta-render command that makes the image on the clipboard.
     Mni_CopyCommand = Pmn_Image->addAction(tr("Copy Command"));
+    Mni_SaveImage->setObjectName(QStringLiteral("Mni_SaveImage"));
+    Mni_Copy->setObjectName(QStringLiteral("Mni_Copy"));
+    Mni_CopyCommand->setObjectName(QStringLiteral("Mni_CopyCommand"));
     Img_ColorBar->installEventFilter(this);
     // The direction list keeps the context menu events it gets (meant for an editable list):
     // the menu key is caught before it.

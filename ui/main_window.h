@@ -83,7 +83,8 @@ public:
     // once, before the window is first shown.
     void setDialogs(TGradationSet& colorDialog, TTenkey& keypad);
 
-    // ---- Controls, named as their handlers and the tests know them ----
+private:
+    // ---- Controls, each with its name as object name (the tests find them by it) ----
     QFrame* Pnl_Image;
     ImageControl* Img_ColorBar;
     QWidget* Pnl_Bottom;
@@ -113,6 +114,7 @@ public:
     QAction* Act_Exit;
     QAction* Act_ImageMenu;
 
+public:
     // ---- Geometry ----
     // The window's layout size: its client area when the image is 200 x 100.
     static constexpr int DesignClientWidth = 204;

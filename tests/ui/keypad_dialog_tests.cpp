@@ -58,13 +58,8 @@ public: // the rows of the case tables drive the fixture too
         Press(key, mods | Qt::KeypadModifier);
     }
     void Click(QPushButton* key) { QTest::mouseClick(key, Qt::LeftButton); }
-    QPushButton* Key(const char* name)
-    {
-        auto* key = pad.findChild<QPushButton*>(QString::fromLatin1(name));
-        EXPECT_NE(key, nullptr) << name;
-        return key;
-    }
-    QString Display() const { return pad.MaskEdit1->text(); }
+    QPushButton* Key(const char* name) { return Control<QPushButton>(pad, name); }
+    QString Display() const { return Control<QLineEdit>(pad, "MaskEdit1")->text(); }
 
     TTenkey pad { services() };
     ModalWatchdog watchdog;
@@ -98,28 +93,29 @@ TEST_F(TenkeyTest, EachKindOpensInItsLayoutWithItsLabels)
             EXPECT_TRUE(pad.isModal());
             EXPECT_EQ(pad.size(), QSize(c.clientWidth, TTenkey::ClientHeight));
             EXPECT_EQ(pad.minimumSize(), pad.maximumSize());
-            EXPECT_EQ(pad.MaskEdit1->geometry(), QRect(8, 8, c.displayWidth, 25));
+            EXPECT_EQ(
+                Control<QLineEdit>(pad, "MaskEdit1")->geometry(), QRect(8, 8, c.displayWidth, 25));
             EXPECT_EQ(Display(), QString::fromStdString(c.descriptor.Text));
-            EXPECT_EQ(pad.Lbl_Digit->text(), c.digits);
-            EXPECT_EQ(pad.Lbl_Min->text(), c.min);
-            EXPECT_EQ(pad.Lbl_Max->text(), c.max);
-            EXPECT_EQ(pad.Grp_KeyBoard->isVisible(), c.keyboard);
-            EXPECT_EQ(pad.Btn_7->isVisible(), !c.keyboard);
-            EXPECT_EQ(pad.Btn_Cancel->isVisible(), !c.keyboard);
-            EXPECT_EQ(pad.GroupBox2->isVisible(), !c.keyboard);
-            for (QPushButton* hex :
-                { pad.Btn_A, pad.Btn_B, pad.Btn_C, pad.Btn_D, pad.Btn_E, pad.Btn_F })
+            EXPECT_EQ(Control<QLabel>(pad, "Lbl_Digit")->text(), c.digits);
+            EXPECT_EQ(Control<QLabel>(pad, "Lbl_Min")->text(), c.min);
+            EXPECT_EQ(Control<QLabel>(pad, "Lbl_Max")->text(), c.max);
+            EXPECT_EQ(Control<QGroupBox>(pad, "Grp_KeyBoard")->isVisible(), c.keyboard);
+            EXPECT_EQ(Key("Btn_7")->isVisible(), !c.keyboard);
+            EXPECT_EQ(Key("Btn_Cancel")->isVisible(), !c.keyboard);
+            EXPECT_EQ(Control<QGroupBox>(pad, "GroupBox2")->isVisible(), !c.keyboard);
+            for (QPushButton* hex : { Key("Btn_A"), Key("Btn_B"), Key("Btn_C"), Key("Btn_D"),
+                     Key("Btn_E"), Key("Btn_F") })
                 EXPECT_EQ(hex->isVisible(), c.hexKeys) << hex->objectName().toStdString();
-            EXPECT_TRUE(pad.Btn_0->isEnabled());
-            EXPECT_EQ(pad.Btn_Dot->isEnabled(), c.dot);
-            EXPECT_EQ(pad.Btn_Minus->isEnabled(), c.minus);
+            EXPECT_TRUE(Key("Btn_0")->isEnabled());
+            EXPECT_EQ(Key("Btn_Dot")->isEnabled(), c.dot);
+            EXPECT_EQ(Key("Btn_Minus")->isEnabled(), c.minus);
             // The display takes neither focus nor input.
-            EXPECT_FALSE(pad.MaskEdit1->isEnabled());
-            EXPECT_EQ(pad.MaskEdit1->focusPolicy(), Qt::NoFocus);
+            EXPECT_FALSE(Control<QLineEdit>(pad, "MaskEdit1")->isEnabled());
+            EXPECT_EQ(Control<QLineEdit>(pad, "MaskEdit1")->focusPolicy(), Qt::NoFocus);
             // No button of the dialog reacts to Enter as a default button does.
             for (const QPushButton* b : pad.findChildren<QPushButton*>())
                 EXPECT_FALSE(b->autoDefault() || b->isDefault()) << b->objectName().toStdString();
-            Click(c.keyboard ? pad.Btn_Cancel2 : pad.Btn_Cancel);
+            Click(c.keyboard ? Key("Btn_Cancel2") : Key("Btn_Cancel"));
         }));
     }
     const Qt::WindowFlags flags = pad.windowFlags();
@@ -165,7 +161,7 @@ TEST_F(TenkeyTest, NumericPadDotAndMinusNeedTheirOnScreenKeysTheMainKeysDoNot)
         EXPECT_FALSE(Request(c.descriptor, [&] {
             c.keys(*this);
             EXPECT_EQ(Display(), c.display);
-            Click(pad.Btn_Cancel);
+            Click(Key("Btn_Cancel"));
         }));
     }
     EXPECT_TRUE(services().messages.isEmpty());
@@ -185,21 +181,21 @@ TEST_F(TenkeyTest, LoneSignOrPointFromTheMainKeysIsRefusedAndTheDialogStaysAsItW
 
         Press(Qt::Key_Minus);
         EXPECT_EQ(Display(), "-");
-        EXPECT_FALSE(pad.Btn_Minus->isEnabled());
+        EXPECT_FALSE(Key("Btn_Minus")->isEnabled());
         Press(Qt::Key_Return);
         EXPECT_EQ(services().errors, QStringList { "'-' は浮動小数点数ではありません." });
         ASSERT_TRUE(pad.isVisible());
         EXPECT_EQ(Display(), "-");
-        EXPECT_FALSE(pad.Btn_Minus->isEnabled());
-        EXPECT_TRUE(pad.Btn_0->isEnabled());
+        EXPECT_FALSE(Key("Btn_Minus")->isEnabled());
+        EXPECT_TRUE(Key("Btn_0")->isEnabled());
 
         Press(Qt::Key_2);
         Press(Qt::Key_0);
         EXPECT_EQ(Display(), "-20");
-        Click(pad.Btn_Enter); // out of range again: the next key starts a new text
+        Click(Key("Btn_Enter")); // out of range again: the next key starts a new text
         Press(Qt::Key_2);
         Press(Qt::Key_0);
-        Click(pad.Btn_Enter);
+        Click(Key("Btn_Enter"));
     }));
     EXPECT_EQ(pad.ValueText(), "20");
     EXPECT_EQ(
@@ -223,18 +219,18 @@ TEST_F(TenkeyTest, ShiftedMainRowDigitsTypeNothingPadDigitsTypeWithAnyModifier)
         Press(Qt::Key_8);
         EXPECT_EQ(Display(), "5678");
         // Four characters: the digit buttons are unavailable, and no key adds a fifth.
-        EXPECT_FALSE(pad.Btn_0->isEnabled());
-        EXPECT_FALSE(pad.Btn_9->isEnabled());
-        Click(pad.Btn_9);
+        EXPECT_FALSE(Key("Btn_0")->isEnabled());
+        EXPECT_FALSE(Key("Btn_9")->isEnabled());
+        Click(Key("Btn_9"));
         Press(Qt::Key_9);
         PressPad(Qt::Key_9);
         EXPECT_EQ(Display(), "5678");
 
         Press(Qt::Key_Backspace);
         EXPECT_EQ(Display(), "567");
-        EXPECT_TRUE(pad.Btn_9->isEnabled());
+        EXPECT_TRUE(Key("Btn_9")->isEnabled());
         Press(Qt::Key_Delete);
-        Click(pad.Btn_4);
+        Click(Key("Btn_4"));
         EXPECT_EQ(Display(), "564");
         Press(Qt::Key_Return);
     }));
@@ -254,7 +250,7 @@ TEST_F(TenkeyTest, LettersAToFTypeNothingForTheFourValues)
             // The request is untouched: the first digit still replaces the text.
             Press(Qt::Key_1);
             EXPECT_EQ(Display(), "1");
-            Click(pad.Btn_Cancel);
+            Click(Key("Btn_Cancel"));
         }));
     }
     EXPECT_FALSE(watchdog.fired());
@@ -281,15 +277,15 @@ TEST_F(TenkeyTest, BothEnterKeysConfirmShiftedEscapeAndFocusedButtonsDoNothing)
 
     // Keys sent to a focused button: Space and Enter never click it.
     EXPECT_TRUE(Request(kWidth, [&] {
-        QTest::keyClick(pad.Btn_Enter, Qt::Key_Space);
-        QTest::keyClick(pad.Btn_Cancel, Qt::Key_Space);
-        QTest::keyClick(pad.Btn_Cancel, Qt::Key_Escape, Qt::ControlModifier);
-        QTest::keyClick(pad.Btn_Clear, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(Key("Btn_Enter"), Qt::Key_Space);
+        QTest::keyClick(Key("Btn_Cancel"), Qt::Key_Space);
+        QTest::keyClick(Key("Btn_Cancel"), Qt::Key_Escape, Qt::ControlModifier);
+        QTest::keyClick(Key("Btn_Clear"), Qt::Key_Return, Qt::ShiftModifier);
         ASSERT_TRUE(pad.isVisible());
         EXPECT_EQ(Display(), "200");
-        QTest::keyClick(pad.Btn_7, Qt::Key_1);
-        QTest::keyClick(pad.Btn_7, Qt::Key_5);
-        QTest::keyClick(pad.Btn_Cancel, Qt::Key_Return); // Enter, not a click on CAN
+        QTest::keyClick(Key("Btn_7"), Qt::Key_1);
+        QTest::keyClick(Key("Btn_7"), Qt::Key_5);
+        QTest::keyClick(Key("Btn_Cancel"), Qt::Key_Return); // Enter, not a click on CAN
     }));
     EXPECT_EQ(pad.ValueText(), "15");
     EXPECT_TRUE(services().messages.isEmpty());
@@ -311,7 +307,7 @@ TEST_F(TenkeyTest, TabAndArrowsMoveTheFocusOverTheKeys)
             EXPECT_TRUE(after && after->isEnabled() && after->isVisible()) << key;
         }
         EXPECT_EQ(Display(), "200");
-        Click(pad.Btn_Cancel);
+        Click(Key("Btn_Cancel"));
     }));
     EXPECT_FALSE(watchdog.fired());
 }
@@ -324,8 +320,9 @@ TEST_F(TenkeyTest, CancelAndACloseByTheWindowSystemReturnFalse)
         TENKEY descriptor;
         std::function<void(TenkeyTest&)> close;
     } cases[] = {
-        { "CAN", kWidth, [](TenkeyTest& t) { t.Click(t.pad.Btn_Cancel); } },
-        { "Cancel of the keyboard", kFreeText, [](TenkeyTest& t) { t.Click(t.pad.Btn_Cancel2); } },
+        { "CAN", kWidth, [](TenkeyTest& t) { t.Click(t.Key("Btn_Cancel")); } },
+        { "Cancel of the keyboard", kFreeText,
+            [](TenkeyTest& t) { t.Click(t.Key("Btn_Cancel2")); } },
         { "window system", kOffset, [](TenkeyTest& t) { t.pad.close(); } },
         { "Escape", kCycle, [](TenkeyTest& t) { t.Press(Qt::Key_Escape); } },
         { "Escape on the keyboard", kFreeText, [](TenkeyTest& t) { t.Press(Qt::Key_Escape); } },
@@ -333,14 +330,14 @@ TEST_F(TenkeyTest, CancelAndACloseByTheWindowSystemReturnFalse)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Request(c.descriptor, [&] {
-            Click(c.descriptor.Kind == 2 ? Key("Btn_Key1") : pad.Btn_1);
+            Click(c.descriptor.Kind == 2 ? Key("Btn_Key1") : Key("Btn_1"));
             c.close(*this);
         }));
     }
     // The next request starts from its descriptor's text, not from what was typed.
     EXPECT_FALSE(Request(kWidth, [&] {
         EXPECT_EQ(Display(), "200");
-        Click(pad.Btn_Cancel);
+        Click(Key("Btn_Cancel"));
     }));
     EXPECT_FALSE(watchdog.fired());
 }
@@ -350,19 +347,19 @@ TEST_F(TenkeyTest, RefusalsShowThePlainMessageWhileTheDialogStaysOpen)
     bool openDuringMessages = true;
     services().onMessage = [&](const QString&) { openDuringMessages &= pad.isVisible(); };
     EXPECT_TRUE(Request(kWidth, [&] {
-        for (QPushButton* key : { pad.Btn_5, pad.Btn_0, pad.Btn_0, pad.Btn_0 })
+        for (QPushButton* key : { Key("Btn_5"), Key("Btn_0"), Key("Btn_0"), Key("Btn_0") })
             Click(key);
-        Click(pad.Btn_Enter);
+        Click(Key("Btn_Enter"));
         EXPECT_EQ(Display(), "5000");
-        EXPECT_TRUE(pad.Btn_0->isEnabled());
-        Click(pad.Btn_3);
+        EXPECT_TRUE(Key("Btn_0")->isEnabled());
+        Click(Key("Btn_3"));
         EXPECT_EQ(Display(), "3");
-        Click(pad.Btn_Clear);
+        Click(Key("Btn_Clear"));
         EXPECT_EQ(Display(), "");
         Press(Qt::Key_Return);
-        Click(pad.Btn_1);
-        Click(pad.Btn_0);
-        Click(pad.Btn_Enter);
+        Click(Key("Btn_1"));
+        Click(Key("Btn_0"));
+        Click(Key("Btn_Enter"));
     }));
     EXPECT_EQ(
         services().messages, (QStringList { "設定値が範囲外です。", "ﾃﾞｰﾀを入力して下さい。" }));
@@ -373,8 +370,8 @@ TEST_F(TenkeyTest, RefusalsShowThePlainMessageWhileTheDialogStaysOpen)
     TENKEY tooLong = kOffset;
     tooLong.Text = "-0.125";
     EXPECT_FALSE(Request(tooLong, [&] {
-        Click(pad.Btn_Enter);
-        Click(pad.Btn_Cancel);
+        Click(Key("Btn_Enter"));
+        Click(Key("Btn_Cancel"));
     }));
     EXPECT_EQ(services().messages, QStringList { "桁数ｵｰﾊﾞｰです。5桁以内で入力して下さい。" });
     EXPECT_FALSE(watchdog.fired());
@@ -383,19 +380,19 @@ TEST_F(TenkeyTest, RefusalsShowThePlainMessageWhileTheDialogStaysOpen)
 TEST_F(TenkeyTest, OnScreenKeysFollowTheEditorsAvailability)
 {
     EXPECT_TRUE(Request(kOffset, [&] {
-        Click(pad.Btn_Minus);
-        EXPECT_FALSE(pad.Btn_Minus->isEnabled());
-        Click(pad.Btn_0);
-        Click(pad.Btn_Dot);
-        EXPECT_FALSE(pad.Btn_Dot->isEnabled());
-        Click(pad.Btn_Dot); // disabled: cannot be pressed
-        Click(pad.Btn_Minus);
-        Click(pad.Btn_5);
+        Click(Key("Btn_Minus"));
+        EXPECT_FALSE(Key("Btn_Minus")->isEnabled());
+        Click(Key("Btn_0"));
+        Click(Key("Btn_Dot"));
+        EXPECT_FALSE(Key("Btn_Dot")->isEnabled());
+        Click(Key("Btn_Dot")); // disabled: cannot be pressed
+        Click(Key("Btn_Minus"));
+        Click(Key("Btn_5"));
         EXPECT_EQ(Display(), "-0.5");
         Press(Qt::Key_Backspace);
         Press(Qt::Key_Backspace);
         EXPECT_EQ(Display(), "-0");
-        EXPECT_TRUE(pad.Btn_Dot->isEnabled());
+        EXPECT_TRUE(Key("Btn_Dot")->isEnabled());
         Press(Qt::Key_Period);
         Press(Qt::Key_4);
         Press(Qt::Key_Return);
@@ -403,15 +400,15 @@ TEST_F(TenkeyTest, OnScreenKeysFollowTheEditorsAvailability)
     EXPECT_EQ(pad.ValueText(), "-0.40");
 
     EXPECT_TRUE(Request(kHex, [&] {
-        Click(pad.Btn_F);
+        Click(Key("Btn_F"));
         Press(Qt::Key_C);
         EXPECT_EQ(Display(), "FC");
-        EXPECT_FALSE(pad.Btn_A->isEnabled());
-        EXPECT_FALSE(pad.Btn_1->isEnabled());
+        EXPECT_FALSE(Key("Btn_A")->isEnabled());
+        EXPECT_FALSE(Key("Btn_1")->isEnabled());
         Press(Qt::Key_Backspace);
-        EXPECT_TRUE(pad.Btn_A->isEnabled());
-        Click(pad.Btn_A);
-        Click(pad.Btn_Enter);
+        EXPECT_TRUE(Key("Btn_A")->isEnabled());
+        Click(Key("Btn_A"));
+        Click(Key("Btn_Enter"));
     }));
     EXPECT_EQ(pad.ValueText(), "FA");
     EXPECT_FALSE(watchdog.fired());
@@ -453,14 +450,14 @@ TEST_F(TenkeyTest, KeyboardKeysTypeWhatTheyShowInEveryLatchState)
         SCOPED_TRACE(std::string(c.key) + (c.caps ? " caps" : "") + (c.shift ? " shift" : ""));
         EXPECT_TRUE(Request(kFreeText, [&] {
             if (pad.CapsOn != c.caps)
-                Click(pad.Btn_Caps);
+                Click(Key("Btn_Caps"));
             if (pad.ShiftOn != c.shift)
-                Click(pad.Btn_Shift);
+                Click(Key("Btn_Shift"));
             QPushButton* key = Key(c.key);
             ASSERT_NE(key, nullptr);
             EXPECT_EQ(key->text(), c.caption);
             Click(key);
-            Click(pad.Btn_Ret);
+            Click(Key("Btn_Ret"));
         }));
         EXPECT_EQ(pad.ValueText(), c.types);
     }
@@ -473,26 +470,26 @@ TEST_F(TenkeyTest, CapsAndShiftLatchesRelabelAndLastAcrossRequests)
     auto fill = [](const QFrame* shape) { return shape->palette().color(QPalette::Window); };
 
     EXPECT_TRUE(Request(kFreeText, [&] {
-        EXPECT_EQ(fill(pad.Shp_Caps), white);
-        EXPECT_EQ(fill(pad.Shp_Shift), white);
+        EXPECT_EQ(fill(Control<QFrame>(pad, "Shp_Caps")), white);
+        EXPECT_EQ(fill(Control<QFrame>(pad, "Shp_Shift")), white);
         EXPECT_EQ(Key("Btn_Key1")->text(), "1");
         EXPECT_EQ(Key("Btn_A2")->text(), "a");
         Click(Key("Btn_A2"));
-        Click(pad.Btn_Caps);
-        EXPECT_EQ(fill(pad.Shp_Caps), red);
+        Click(Key("Btn_Caps"));
+        EXPECT_EQ(fill(Control<QFrame>(pad, "Shp_Caps")), red);
         EXPECT_EQ(Key("Btn_A2")->text(), "A");
         EXPECT_EQ(Key("Btn_Key1")->text(), "1");
-        Click(pad.Btn_Shift);
-        EXPECT_EQ(fill(pad.Shp_Shift), red);
+        Click(Key("Btn_Shift"));
+        EXPECT_EQ(fill(Control<QFrame>(pad, "Shp_Shift")), red);
         EXPECT_EQ(Key("Btn_Key1")->text(), "!");
         EXPECT_EQ(Key("Btn_A2")->text(), "A");
         Click(Key("Btn_A2")); // a latch is not released by typing
         Click(Key("Btn_Key1"));
-        Click(pad.Btn_Space);
+        Click(Key("Btn_Space"));
         Click(Key("Btn_Key6"));
         EXPECT_EQ(Display(), "aA! &");
-        Click(pad.Btn_BS2);
-        Click(pad.Btn_Ret);
+        Click(Key("Btn_BS2"));
+        Click(Key("Btn_Ret"));
     }));
     EXPECT_EQ(pad.ValueText(), "aA! ");
 
@@ -501,20 +498,20 @@ TEST_F(TenkeyTest, CapsAndShiftLatchesRelabelAndLastAcrossRequests)
         EXPECT_TRUE(pad.CapsOn);
         EXPECT_TRUE(pad.ShiftOn);
         EXPECT_EQ(pad.KeyboardState, 3);
-        EXPECT_EQ(fill(pad.Shp_Caps), red);
-        EXPECT_EQ(fill(pad.Shp_Shift), red);
+        EXPECT_EQ(fill(Control<QFrame>(pad, "Shp_Caps")), red);
+        EXPECT_EQ(fill(Control<QFrame>(pad, "Shp_Shift")), red);
         EXPECT_EQ(Key("Btn_Key1")->text(), "!");
         EXPECT_EQ(Key("Btn_Z")->text(), "Z");
-        Click(pad.Btn_Caps);
-        EXPECT_EQ(fill(pad.Shp_Caps), white);
+        Click(Key("Btn_Caps"));
+        EXPECT_EQ(fill(Control<QFrame>(pad, "Shp_Caps")), white);
         EXPECT_EQ(pad.KeyboardState, 1);
         EXPECT_EQ(Key("Btn_Z")->text(), "z");
         EXPECT_EQ(Key("Btn_Key1")->text(), "!");
         Click(Key("Btn_Z"));
-        Click(pad.Btn_Clear2);
+        Click(Key("Btn_Clear2"));
         EXPECT_EQ(Display(), "");
         Click(Key("Btn_Z"));
-        Click(pad.Btn_Ret);
+        Click(Key("Btn_Ret"));
     }));
     EXPECT_EQ(pad.ValueText(), "z");
     EXPECT_FALSE(watchdog.fired());

@@ -57,7 +57,8 @@ TEST_F(ProgramEndTest, EndingSignalsEndTheRunAndTakeTheDragFolderWithIt)
                 testing::Message() << "signal " << signal << (inADialog ? " in a dialog" : ""));
             fs::path dragged;
             QTimer::singleShot(0, [&] {
-                const auto mime = Form1->ImageMimeData(*Form1->Img_ColorBar);
+                const auto mime =
+                    Form1->ImageMimeData(*Control<ImageControl>(*Form1, "Img_ColorBar"));
                 dragged = QFile::encodeName(mime->urls().front().toLocalFile()).toStdString();
                 EXPECT_TRUE(fs::exists(dragged));
                 if (!inADialog) {
@@ -65,7 +66,7 @@ TEST_F(ProgramEndTest, EndingSignalsEndTheRunAndTakeTheDragFolderWithIt)
                     return;
                 }
                 WhenModal<TGradationSet>([&](TGradationSet*) { ::raise(signal); });
-                QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_ColorSetting"), Qt::LeftButton);
             });
             // Should the signal not end the run, this ends it and the test fails.
             bool timedOut = false;
@@ -176,7 +177,7 @@ TEST_F(ProgramEndTest, TemporariesGoToAFolderThatCanTakeThem)
     fs::path dragged;
     {
         StartedProgram program(folder.path());
-        const auto mime = Form1->ImageMimeData(*Form1->Img_ColorBar);
+        const auto mime = Form1->ImageMimeData(*Control<ImageControl>(*Form1, "Img_ColorBar"));
         dragged = QFile::encodeName(mime->urls().front().toLocalFile()).toStdString();
         EXPECT_EQ(dragged.parent_path().parent_path(), "/tmp");
         EXPECT_TRUE(fs::exists(dragged));

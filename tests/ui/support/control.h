@@ -3,33 +3,29 @@
 //
 //   QPushButton* copy = Control<QPushButton>(*Form1, "Btn_Copy");
 //
-// A name the form does not hold, or a control of another type, fails the running test with the
-// form, the name and the type asked for, and ends it (an exception for the test body; the run
-// stops when it happens inside a modal loop, where nothing could carry it out).
+// A name the form does not hold, or holds for an object of an unrelated class, fails the running
+// test with the form, the name and the type asked for, and ends it (an exception for the test body;
+// the run stops when it happens inside a modal loop, where nothing could carry it out).
 #pragma once
 
+#include <QMetaObject>
 #include <QObject>
-#include <QString>
-
-#include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
 namespace orvanta::test {
 
-// Reports the missing control and ends the test.
-[[noreturn]] void MissingControl(const QObject& form, const char* name, const char* type);
+// The object named `name` among `form`'s descendants whose class is or derives from `type`,
+// leaving out the dialogs the form owns (they are forms of their own); fails the test and ends
+// it when there is none.
+QObject* FindControl(const QObject& form, const char* name, const QMetaObject& type);
 
-// The control named `name` among `form`'s descendants, of type T (a QObject: widgets, actions,
-// menus).
+// The control named `name` of `form`, of type T (a QObject: widgets, actions, menus).
 template<class T>
 T* Control(const QObject& form, const char* name)
 {
-    T* control = form.findChild<T*>(QString::fromUtf8(name));
-    if (control == nullptr)
-        MissingControl(form, name, T::staticMetaObject.className());
-    return control;
+    return static_cast<T*>(FindControl(form, name, T::staticMetaObject));
 }
 
 template<class T>
