@@ -91,7 +91,7 @@ private:
         ssize_t got;
         do
             got = ::read(m_fd, m_buffer, sizeof m_buffer);
-        while (got < 0 && errno == EINTR);
+        while (got < 0 && errno == EINTR && !filereplace::WaitsInterrupted());
         m_next = 0;
         m_size = got > 0 ? static_cast<std::size_t>(got) : 0;
         return m_size > 0;
@@ -227,11 +227,16 @@ int SaveColorSetting(const std::filesystem::path& fileName, const TColor* colors
 
 int LoadColorSetting(const std::filesystem::path& fileName, ColorSet& working, MessageSink& sink)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // A signal that ends the program stops a load that waits (a FIFO nobody writes into) without
+    // a word: the program is ending.
+    const int fd =
+        filereplace::WaitsInterrupted() ? -1 : ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info;
     if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         if (fd >= 0)
             ::close(fd);
+        if (filereplace::WaitsInterrupted())
+            return -1;
         sink.report(kColorFileNotOpened, { DisplayName(fileName) });
         return -1;
     }
@@ -240,6 +245,8 @@ int LoadColorSetting(const std::filesystem::path& fileName, ColorSet& working, M
     RecordReader reader(file);
     std::int32_t declared = 0;
     if (!reader.next(declared)) {
+        if (filereplace::WaitsInterrupted())
+            return -1;
         sink.report(kColorCountUnreadable, {});
         return ApplyDefaultColors(working, sink);
     }
@@ -273,6 +280,9 @@ void LoadDefaultColorSetting(const std::filesystem::path& programFolder, ColorSe
         CopyColorSet(working, committed);
         return;
     }
+    // A load stopped by a signal that ends the program leaves the file as it was.
+    if (filereplace::WaitsInterrupted())
+        return;
     SaveColorSetting(path, working.colors.data(), working.count, sink);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <pthread.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -179,10 +180,50 @@ private:
     std::atomic<int> inside_ { 0 }; // workers holding the current job
 };
 
+// The pool of this process, made at its first job. A child of fork() has none of its parent's
+// workers, only a copy of their bookkeeping: waiting for them would never end, so the copy is
+// left alone (never destroyed, still reachable) and the child makes a pool of its own when it
+// first needs one. The pool is made and dropped under a lock that fork() waits for.
+std::mutex gMaking;
+std::atomic<Pool*> gPool { nullptr };
+Pool* gLeftByFork = nullptr;
+
+struct PoolOwner
+{
+    ~PoolOwner() { delete gPool.exchange(nullptr); }
+};
+
+extern "C" void TakeMaking()
+{
+    gMaking.lock();
+}
+
+extern "C" void LeaveMaking()
+{
+    gMaking.unlock();
+}
+
+extern "C" void ForgetParentsPool()
+{
+    if (Pool* parents = gPool.exchange(nullptr))
+        gLeftByFork = parents;
+    gMaking.unlock();
+}
+
 Pool& SharedPool()
 {
-    static Pool pool;
-    return pool;
+    if (Pool* pool = gPool.load(std::memory_order_acquire))
+        return *pool;
+    static PoolOwner owner;
+    static const bool forks = ::pthread_atfork(TakeMaking, LeaveMaking, ForgetParentsPool) == 0;
+    (void)forks;
+    const std::lock_guard guard(gMaking);
+    Pool* pool = gPool.load(std::memory_order_relaxed);
+    if (pool == nullptr) {
+        pool = new Pool;
+        gPool.store(pool, std::memory_order_release);
+    }
+    return *pool;
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 // one another find them awake. One job runs at a time: a caller that finds the pool busy (another
 // thread's render) runs all its parts itself. An exception thrown by a part is rethrown to the
 // caller once every part has finished.
+//
+// A child of fork() gets a pool of its own at its first job (its parent's workers are not in it),
+// so that it can render and end with exit().
 #pragma once
 
 #include <functional>

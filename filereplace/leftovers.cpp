@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -55,17 +56,11 @@ const std::string& Machine()
     return machine;
 }
 
-} // namespace
+constexpr std::string_view kUnmarked = "00000000";
 
-std::string OwnerTag()
+// Whether `tag` is "<machine>-<pid>" with a process id that runs in no process here.
+bool ProcessEnded(std::string_view tag, std::string_view machine)
 {
-    const std::string& machine = Machine();
-    return (machine.empty() ? std::string("00000000") : machine) + "-" + std::to_string(::getpid());
-}
-
-bool OwnerEnded(std::string_view tag)
-{
-    const std::string& machine = Machine();
     if (machine.empty() || tag.size() < machine.size() + 2 || !tag.starts_with(machine)
         || tag[machine.size()] != '-')
         return false;
@@ -75,6 +70,40 @@ bool OwnerEnded(std::string_view tag)
     if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0)
         return false;
     return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+std::string OwnerTag()
+{
+    const std::string& machine = Machine();
+    return (machine.empty() ? std::string(kUnmarked) : machine) + "-" + std::to_string(::getpid());
+}
+
+bool OwnerEnded(std::string_view tag)
+{
+    return ProcessEnded(tag, Machine());
+}
+
+bool Unmarked(std::string_view tag)
+{
+    return tag.starts_with(kUnmarked) && tag.size() > kUnmarked.size()
+        && tag[kUnmarked.size()] == '-';
+}
+
+void HoldWriterLock(int fd)
+{
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EINTR) { }
+}
+
+bool UnmarkedOwnerEnded(std::string_view tag, int fd)
+{
+    // The process id first: a writer that runs here may not have its lock yet.
+    if (!Unmarked(tag) || !ProcessEnded(tag, kUnmarked))
+        return false;
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) { }
+    return locked == 0;
 }
 
 } // namespace orvanta::filereplace

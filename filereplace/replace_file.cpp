@@ -10,6 +10,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -21,13 +24,37 @@ namespace orvanta::filereplace {
 // ---------------------------------------------------------------------------------------------
 // The system's own calls
 
-int FileSteps::open(const char* path, int flags, mode_t mode)
+namespace {
+std::atomic<bool> gWaitsInterrupted { false };
+static_assert(std::atomic<bool>::is_always_lock_free);
+} // namespace
+
+void InterruptWaits() noexcept
 {
-    int fd;
-    do
-        fd = ::open(path, flags, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
+    gWaitsInterrupted.store(true);
+}
+
+void ResumeWaits() noexcept
+{
+    gWaitsInterrupted.store(false);
+}
+
+bool WaitsInterrupted() noexcept
+{
+    return gWaitsInterrupted.load();
+}
+
+int FileSteps::open(int folder, const char* name, int flags, mode_t mode)
+{
+    for (;;) {
+        if (gWaitsInterrupted.load()) {
+            errno = EINTR;
+            return -1;
+        }
+        const int fd = ::openat(folder, name, flags, mode);
+        if (fd >= 0 || errno != EINTR)
+            return fd;
+    }
 }
 
 ssize_t FileSteps::write(int fd, const void* data, std::size_t size)
@@ -65,20 +92,45 @@ int FileSteps::fremovexattr(int fd, const char* name)
     return ::fremovexattr(fd, name);
 }
 
-int FileSteps::link(int fd, const char* path)
+int FileSteps::link(int fd, int folder, const char* name)
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+    return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW);
 }
 
-int FileSteps::rename(const char* from, const char* to)
+int FileSteps::rename(int folder, const char* from, const char* to)
 {
-    return ::rename(from, to);
+    return ::renameat(folder, from, folder, to);
 }
 
 int FileSteps::close(int fd)
 {
     return ::close(fd);
+}
+
+bool FileSteps::symlinksProtected()
+{
+    char setting = '0';
+    const int fd = ::open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        if (::read(fd, &setting, 1) != 1)
+            setting = '0';
+        ::close(fd);
+    }
+    return setting != '0';
+}
+
+// The inode flags are read through a descriptor that can be read; a folder this user may not
+// list, or a file system without the flags, counts as not append-only.
+bool FileSteps::appendOnly(int folder)
+{
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool append = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+    ::close(fd);
+    return append;
 }
 
 FileSteps& FileSteps::system()
@@ -106,7 +158,8 @@ struct WatchedName
 {
     std::atomic<bool> taken { false };
     std::atomic<bool> ready { false };
-    char path[4096];
+    int folder = -1;
+    char name[256];
 };
 WatchedName gWatched[8];
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -115,7 +168,7 @@ extern "C" void RemoveTemporariesAndDie(int signal)
 {
     for (WatchedName& watched : gWatched) {
         if (watched.ready.load())
-            ::unlink(watched.path);
+            ::unlinkat(watched.folder, watched.name, 0);
     }
     struct sigaction byDefault
     {
@@ -169,18 +222,19 @@ void InstallCleanUp()
     }
 }
 
-// The slot now watching `path`, or -1 when the name is too long or every slot is taken (the
-// file is then removed on every way out but a signal).
-int Watch(const std::string& path)
+// The slot now watching `name` in `folder`, or -1 when the name is too long or every slot is
+// taken (the file is then removed on every way out but a signal).
+int Watch(int folder, const std::string& name)
 {
-    if (path.size() >= sizeof gWatched[0].path)
+    if (name.size() >= sizeof gWatched[0].name)
         return -1;
     InstallCleanUp();
     for (int slot = 0; slot < static_cast<int>(std::size(gWatched)); ++slot) {
         WatchedName& watched = gWatched[slot];
         if (watched.taken.exchange(true))
             continue;
-        std::memcpy(watched.path, path.c_str(), path.size() + 1);
+        watched.folder = folder;
+        std::memcpy(watched.name, name.c_str(), name.size() + 1);
         watched.ready = true;
         return slot;
     }
@@ -211,7 +265,7 @@ std::string FolderOf(const std::string& path)
 // Whether the system refuses to follow `link` (in `folder`) for this user: with the protection
 // of symbolic links switched on (fs.protected_symlinks), a link in a sticky folder that everyone
 // may write is followed only by its owner, or when the folder's owner owns it too.
-bool ProtectedLink(const struct stat& link, const std::string& folder)
+bool ProtectedLink(FileSteps& steps, const struct stat& link, const std::string& folder)
 {
     if (link.st_uid == ::geteuid())
         return false;
@@ -221,20 +275,13 @@ bool ProtectedLink(const struct stat& link, const std::string& folder)
     if (::stat(folder.c_str(), &parent) != 0 || !(parent.st_mode & S_ISVTX)
         || !(parent.st_mode & S_IWOTH) || parent.st_uid == link.st_uid)
         return false;
-    char setting = '0';
-    const int fd = ::open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        if (::read(fd, &setting, 1) != 1)
-            setting = '0';
-        ::close(fd);
-    }
-    return setting != '0';
+    return steps.symlinksProtected();
 }
 
 // The path that a write through `target` reaches: its symbolic links followed one after another
 // as open() follows them, with the same refusals, except that the last one need not exist (a
 // dangling link names the file to create). The folders on the way are left to the system.
-std::string FollowLinks(const std::string& target)
+std::string FollowLinks(FileSteps& steps, const std::string& target)
 {
     std::string path = target;
     for (int followed = 0;; ++followed) {
@@ -246,7 +293,7 @@ std::string FollowLinks(const std::string& target)
         const std::string folder = FolderOf(path);
         if (followed == kMaxLinks)
             throw Failed(target, ELOOP);
-        if (ProtectedLink(link, folder))
+        if (ProtectedLink(steps, link, folder))
             throw Failed(target, EACCES);
         char next[4096];
         const ssize_t length = ::readlink(path.c_str(), next, sizeof next);
@@ -272,7 +319,8 @@ std::string TemporaryStart(const std::string& path)
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kRandomLetters = 6;
 
-// ".<name>.<owner>.XXXXXX" beside `path`, the X's random letters and digits.
+// ".<name>.<owner>.XXXXXX", the name of a temporary file of `path` in its folder, the X's random
+// letters and digits.
 std::string TemporaryName(const std::string& path)
 {
     static unsigned counter = 0;
@@ -282,9 +330,7 @@ std::string TemporaryName(const std::string& path)
         for (std::size_t i = 0; i < sizeof random; ++i)
             random[i] = static_cast<unsigned char>(mix >> (4 * i));
     }
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    std::string name =
-        (folder.empty() ? "" : folder + "/") + TemporaryStart(path) + OwnerTag() + ".";
+    std::string name = TemporaryStart(path) + OwnerTag() + ".";
     for (const unsigned char r : random)
         name += kLetters[r % (sizeof kLetters - 1)];
     return name;
@@ -305,26 +351,48 @@ bool TemporarySuffix(std::string_view rest, std::string_view& owner)
     return true;
 }
 
-// Removes the temporary files of `path` that a writer killed by SIGKILL left behind (a named one,
-// or an unnamed one in the instant it had a name): this user's own regular files whose writer no
-// longer runs on this machine.
-void RemoveLeftovers(const std::string& path)
+// Whether the writer of the file `name` in `dir`, of the unmarked tag `owner`, has ended: its
+// writer's lock is free (filereplace/leftovers.h). The file is opened to take the lock, for
+// reading, or for writing where only that is allowed; it is not changed.
+bool UnmarkedWriterEnded(int dir, const char* name, std::string_view owner)
+{
+    constexpr int kOpen = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(dir, name, O_RDONLY | kOpen);
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(dir, name, O_WRONLY | kOpen);
+    if (fd < 0)
+        return false;
+    const bool ended = UnmarkedOwnerEnded(owner, fd);
+    ::close(fd);
+    return ended;
+}
+
+// Removes the temporary files of `path` (in `folder`) that a writer killed by SIGKILL left behind
+// (a named one, or an unnamed one in the instant it had a name): this user's own regular files
+// whose writer no longer runs on this machine, or, for a writer that could not tell its machine
+// (no /proc), whose writer's lock is free.
+void RemoveLeftovers(int folder, const std::string& path)
 {
     const std::string start = TemporaryStart(path);
-    DIR* dir = ::opendir(FolderOf(path).c_str());
-    if (!dir)
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
         return;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         std::string_view owner;
         if (!name.starts_with(start) || !TemporarySuffix(name.substr(start.size()), owner)
-            || !OwnerEnded(owner))
+            || (!OwnerEnded(owner) && !Unmarked(owner)))
             continue;
         struct stat file
         {
         };
         if (::fstatat(::dirfd(dir), entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(file.st_mode) && file.st_uid == ::geteuid())
+            && S_ISREG(file.st_mode) && file.st_uid == ::geteuid()
+            && (OwnerEnded(owner) || UnmarkedWriterEnded(::dirfd(dir), entry->d_name, owner)))
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
@@ -435,8 +503,23 @@ OutputFile::OutputFile(const std::string& target, const Options& options)
         if (errno != ENOENT)
             throw failed(errno);
         // Nothing there yet, or a dangling link: the file is made where the links lead, with
-        // what `>` gives a new file there.
-        final_ = FollowLinks(target);
+        // what `>` gives a new file there. A name that ends in '/' names a folder, as for `>`.
+        final_ = FollowLinks(steps_, target);
+        if (final_.ends_with('/'))
+            throw failed(EISDIR);
+        if (!openFolder())
+            throw failed(errno);
+        if (steps_.appendOnly(folder_)) {
+            // No temporary could ever be moved over anything here, nor removed: the file is
+            // made and written as `>` does.
+            fd_ = steps_.open(folder_, name_.c_str(),
+                O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+            if (fd_ < 0)
+                throw failed(errno);
+            ownsFd_ = true;
+            mode_ = Mode::InPlace;
+            return;
+        }
         fd_ = createTemporary(0666);
         if (fd_ < 0)
             throw failed(errno);
@@ -447,7 +530,7 @@ OutputFile::OutputFile(const std::string& target, const Options& options)
         throw failed(EISDIR);
     if (!S_ISREG(existing.st_mode)) {
         // A device or a pipe: renaming over it would replace it, so write straight into it.
-        fd_ = steps_.open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0);
+        fd_ = steps_.open(AT_FDCWD, target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0);
         if (fd_ < 0)
             throw failed(errno);
         ownsFd_ = true;
@@ -456,14 +539,22 @@ OutputFile::OutputFile(const std::string& target, const Options& options)
     openExisting();
 }
 
+// Opens the folder of final_ as folder_ and sets name_; false with errno when it cannot be opened.
+bool OutputFile::openFolder()
+{
+    name_ = std::filesystem::path(final_).filename().string();
+    folder_ = ::open(FolderOf(final_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return folder_ >= 0;
+}
+
 void OutputFile::openExisting()
 {
     // The open `>` does, without truncating: a file this user may not write is refused with the
     // system's reason, whoever owns the folder, and so is one the system protects from writes
     // through O_CREAT (fs.protected_regular). It is kept for writing in place.
-    final_ = FollowLinks(target_);
-    const int original =
-        steps_.open(target_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    final_ = FollowLinks(steps_, target_);
+    const int original = steps_.open(
+        AT_FDCWD, target_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     struct stat existing
     {
     };
@@ -475,9 +566,9 @@ void OutputFile::openExisting()
     }
     // Replaced by a new file only where the new one is indistinguishable from it: one name, and
     // an owner, group and attributes this user may give. Otherwise (or where the folder takes no
-    // new file) it is written in place, as `>` does. The new file starts closed to everyone but
-    // us, so that nobody can open it before it has the old one's permissions.
-    if (existing.st_nlink == 1) {
+    // new file, or lets none go) it is written in place, as `>` does. The new file starts closed
+    // to everyone but us, so that nobody can open it before it has the old one's permissions.
+    if (existing.st_nlink == 1 && openFolder() && !steps_.appendOnly(folder_)) {
         fd_ = createTemporary(0600);
         if (fd_ >= 0) {
             ownsFd_ = true;
@@ -486,7 +577,9 @@ void OutputFile::openExisting()
                 return;
             }
             discard();
-        } else if (errno != EACCES && errno != EPERM) {
+        } else if (errno != EACCES && errno != EPERM && errno != ENOSPC && errno != EDQUOT) {
+            // EACCES, EPERM: the folder takes no new file; ENOSPC, EDQUOT: no inode or no room
+            // for one more name is left, though the old file's own room is there.
             const int error = errno;
             ::close(original);
             throw failed(error);
@@ -503,9 +596,9 @@ void OutputFile::openExisting()
     }
 }
 
-// Makes a file under a new temporary name with `make`, which returns false with errno set when it
-// could not (EEXIST: the name is taken, and another is tried). Returns 0 with the name in named_,
-// or the errno of the failure.
+// Makes a file under a new temporary name in folder_ with `make`, which returns false with errno
+// set when it could not (EEXIST: the name is taken, and another is tried). Returns 0 with the
+// name in named_, or the errno of the failure.
 template<class Make>
 int OutputFile::makeNamed(const Make& make)
 {
@@ -513,7 +606,7 @@ int OutputFile::makeNamed(const Make& make)
         const std::string name = TemporaryName(final_);
         // Watched before it exists, so that a signal right after it appears removes it. The name
         // holds this process's tag: a file already there is a leftover of ours.
-        watched_ = Watch(name);
+        watched_ = Watch(folder_, name);
         if (make(name.c_str())) {
             named_ = name;
             return 0;
@@ -525,16 +618,15 @@ int OutputFile::makeNamed(const Make& make)
     }
 }
 
-// Opens a temporary file with `mode` in the folder of final_ and sets mode_; -1 with errno on
-// failure.
+// Opens a temporary file with `mode` in folder_ and sets mode_; -1 with errno on failure.
 int OutputFile::createTemporary(mode_t mode)
 {
-    RemoveLeftovers(final_);
+    RemoveLeftovers(folder_, final_);
     // An unnamed file is linked into place through /proc; without /proc it cannot be.
     if (temporary_ == Temporary::Unnamed && ::access("/proc/self/fd", X_OK) == 0) {
-        const int fd =
-            steps_.open(FolderOf(final_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        const int fd = steps_.open(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
+            HoldWriterLock(fd);
             mode_ = Mode::Unnamed;
             return fd;
         }
@@ -544,7 +636,9 @@ int OutputFile::createTemporary(mode_t mode)
     }
     int fd = -1;
     const int error = makeNamed([&](const char* name) {
-        fd = steps_.open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        fd = steps_.open(folder_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0)
+            HoldWriterLock(fd);
         return fd >= 0;
     });
     if (error != 0) {
@@ -613,7 +707,7 @@ bool OutputFile::flush() noexcept
 // Returns 0, or the errno of the failure.
 int OutputFile::linkTemporary()
 {
-    return makeNamed([&](const char* name) { return steps_.link(fd_, name) == 0; });
+    return makeNamed([&](const char* name) { return steps_.link(fd_, folder_, name) == 0; });
 }
 
 void OutputFile::commit()
@@ -645,13 +739,14 @@ void OutputFile::commit()
     }
     if (named_.empty())
         return;
-    if (steps_.rename(named_.c_str(), final_.c_str()) != 0)
+    if (steps_.rename(folder_, named_.c_str(), name_.c_str()) != 0)
         throw fail(errno);
     Unwatch(std::exchange(watched_, -1));
     named_.clear();
     // The move itself made durable. A folder that cannot be opened for reading, or whose file
     // system does not flush folders (EINVAL), is left to the system.
-    const int folder = steps_.open(FolderOf(final_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const int folder = steps_.open(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    discard();
     if (folder < 0)
         return;
     const bool flushed = steps_.fsync(folder) == 0 || errno == EINVAL;
@@ -675,9 +770,13 @@ void OutputFile::discard() noexcept
         ownsFd_ = false;
     }
     if (!named_.empty()) {
-        ::unlink(named_.c_str());
+        ::unlinkat(folder_, named_.c_str(), 0);
         Unwatch(std::exchange(watched_, -1));
         named_.clear();
+    }
+    if (folder_ >= 0) {
+        ::close(folder_);
+        folder_ = -1;
     }
 }
 

@@ -29,13 +29,17 @@
 //    ends the program and that can be caught remove a named temporary file (the signal then ends
 //    the program as it would have). Only SIGKILL (or a crash of the machine) can leave one
 //    behind, hidden, and the next replacement of the same file on the same machine removes it
-//    once its writer no longer runs.
+//    once its writer no longer runs (filereplace/leftovers.h: told by the writer's process id
+//    where /proc is mounted, else by the lock the writer holds on its temporary file).
 //  - Rewritten in place, from its start, and cut to the new length at commit() (as `>` does, but
 //    emptied only at the end): an existing file with other hard links, one in a folder that
-//    takes no new file, and one whose owner, group or extended attributes this user may not give
-//    a new file. Only then can a failed write leave the file partly rewritten.
-//  - Written directly, never replaced: targets that are not regular files (a device, a FIFO) and
-//    standard output.
+//    takes no new file (closed to this user, out of free inodes or of room for a name) or lets
+//    no name go (append-only), and one whose owner, group or extended attributes this user may
+//    not give a new file. Only then can a failed write leave the file partly rewritten.
+//    Attributes this user cannot see (the trusted.* ones, which only the administrator reads)
+//    cannot be told from none: an ordinary user's replacement does not keep them.
+//  - Written directly, never replaced: targets that are not regular files (a device, a FIFO),
+//    a new file in an append-only folder (made and written as `>` makes it), and standard output.
 //
 // FileSteps is the seam under the writer: every system call that changes something goes through
 // it, one virtual function each, so that tests can make any chosen call fail. All calls of one
@@ -71,12 +75,21 @@ private:
 };
 
 // The system calls that change files, with their POSIX meaning: a failure returns -1 and sets
-// errno. link() gives the unnamed file open as `fd` the name `path` (linkat through /proc).
+// errno. Names are taken relative to the folder open as `folder` (AT_FDCWD: the current folder),
+// as openat() and renameat() take them, so that a path as long as the system takes for the
+// target takes its temporary too. link() gives the unnamed file open as `fd` the name `name` in
+// `folder` (linkat through /proc); rename() moves within one folder. open() waits as open(2) does
+// (a FIFO without a reader) until InterruptWaits().
+//
+// Two questions to the system go through it as well, so that tests can give either answer:
+// whether fs.protected_symlinks is on, and whether a folder takes new names but lets none go
+// (the append-only attribute, chattr +a), so that no temporary file could ever replace anything
+// in it, nor be removed.
 class FileSteps
 {
 public:
     virtual ~FileSteps() = default;
-    virtual int open(const char* path, int flags, mode_t mode);
+    virtual int open(int folder, const char* name, int flags, mode_t mode);
     virtual ssize_t write(int fd, const void* data, std::size_t size);
     virtual int fsync(int fd);
     virtual int ftruncate(int fd, off_t length);
@@ -84,13 +97,25 @@ public:
     virtual int fchmod(int fd, mode_t mode);
     virtual int fsetxattr(int fd, const char* name, const void* value, std::size_t size);
     virtual int fremovexattr(int fd, const char* name);
-    virtual int link(int fd, const char* path);
-    virtual int rename(const char* from, const char* to);
+    virtual int link(int fd, int folder, const char* name);
+    virtual int rename(int folder, const char* from, const char* to);
     virtual int close(int fd);
+
+    virtual bool symlinksProtected();
+    virtual bool appendOnly(int folder);
 
     // The system's own calls.
     static FileSteps& system();
 };
+
+// A signal that ends the program calls InterruptWaits() (it is async-signal-safe) from a handler
+// installed without SA_RESTART: an open that waits (a FIFO with nobody at the other end) then
+// fails with EINTR, and every open of the file steps after it fails so at once, instead of
+// waiting or trying again, until ResumeWaits(). WaitsInterrupted() tells the other readers and
+// writers of files (the color setting file's reader) to stop as well.
+void InterruptWaits() noexcept;
+void ResumeWaits() noexcept;
+bool WaitsInterrupted() noexcept;
 
 // Unnamed: an unnamed temporary file where the file system supports one. Named: always the named
 // temporary file (what other file systems get; tests choose it to check its clean-up).
@@ -131,6 +156,7 @@ private:
 
     explicit OutputFile(int standardOutput);
     void openExisting();
+    bool openFolder();
     int createTemporary(mode_t mode);
     bool resemble(int original, const struct stat& existing);
     int linkTemporary();
@@ -145,6 +171,8 @@ private:
     Temporary temporary_ = Temporary::Unnamed;
     std::string target_; // as the user named it, for messages
     std::string final_; // the path that is replaced: the target with its symbolic links followed
+    int folder_ = -1; // the folder of final_ (O_PATH), in which the names below are
+    std::string name_; // final_'s name in folder_
     std::string named_; // the named temporary file, while it exists
     int watched_ = -1; // the signal clean-up's slot for named_
     Mode mode_ = Mode::Direct;

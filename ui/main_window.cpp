@@ -4,6 +4,7 @@
 #include "command/render_command.h"
 #include "entry/number_text.h"
 #include "entry/value_entries.h"
+#include "filereplace/replace_file.h"
 #include "ui/appearance.h"
 #include "ui/color_conversion.h"
 #include "ui/color_dialog.h"
@@ -35,6 +36,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -336,6 +338,10 @@ void TForm1::Mni_SaveImageClick()
     try {
         SaveImage(*Img_ColorBar, choice->path, FormatOf(*choice));
     } catch (const imagefile::FileError& error) {
+        // A signal that ends the program stopped a save that waited (a FIFO): no message, the
+        // window is going.
+        if (error.error() == EINTR && filereplace::WaitsInterrupted())
+            return;
         // The file and, on a line of its own, why, as the system says it.
         QString message =
             tr("The image could not be saved to the file:\n%1").arg(DisplayName(choice->path));

@@ -1,6 +1,7 @@
 #include "ui/temporary_files.h"
 
 #include "filereplace/leftovers.h"
+#include "filereplace/replace_file.h"
 #include "ui/paths.h"
 
 #include <QCoreApplication>
@@ -27,15 +28,21 @@ namespace fs = std::filesystem;
 namespace {
 
 // The folder an environment variable names, when it is an absolute path to a folder in which
-// this user may make files; a relative one would put them wherever the program was started.
+// this user may make files; a relative one would put them wherever the program was started, and
+// the file system's root (which root may write) is nobody's place for temporaries.
 std::optional<fs::path> UsableFolder(const char* variable)
 {
     const char* value = std::getenv(variable);
     struct stat folder
     {
     };
+    struct stat root
+    {
+    };
     if (!value || value[0] != '/' || ::stat(value, &folder) != 0 || !S_ISDIR(folder.st_mode)
-        || ::faccessat(AT_FDCWD, value, W_OK | X_OK, AT_EACCESS) != 0)
+        || ::faccessat(AT_FDCWD, value, W_OK | X_OK, AT_EACCESS) != 0
+        || (::stat("/", &root) == 0 && root.st_dev == folder.st_dev
+            && root.st_ino == folder.st_ino))
         return std::nullopt;
     return WithoutExtraSlashes(value);
 }
@@ -75,10 +82,12 @@ int gSignalPipe[2] = { -1, -1 };
 std::array<struct sigaction, kEndingSignals.size()> gBefore {};
 std::array<bool, kEndingSignals.size()> gTaken {};
 
-// Only what is safe in a signal handler: the signal's number into the pipe.
+// Only what is safe in a signal handler: the signal's number into the pipe, and the file steps
+// told to stop waiting (a save or a load that waits in open() for a FIFO's other end).
 extern "C" void NoteEndingSignal(int signal)
 {
     const int saved = errno;
+    filereplace::InterruptWaits();
     const unsigned char number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[1], &number, 1);
     errno = saved;
@@ -123,7 +132,10 @@ EndOnSignals::EndOnSignals()
     };
     note.sa_handler = NoteEndingSignal;
     ::sigemptyset(&note.sa_mask);
-    note.sa_flags = SA_RESTART;
+    // Without SA_RESTART: a call that waits (open() of a FIFO) returns with EINTR, so that the
+    // program can end even then. Everything else a signal may interrupt goes on by itself.
+    note.sa_flags = 0;
+    filereplace::ResumeWaits();
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
         gTaken[i] = ::sigaction(kEndingSignals[i], nullptr, &gBefore[i]) == 0
             && gBefore[i].sa_handler != SIG_IGN
@@ -140,6 +152,7 @@ EndOnSignals::~EndOnSignals()
             ::sigaction(kEndingSignals[i], &gBefore[i], nullptr);
         gTaken[i] = false;
     }
+    filereplace::ResumeWaits();
     notifier_->setEnabled(false);
     for (int& fd : gSignalPipe) {
         ::close(fd);

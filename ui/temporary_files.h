@@ -9,7 +9,8 @@
 //                    QTemporaryFile: the owner tag (filereplace/leftovers.h) tells whose it is.
 //   EndOnSignals     SIGTERM (kill, a session's end), SIGHUP (the terminal or session gone) and
 //                    SIGINT (Ctrl+C) end the event loop as 終了 does, so the windows go and take
-//                    their files with them.
+//                    their files with them; a save or load waiting in open() (a FIFO with
+//                    nobody at the other end) gives way, leaving the file as it was.
 //   RemoveLeftovers  at start: what Orvanta programs killed outright (SIGKILL, a crash) left.
 #pragma once
 
@@ -38,8 +39,9 @@ void RemoveLeftovers();
 
 // From construction to destruction, the three signals end the event loop (QCoreApplication::exit)
 // instead of the program. The handler only writes the signal's number into a pipe; the event loop
-// reads it. A signal that was ignored when the object was made (nohup) stays ignored. One object
-// at a time.
+// reads it. The handler also stops the file steps' waits (filereplace::InterruptWaits) and is
+// installed without SA_RESTART, so that an open() waiting for a FIFO returns. A signal that was
+// ignored when the object was made (nohup) stays ignored. One object at a time.
 class EndOnSignals : public QObject
 {
     Q_OBJECT

@@ -59,9 +59,9 @@ public:
     // Whether a file had been moved into place before the chosen call failed.
     bool movedBefore() const { return movedBefore_; }
 
-    int open(const char* path, int flags, mode_t mode) override
+    int open(int folder, const char* name, int flags, mode_t mode) override
     {
-        return fails(Step::Open) ? -1 : FileSteps::open(path, flags, mode);
+        return fails(Step::Open) ? -1 : FileSteps::open(folder, name, flags, mode);
     }
     ssize_t write(int fd, const void* data, std::size_t size) override
     {
@@ -88,15 +88,15 @@ public:
     {
         return fails(Step::RemoveAttribute) ? -1 : FileSteps::fremovexattr(fd, name);
     }
-    int link(int fd, const char* path) override
+    int link(int fd, int folder, const char* name) override
     {
-        return fails(Step::Link) ? -1 : FileSteps::link(fd, path);
+        return fails(Step::Link) ? -1 : FileSteps::link(fd, folder, name);
     }
-    int rename(const char* from, const char* to) override
+    int rename(int folder, const char* from, const char* to) override
     {
         if (fails(Step::Rename))
             return -1;
-        const int result = FileSteps::rename(from, to);
+        const int result = FileSteps::rename(folder, from, to);
         if (result == 0 && !struck_)
             movedBefore_ = true;
         return result;

@@ -17,16 +17,19 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orvanta::test {
@@ -98,6 +101,78 @@ TEST_F(ProgramEndTest, EndingSignalsEndTheRunAndTakeTheDragFolderWithIt)
     EXPECT_TRUE(services().errors.isEmpty());
 }
 
+extern "C" void IgnoreTheSignal(int) { }
+
+// The signals end a run that waits in open() for a FIFO nobody writes into or reads from: the
+// start-up load of colorset.dat, and "Save Image" onto a FIFO. The FIFOs stay as they were and
+// no message appears. Until the run has ended the signal is sent again and again (one that
+// comes before the wait begins only notes the end); should the run not end within ten seconds,
+// the FIFO is opened from this side to free it, and the test fails.
+TEST_F(ProgramEndTest, EndingSignalsEndARunThatWaitsForAFile)
+{
+    const fs::path colorSet = folder.path() / "colorset.dat";
+    const fs::path image = folder.path() / "image.png";
+    // A write into the FIFO after this side let go of it must not end the test.
+    const auto pipeBefore = std::signal(SIGPIPE, SIG_IGN);
+    for (const int signal : { SIGTERM, SIGHUP, SIGINT }) {
+        for (const bool saving : { false, true }) {
+            SCOPED_TRACE(testing::Message() << "signal " << signal << (saving ? " saving" : ""));
+            fs::remove(colorSet);
+            fs::remove(image);
+            const fs::path fifo = saving ? image : colorSet;
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+            // The signals start once the wait is under way or about to be.
+            std::atomic<bool> started { !saving }, ended { false }, gaveUp { false };
+            if (saving) {
+                services().imageSaveAnswers.push_back(
+                    UiServices::ImageFileChoice { image, imagefile::ImageFormat::Png });
+                QTimer::singleShot(0, [&] {
+                    started = true;
+                    Form1->Mni_SaveImage->trigger();
+                });
+            }
+            // Outside the run the signals do nothing here, so that none can end the test.
+            struct sigaction ignore
+            {
+            }, before {};
+            ignore.sa_handler = IgnoreTheSignal;
+            ::sigaction(signal, &ignore, &before);
+            const pthread_t runner = ::pthread_self();
+            std::thread sender([&] {
+                for (int tries = 0; tries < 1000 && !ended; ++tries) {
+                    if (started)
+                        ::pthread_kill(runner, signal);
+                    ::usleep(10000);
+                }
+                if (!ended) {
+                    gaveUp = true;
+                    QMetaObject::invokeMethod(
+                        qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+                }
+                // Whatever still waits at either end of the FIFO is let through.
+                while (!ended) {
+                    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+                    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                    char drained[4096];
+                    while (reader >= 0 && ::read(reader, drained, sizeof drained) > 0) { }
+                    ::usleep(10000);
+                    ::close(writer);
+                    ::close(reader);
+                }
+            });
+            EXPECT_EQ(RunOrvanta(services(), folder.path()), 0);
+            ended = true;
+            sender.join();
+            ::sigaction(signal, &before, nullptr);
+            EXPECT_FALSE(gaveUp) << "the run went on waiting";
+            EXPECT_TRUE(fs::is_fifo(fifo));
+        }
+    }
+    std::signal(SIGPIPE, pipeBefore);
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'|').toStdString();
+    EXPECT_TRUE(services().errors.isEmpty()) << services().errors.join(u'|').toStdString();
+}
+
 // A run killed outright (SIGKILL, a crash) leaves its drag folder, and its hand-over file when it
 // ended while handing the clipboard over; the next run removes them once their program is gone.
 TEST_F(ProgramEndTest, WhatKilledRunsLeftIsRemovedAtTheNextStart)
@@ -163,6 +238,8 @@ TEST_F(ProgramEndTest, TemporariesGoToAFolderThatCanTakeThem)
         { "TMPDIR a file", good + "/file", std::nullopt, "/tmp", "/tmp" },
         { "relative TMPDIR", "relative", "relative", "/tmp", "/tmp" },
         { "empty TMPDIR", "", "", "/tmp", "/tmp" },
+        { "the root", "/", "/", "/tmp", "/tmp" },
+        { "the root by another name", "//./", "/.", "/tmp", "/tmp" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
