@@ -11,6 +11,7 @@
 #include "ui/controls.h"
 #include "ui/temporary_files.h"
 
+#include <QAction>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -128,7 +129,7 @@ TEST_F(ProgramEndTest, EndingSignalsEndARunThatWaitsForAFile)
                     UiServices::ImageFileChoice { image, imagefile::ImageFormat::Png });
                 QTimer::singleShot(0, [&] {
                     started = true;
-                    Form1->Mni_SaveImage->trigger();
+                    Control<QAction>(*Form1, "Mni_SaveImage")->trigger();
                 });
             }
             // Outside the run the signals do nothing here, so that none can end the test.
