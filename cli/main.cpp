@@ -2,11 +2,17 @@
 // writes it as PNG, PPM, BMP or raw TColor values to a file or to standard output (see kUsage).
 #include "command/render_options.h"
 #include "common/version.h"
+#include "engine/blend.h"
 #include "engine/engine.h"
 #include "imagefile/image_writer.h"
 #include "imagefile/output_file.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -33,19 +39,91 @@ void Print(const std::string& text)
     out.commit();
 }
 
+// The rows written, on standard error: on a terminal one line rewritten in place (at most ten
+// times a second, and at the end), elsewhere a line at every tenth of the image.
+class ProgressLine
+{
+public:
+    ProgressLine(RenderOptions::Progress mode, int height)
+        : height_(height)
+        , terminal_(::isatty(STDERR_FILENO) == 1)
+        , shown_(mode == RenderOptions::Progress::Always
+              || (mode == RenderOptions::Progress::OnTerminal && terminal_))
+    { }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    // A message after it starts on a line of its own.
+    ~ProgressLine() { end(); }
+
+    bool shown() const { return shown_; }
+
+    bool operator()(int rows)
+    {
+        if (terminal_) {
+            const auto now = std::chrono::steady_clock::now();
+            if (rows < height_ && open_ && now - last_ < std::chrono::milliseconds(100))
+                return true;
+            last_ = now;
+            std::fprintf(stderr, "\rorvanta-render: %d of %d rows", rows, height_);
+            open_ = true;
+            if (rows == height_)
+                end();
+        } else {
+            const int tenth = static_cast<int>(static_cast<long long>(rows) * 10 / height_);
+            if (tenth > tenth_) {
+                tenth_ = tenth;
+                std::fprintf(stderr, "orvanta-render: %d of %d rows\n", rows, height_);
+            }
+        }
+        std::fflush(stderr);
+        return true;
+    }
+
+private:
+    void end()
+    {
+        if (open_)
+            std::fputc('\n', stderr);
+        open_ = false;
+    }
+
+    int height_;
+    bool terminal_;
+    bool shown_;
+    bool open_ = false;
+    int tenth_ = 0;
+    std::chrono::steady_clock::time_point last_ {};
+};
+
 // Renders and writes band by band, so memory stays a few bands of rows whatever the image's size.
+// The style's rows come from RenderStyledRows, which gives the designed rows for the designed
+// style; 16 bits per channel from RenderStyledRows16.
 void Render(const RenderOptions& options)
 {
     OutputFile out = Output(options.output);
-    const auto rows = [&](TColor* pixels, int y0, int y1) {
-        RenderGradationRows(pixels, options.width, options.height, y0, y1,
-            options.colors.colors.data(), options.colors.count, options.direction, options.cycle,
-            options.reverse, options.offset);
-    };
+    const TColor* colors = options.colors.colors.data();
+    const int count = options.colors.count;
+    // Dithering varies with the row, so its rows never repeat.
     const bool repeated =
-        RowsRepeat(options.direction, options.colors.colors.data(), options.colors.count);
-    WriteImageRows(out, options.format, options.width, options.height, rows,
-        { .pngLevel = options.pngLevel, .repeatedRows = repeated });
+        RowsRepeat(options.direction, colors, count) && options.style.dither == Dither::None;
+    ProgressLine progress(options.progress, options.height);
+    EncodeSettings settings { .pngLevel = options.pngLevel, .repeatedRows = repeated };
+    if (progress.shown())
+        settings.progress = [&progress](int done) { return progress(done); };
+    if (options.style.depth == 16) {
+        const auto rows = [&](std::uint16_t* samples, int y0, int y1) {
+            RenderStyledRows16(samples, options.width, options.height, y0, y1, colors, count,
+                options.direction, options.cycle, options.reverse, options.offset,
+                options.style.blend);
+        };
+        WriteDeepImageRows(out, options.format, options.width, options.height, rows, settings);
+    } else {
+        const auto rows = [&](TColor* pixels, int y0, int y1) {
+            RenderStyledRows(pixels, options.width, options.height, y0, y1, colors, count,
+                options.direction, options.cycle, options.reverse, options.offset, options.style);
+        };
+        WriteImageRows(out, options.format, options.width, options.height, rows, settings);
+    }
     out.commit();
 }
 
@@ -65,6 +143,8 @@ int main(int argc, char** argv)
             Print(std::string("orvanta-render ") + kVersion + "\n");
             return 0;
         }
+        for (const std::string& notice : options.notices)
+            std::cerr << "orvanta-render: " << notice << std::endl;
         Render(options);
         return 0;
     } catch (const CliError& error) {

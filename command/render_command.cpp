@@ -65,7 +65,8 @@ std::string ShellWord(const std::string& text)
     return quoted + "'";
 }
 
-std::string RenderCommandLine(const GradationParams& params, const TColor* colors, int count)
+std::string RenderCommandLine(
+    const GradationParams& params, const TColor* colors, int count, const RenderStyle& style)
 {
     std::string colorList;
     for (int i = 0; i < count; ++i) {
@@ -81,7 +82,15 @@ std::string RenderCommandLine(const GradationParams& params, const TColor* color
         + ShellWord(FloatText(params.cycle)) + " --offset " + ShellWord(FloatText(params.offset));
     if (params.reverse)
         command += " --reverse";
-    return command + " --colors " + ShellWord(colorList) + " -o gradation.png";
+    std::string flags;
+    if (style.blend != Blend::Srgb)
+        flags += " --blend " + std::string(kBlendNames.at(static_cast<std::size_t>(style.blend)));
+    if (style.depth != 8)
+        flags += " --depth " + std::to_string(style.depth);
+    if (style.dither != Dither::None)
+        flags +=
+            " --dither " + std::string(kDitherNames.at(static_cast<std::size_t>(style.dither)));
+    return command + " --colors " + ShellWord(colorList) + flags + " -o gradation.png";
 }
 
 } // namespace orvanta

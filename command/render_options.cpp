@@ -1,6 +1,7 @@
 #include "command/render_options.h"
 
 #include "colorfile/color_file.h"
+#include "colorfile/gimp_files.h"
 #include "common/message_sink.h"
 #include "common/text.h"
 #include "entry/number_text.h"
@@ -28,13 +29,22 @@ Renders a gradation image exactly as the Orvanta window draws it.
   --reverse            run the colors backwards
   --offset O           shift of the colors, as a fraction of one run (default 0.0)
   --colors C1,C2,...   1 to 20 colors, each a decimal TColor (0x00BBGGRR) or #RRGGBB
-  --colors-file FILE   a color setting file as the window saves it; its declared count is used
+  --colors-file FILE   a color setting file as the window saves it (its declared count is
+                       used), or a GIMP palette (.gpl: its first 2 to 20 colors)
                        (without either: the rainbow preset, 7 colors)
   --format FORMAT      png (8-bit RGB), ppm (binary P6), bmp (24-bit Windows bitmap) or raw
                        (little-endian 32-bit TColor values, top row first); default: the
                        output file's extension, else png
   --png-level L        PNG compression, 0 (none, fastest) to 9 (smallest); default 6
+  --blend SPACE        how the two colors of a segment are mixed: srgb (the window's own
+                       blend, default), linear (linear light), oklab or oklch (perceptually
+                       even steps; oklch turns the hue along the shorter way)
+  --depth BITS         8 (default) or 16 bits per channel; 16 writes png or ppm only
+  --dither METHOD      none (default) or ordered: 8 bits each the floor or ceiling of the exact
+                       value by a fixed 8 x 8 pattern, so gentle ramps show no bands
   -o, --output FILE    where to write the image; "-o -" writes to standard output
+  --progress[=always]  show the rows written on standard error while it is a terminal
+                       (=always: whatever standard error is)
   --help               show this text
   --version            show the version of orvanta-render
 
@@ -211,16 +221,23 @@ class CommandLineReasonSink final : public MessageSink
 public:
     void report(const MessageKind& kind, const MessageValues& values) override
     {
-        if (!reason)
+        if (&kind == &kPaletteFirstColorsTaken)
+            firstColorsTaken = true;
+        else if (!reason)
             reason = Worded(kind, values);
     }
     void show(const std::string&) override { }
 
     std::optional<std::string> reason; // the first report, worded; none while the reader is silent
+    bool firstColorsTaken = false; // a GIMP palette of more than 20 colors gave its first 20
 
 private:
     static std::string Worded(const MessageKind& kind, const MessageValues& values)
     {
+        if (&kind == &kPaletteTooFewColors && values.size() > 1)
+            return "the GIMP palette holds fewer than 2 colors (" + values[1] + ")";
+        if (&kind == &kPaletteLineUnreadable && values.size() > 1)
+            return "line " + values[1] + " of the GIMP palette is not a color";
         if (&kind == &kColorUnreadable && !values.empty()) {
             return "color " + values.front()
                 + " cannot be read (the file holds fewer colors than it declares)";
@@ -243,7 +260,7 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path)
     return std::pair(file.st_dev, file.st_ino);
 }
 
-ColorSet ReadColorFile(const std::string& name)
+ColorSet ReadColorFile(const std::string& name, std::vector<std::string>& notices)
 {
     const auto fail = [&](const std::string& why) {
         return CliError(CliError::Failure, "cannot read color file " + Quoted(name) + ": " + why);
@@ -263,11 +280,17 @@ ColorSet ReadColorFile(const std::string& name)
     ColorSet working {}, committed {};
     CreateColorSets(working, committed);
     CommandLineReasonSink sink;
-    const int declared = LoadColorSetting(name, working, sink);
-    // The reader speaks only when it fails; a declared count of 0 or below comes back silently
-    // (and a declared -1 looks like a failure without a message).
+    const int declared = LoadColorFile(name, working, sink);
+    // The reader speaks only when it fails, but for a palette cut to its first colors; a declared
+    // count of 0 or below comes back silently (and a declared -1 looks like a failure without a
+    // message).
     if (sink.reason)
         throw fail(*sink.reason);
+    if (sink.firstColorsTaken) {
+        notices.push_back("the GIMP palette " + Quoted(name) + " holds more than "
+            + std::to_string(kMaxColors) + " colors; the first " + std::to_string(kMaxColors)
+            + " are used");
+    }
     if (declared <= 0) {
         throw fail("it declares " + std::to_string(declared) + " colors; it must declare 1 to "
             + std::to_string(kMaxColors));
@@ -284,11 +307,46 @@ int ReadPngLevel(const std::string& text)
     return *level;
 }
 
+RenderOptions::Progress ReadProgress(const std::optional<std::string>& value)
+{
+    if (!value)
+        return RenderOptions::Progress::OnTerminal;
+    if (*value == "always")
+        return RenderOptions::Progress::Always;
+    throw Bad("--progress takes no value but always, not " + Quoted(*value));
+}
+
 ImageFormat ReadFormat(const std::string& text)
 {
     if (const std::optional<ImageFormat> format = imagefile::FormatNamed(text))
         return *format;
     throw Bad("--format must be png, ppm, bmp or raw, not " + Quoted(text));
+}
+
+Blend ReadBlend(const std::string& text)
+{
+    for (std::size_t i = 0; i < kBlendNames.size(); ++i) {
+        if (SameIgnoringCase(text, kBlendNames[i]))
+            return static_cast<Blend>(i);
+    }
+    throw Bad("--blend must be srgb, linear, oklab or oklch, not " + Quoted(text));
+}
+
+int ReadDepth(const std::string& text)
+{
+    const std::optional<std::int32_t> depth = WholeNumber(text);
+    if (!depth || (*depth != 8 && *depth != 16))
+        throw Bad("--depth must be 8 or 16, not " + Quoted(text));
+    return *depth;
+}
+
+Dither ReadDither(const std::string& text)
+{
+    for (std::size_t i = 0; i < kDitherNames.size(); ++i) {
+        if (SameIgnoringCase(text, kDitherNames[i]))
+            return static_cast<Dither>(i);
+    }
+    throw Bad("--dither must be none or ordered, not " + Quoted(text));
 }
 
 } // namespace
@@ -351,8 +409,16 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
             format = value();
         } else if (name == "--png-level") {
             options.pngLevel = ReadPngLevel(value());
+        } else if (name == "--blend") {
+            options.style.blend = ReadBlend(value());
+        } else if (name == "--depth") {
+            options.style.depth = ReadDepth(value());
+        } else if (name == "--dither") {
+            options.style.dither = ReadDither(value());
         } else if (name == "-o" || name == "--output") {
             output = value();
+        } else if (name == "--progress") {
+            options.progress = ReadProgress(inlineValue);
         } else if (name.starts_with("-") && name != "-") {
             throw Bad("unknown option " + Quoted(name) + " (see --help)");
         } else {
@@ -370,6 +436,13 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
     else if (options.output != "-")
         options.format = imagefile::FormatOfFileName(options.output).value_or(ImageFormat::Png);
 
+    if (options.style.depth == 16 && !imagefile::TakesDepth16(options.format)) {
+        throw Bad(std::string("--depth 16 writes png or ppm, not ")
+            + (options.format == ImageFormat::Bmp ? "bmp" : "raw"));
+    }
+    if (options.style.depth == 16 && options.style.dither != Dither::None)
+        throw Bad("--dither ordered takes --depth 8; 16 bits need no dithering");
+
     if (colorList && colorFile)
         throw Bad("give either --colors or --colors-file, not both");
     if (colorList)
@@ -377,7 +450,7 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
     if (colorFile) {
         if (colorFile->empty())
             throw Bad("--colors-file needs a file name");
-        options.colors = ReadColorFile(*colorFile);
+        options.colors = ReadColorFile(*colorFile, options.notices);
         // The image would replace the colors it was made from.
         const auto colors = FileIdentity(*colorFile);
         if (colors && options.output != "-" && colors == FileIdentity(options.output)) {

@@ -4,9 +4,10 @@
 // problem (a file's problem with the system's reason). Numbers must be written as a person writes
 // them (sign, digits, one point, exponent with digits) and are then converted as the window
 // reads its labels ("." whatever the locale); colors come from a list or from a color setting
-// file read by the window's own reader, which must not be the output file.
+// file or GIMP palette read by the window's own reader, which must not be the output file.
 #pragma once
 
+#include "engine/blend.h"
 #include "engine/engine.h"
 #include "imagefile/image_writer.h"
 
@@ -46,7 +47,13 @@ struct RenderOptions
     ColorSet colors {}; // the rainbow preset unless a list or a file gives others
     ImageFormat format = ImageFormat::Png;
     int pngLevel = imagefile::kDefaultPngLevel;
+    RenderStyle style; // --blend, --depth, --dither: the designed picture unless asked
     std::string output; // "-" is standard output
+    // --progress: rows written, on standard error while it is a terminal; --progress=always: on
+    // standard error whatever it is.
+    enum class Progress { Off, OnTerminal, Always } progress = Progress::Off;
+    // Lines for standard error before the image is made (a palette cut to its first 20 colors).
+    std::vector<std::string> notices;
 };
 
 // `args` are the arguments after the program name. Reads the color file when one is named.

@@ -1,5 +1,5 @@
-# bash completion for orvanta-render: its options (read from its --help), the direction names and
-# formats, and file names for the options that take a file; the values of the long options
+# bash completion for orvanta-render: its options (read from its --help), the direction names,
+# formats, blends, depths and dithering methods, and file names for the options that take a file; the values of the long options
 # after a space or after "=" (--direction=Radial), both of which orvanta-render reads.
 _orvanta_render()
 {
@@ -14,9 +14,24 @@ _orvanta_render()
         --format)
             COMPREPLY=($(compgen -W 'png ppm bmp raw' -- "$cur"))
             return ;;
-        --colors-file)
-            _filedir dat
+        --blend)
+            COMPREPLY=($(compgen -W 'srgb linear oklab oklch' -- "$cur"))
             return ;;
+        --depth)
+            COMPREPLY=($(compgen -W '8 16' -- "$cur"))
+            return ;;
+        --dither)
+            COMPREPLY=($(compgen -W 'none ordered' -- "$cur"))
+            return ;;
+        --colors-file)
+            _filedir '@(dat|gpl)'
+            return ;;
+        --progress)
+            # Only after "=": without it the option takes no value.
+            if $split; then
+                COMPREPLY=($(compgen -W 'always' -- "$cur"))
+                return
+            fi ;;
         -o | --output)
             _filedir
             return ;;

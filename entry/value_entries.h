@@ -17,6 +17,11 @@ inline const std::array<TENKEY, 4> kMainWindowValueEntries = {
     TENKEY { static_cast<std::int32_t>(EntryKind::Real), -0.5, 0.5, 5, 2, "0.00" },
 };
 
+// Each side of the picture "Save at size…" writes: whole numbers 1 to 16384 (what orvanta-render
+// takes), five characters; the request starts from the window's own side.
+inline const TENKEY kSavedSideEntry { static_cast<std::int32_t>(EntryKind::Integer), 1.0, 16384.0,
+    5, 0, "200" };
+
 inline const TENKEY kOtherValueEntry { static_cast<std::int32_t>(EntryKind::Integer), 0.0, 100.0, 3,
     0, "0" };
 

@@ -39,9 +39,20 @@ void ToLittleEndian(unsigned char* row, const TColor* pixels, int width)
     }
 }
 
-std::string PpmHeader(int width, int height)
+std::string PpmHeader(int width, int height, int bitDepth)
 {
-    return "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    return "P6\n" + std::to_string(width) + " " + std::to_string(height)
+        + (bitDepth == 16 ? "\n65535\n" : "\n255\n");
+}
+
+// 16-bit samples, red, green, blue per pixel, each most significant byte first, as both PNG and
+// PPM store them.
+void ToBigEndian(unsigned char* out, const std::uint16_t* samples, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        out[2 * i] = static_cast<unsigned char>(samples[i] >> 8);
+        out[2 * i + 1] = static_cast<unsigned char>(samples[i] & 0xFF);
+    }
 }
 
 // Blue, green, red: the byte order of a 24-bit bitmap row.
@@ -97,6 +108,7 @@ constexpr std::size_t kBandBytes = std::size_t { 1 } << 20;
 struct Scratch
 {
     std::vector<TColor> pixels;
+    std::vector<std::uint16_t> samples;
     std::vector<unsigned char> rgb;
     std::unique_ptr<PngBandCompressor> png;
 };
@@ -152,13 +164,42 @@ void EncodePlainBand(Scratch& s, const RowSource& rows, ImageFormat format, int 
     }
 }
 
-bool WriteHead(OutputFile& out, PngStreamWriter& png, ImageFormat format, int width, int height)
+// Encodes one band of a 16-bit PNG, as EncodePngBand.
+void EncodeDeepPngBand(Scratch& s, const DeepRowSource& rows, int width, int y0, int y1, int level,
+    bool last, EncodedBand& into)
+{
+    const std::size_t w = static_cast<std::size_t>(width);
+    const int first = y0 > 0 ? y0 - 1 : y0;
+    const std::size_t count = static_cast<std::size_t>(y1 - first);
+    s.samples.resize(count * w * 3);
+    rows(s.samples.data(), first, y1);
+    s.rgb.resize(count * w * 6);
+    ToBigEndian(s.rgb.data(), s.samples.data(), s.samples.size());
+    if (!s.png)
+        s.png = std::make_unique<PngBandCompressor>(level, 16);
+    const unsigned char* above = first < y0 ? s.rgb.data() : nullptr;
+    s.png->compress(above, s.rgb.data() + static_cast<std::size_t>(y0 - first) * w * 6, w * 6,
+        y1 - y0, last, into);
+}
+
+void EncodeDeepPpmBand(
+    Scratch& s, const DeepRowSource& rows, int width, int y0, int y1, EncodedBand& into)
+{
+    const std::size_t count = static_cast<std::size_t>(y1 - y0) * static_cast<std::size_t>(width);
+    s.samples.resize(count * 3);
+    rows(s.samples.data(), y0, y1);
+    into.bytes.resize(count * 6);
+    ToBigEndian(into.bytes.data(), s.samples.data(), s.samples.size());
+}
+
+bool WriteHead(
+    OutputFile& out, PngStreamWriter& png, ImageFormat format, int width, int height, int bitDepth)
 {
     switch (format) {
     case ImageFormat::Raw:
         return true;
     case ImageFormat::Ppm: {
-        const std::string header = PpmHeader(width, height);
+        const std::string header = PpmHeader(width, height, bitDepth);
         return out.write(header.data(), header.size());
     }
     case ImageFormat::Bmp: {
@@ -167,9 +208,82 @@ bool WriteHead(OutputFile& out, PngStreamWriter& png, ImageFormat format, int wi
         return out.write(header.data(), header.size());
     }
     case ImageFormat::Png:
-        return png.head(width, height);
+        return png.head(width, height, bitDepth);
     }
     return false;
+}
+
+// What WriteImageRows and WriteDeepImageRows share: bands of rows encoded on worker threads
+// (encodeRange(scratch, y0, y1, last, into)), written in order.
+template<typename EncodeRange>
+bool WriteBands(OutputFile& out, ImageFormat format, int width, int height, int bitDepth,
+    std::size_t pixelBytes, const EncodeSettings& settings, const EncodeRange& encodeRange)
+{
+    if (width < 1 || height < 1)
+        throw FileError("an image needs at least one pixel each way, not " + std::to_string(width)
+            + " x " + std::to_string(height));
+    const int bandRows = settings.bandRows > 0
+        ? std::min(settings.bandRows, height)
+        : static_cast<int>(
+            std::clamp<std::size_t>(kBandBytes / (static_cast<std::size_t>(width) * pixelBytes), 1,
+                static_cast<std::size_t>(height)));
+    const int bands = (height - 1) / bandRows + 1;
+    const bool png = format == ImageFormat::Png;
+    const bool bottomUp = format == ImageFormat::Bmp;
+    const auto rangeOf = [&](int band) {
+        const int y0 = bottomUp ? std::max(0, height - (band + 1) * bandRows) : band * bandRows;
+        const int y1 = bottomUp ? height - band * bandRows : std::min(height, y0 + bandRows);
+        return std::pair { y0, y1 };
+    };
+
+    PngStreamWriter pngWriter(out, settings.pngLevel);
+    if (!WriteHead(out, pngWriter, format, width, height, bitDepth))
+        return false;
+    const int workers = BandWorkers(bands);
+    std::vector<Scratch> scratch(static_cast<std::size_t>(workers));
+    const auto encodeWith = [&](Scratch& s, int band, EncodedBand& into) {
+        const auto [y0, y1] = rangeOf(band);
+        encodeRange(s, y0, y1, band == bands - 1, into);
+    };
+    // With repeated rows, a band's bytes depend only on its height and, in a PNG, on whether a row
+    // lies above it (the first band filters against nothing) and whether it ends the stream. So
+    // every full band after the first (a PNG's: also before the last) is the model band over
+    // again: the model is encoded once, before the others, and handed to them.
+    const int model = png ? 1 : 0;
+    const auto likeModel = [&](int band) {
+        const auto [y0, y1] = rangeOf(band);
+        return settings.repeatedRows && band >= model && !(png && band == bands - 1)
+            && y1 - y0 == bandRows;
+    };
+    EncodedBand modelBand;
+    const bool shareModel = likeModel(model) && model + 1 < bands && likeModel(model + 1);
+    const auto encode = [&](int worker, int band, EncodedBand& into) {
+        if (shareModel && likeModel(band))
+            into = modelBand;
+        else
+            encodeWith(scratch[static_cast<std::size_t>(worker)], band, into);
+    };
+    int rowsWritten = 0;
+    const auto write = [&](int band, const EncodedBand& encoded) {
+        const bool written = png ? pngWriter.band(encoded, band == 0, band == bands - 1)
+                                 : out.write(encoded.bytes.data(), encoded.bytes.size());
+        if (!written || !settings.progress)
+            return written;
+        const auto [y0, y1] = rangeOf(band);
+        rowsWritten += y1 - y0;
+        return settings.progress(rowsWritten);
+    };
+    try {
+        if (shareModel)
+            encodeWith(scratch[0], model, modelBand);
+        if (!RunBands(bands, workers, encode, write))
+            return false;
+    } catch (const std::bad_alloc&) {
+        throw FileError("not enough memory to encode a " + std::to_string(width) + " x "
+                + std::to_string(height) + " image",
+            ENOMEM);
+    }
+    return !png || pngWriter.tail();
 }
 
 } // namespace
@@ -196,69 +310,34 @@ std::optional<ImageFormat> FormatOfFileName(const std::string& fileName)
 bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
     const RowSource& rows, const EncodeSettings& settings)
 {
-    if (width < 1 || height < 1)
-        throw FileError("an image needs at least one pixel each way, not " + std::to_string(width)
-            + " x " + std::to_string(height));
-    const int bandRows = settings.bandRows > 0
-        ? std::min(settings.bandRows, height)
-        : static_cast<int>(
-            std::clamp<std::size_t>(kBandBytes / (static_cast<std::size_t>(width) * sizeof(TColor)),
-                1, static_cast<std::size_t>(height)));
-    const int bands = (height - 1) / bandRows + 1;
-    const bool png = format == ImageFormat::Png;
-    const bool bottomUp = format == ImageFormat::Bmp;
-    const auto rangeOf = [&](int band) {
-        const int y0 = bottomUp ? std::max(0, height - (band + 1) * bandRows) : band * bandRows;
-        const int y1 = bottomUp ? height - band * bandRows : std::min(height, y0 + bandRows);
-        return std::pair { y0, y1 };
-    };
+    return WriteBands(out, format, width, height, 8, sizeof(TColor), settings,
+        [&](Scratch& s, int y0, int y1, bool last, EncodedBand& into) {
+            if (format == ImageFormat::Png)
+                EncodePngBand(s, rows, width, y0, y1, settings.pngLevel, last, into);
+            else
+                EncodePlainBand(s, rows, format, width, y0, y1, into);
+        });
+}
 
-    PngStreamWriter pngWriter(out, settings.pngLevel);
-    if (!WriteHead(out, pngWriter, format, width, height))
-        return false;
-    const int workers = BandWorkers(bands);
-    std::vector<Scratch> scratch(static_cast<std::size_t>(workers));
-    const auto encodeWith = [&](Scratch& s, int band, EncodedBand& into) {
-        const auto [y0, y1] = rangeOf(band);
-        if (png)
-            EncodePngBand(s, rows, width, y0, y1, settings.pngLevel, band == bands - 1, into);
-        else
-            EncodePlainBand(s, rows, format, width, y0, y1, into);
-    };
-    // With repeated rows, a band's bytes depend only on its height and, in a PNG, on whether a row
-    // lies above it (the first band filters against nothing) and whether it ends the stream. So
-    // every full band after the first (a PNG's: also before the last) is the model band over
-    // again: the model is encoded once, before the others, and handed to them.
-    const int model = png ? 1 : 0;
-    const auto likeModel = [&](int band) {
-        const auto [y0, y1] = rangeOf(band);
-        return settings.repeatedRows && band >= model && !(png && band == bands - 1)
-            && y1 - y0 == bandRows;
-    };
-    EncodedBand modelBand;
-    const bool shareModel = likeModel(model) && model + 1 < bands && likeModel(model + 1);
-    const auto encode = [&](int worker, int band, EncodedBand& into) {
-        if (shareModel && likeModel(band))
-            into = modelBand;
-        else
-            encodeWith(scratch[static_cast<std::size_t>(worker)], band, into);
-    };
-    const auto write = [&](int band, const EncodedBand& encoded) {
-        if (png)
-            return pngWriter.band(encoded, band == 0, band == bands - 1);
-        return out.write(encoded.bytes.data(), encoded.bytes.size());
-    };
-    try {
-        if (shareModel)
-            encodeWith(scratch[0], model, modelBand);
-        if (!RunBands(bands, workers, encode, write))
-            return false;
-    } catch (const std::bad_alloc&) {
-        throw FileError("not enough memory to encode a " + std::to_string(width) + " x "
-                + std::to_string(height) + " image",
-            ENOMEM);
-    }
-    return !png || pngWriter.tail();
+bool TakesDepth16(ImageFormat format)
+{
+    return format == ImageFormat::Png || format == ImageFormat::Ppm;
+}
+
+bool WriteDeepImageRows(OutputFile& out, ImageFormat format, int width, int height,
+    const DeepRowSource& rows, const EncodeSettings& settings)
+{
+    if (!TakesDepth16(format))
+        throw FileError("16 bits per channel are written as PNG or PPM only");
+    // Bands of about as many bytes as 8-bit ones: 8 bytes a pixel counted (6 of samples, 6 more
+    // of bytes, less the TColor's 4).
+    return WriteBands(out, format, width, height, 16, 8, settings,
+        [&](Scratch& s, int y0, int y1, bool last, EncodedBand& into) {
+            if (format == ImageFormat::Png)
+                EncodeDeepPngBand(s, rows, width, y0, y1, settings.pngLevel, last, into);
+            else
+                EncodeDeepPpmBand(s, rows, width, y0, y1, into);
+        });
 }
 
 bool WriteImage(OutputFile& out, ImageFormat format, const TColor* pixels, int width, int height,

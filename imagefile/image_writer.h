@@ -8,11 +8,17 @@
 //   raw  width x height little-endian 32-bit TColor values, nothing else (top byte included)
 //
 // Only the red, green and blue bytes reach png, ppm and bmp; raw keeps the top byte too.
+//
+// 16 bits per channel (WriteDeepImageRows), from red, green, blue samples:
+//   png  16-bit RGB, each sample most significant byte first
+//   ppm  binary P6 with max value 65535: "P6\n<width> <height>\n65535\n", then the samples
+//        most significant byte first
 #pragma once
 
 #include "engine/engine.h"
 #include "imagefile/output_file.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,6 +47,9 @@ struct EncodeSettings
     // same bytes (in a PNG, every band but the first and the last), so one is encoded for all.
     // The file is byte for byte the one written without it.
     bool repeatedRows = false;
+    // When set, called on the writing thread after each band is written with the number of rows
+    // written so far; returning false stops the writing (WriteImageRows then returns false).
+    std::function<bool(int rowsWritten)> progress = {};
 };
 
 // Fills rows y0 <= y < y1 of the image into pixels[(y - y0) * width + x]. Called from several
@@ -50,9 +59,22 @@ using RowSource = std::function<void(TColor* pixels, int y0, int y1)>;
 // Writes the image band by band as it asks `rows` for them: worker threads (one per core, 2 to
 // 8) fill and encode bands, this thread writes them in order, so memory stays a few bands
 // of rows whatever the height. Returns false when the output refused a write (commit() then says
-// why); throws FileError when the encoder itself fails, and whatever `rows` throws.
+// why) or settings.progress stopped it; throws FileError when the encoder itself fails, and
+// whatever `rows` throws.
 bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
     const RowSource& rows, const EncodeSettings& settings = {});
+
+// Fills rows y0 <= y < y1 of a 16-bit image into samples[((y - y0) * width + x) * 3 + c], red,
+// green, blue. Called from several threads at once, for different rows.
+using DeepRowSource = std::function<void(std::uint16_t* samples, int y0, int y1)>;
+
+// Whether a format stores 16 bits per channel: png and ppm.
+bool TakesDepth16(ImageFormat format);
+
+// WriteImageRows for 16 bits per channel; throws FileError for a format that does not take them
+// (bmp, raw), before it writes anything.
+bool WriteDeepImageRows(OutputFile& out, ImageFormat format, int width, int height,
+    const DeepRowSource& rows, const EncodeSettings& settings = {});
 
 // The same for a raster that is already in memory.
 bool WriteImage(OutputFile& out, ImageFormat format, const TColor* pixels, int width, int height,

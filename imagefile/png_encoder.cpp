@@ -14,8 +14,6 @@ namespace orvanta::imagefile {
 
 namespace {
 
-constexpr std::size_t kPixelBytes = 3;
-
 enum Filter : unsigned char { kSub = 1, kUp = 2, kPaeth = 4 };
 
 // Paeth's predictor: of left, above and upper left, the one nearest to left + above - upper left.
@@ -39,8 +37,9 @@ std::uint32_t Magnitude(int difference)
 // from the one above (Paeth leaves a small first pixel and zeros); Average was measured to add
 // nothing on them but time. Bytes left of the row and above the image count as 0. Built also for
 // AVX2, chosen at load time where the processor has it: twice the lanes for the same integer
-// arithmetic.
-__attribute__((target_clones("avx2", "default"))) void FilterRow(
+// arithmetic. kPixelBytes is 3 for 8-bit RGB, 6 for 16-bit.
+template<std::size_t kPixelBytes>
+__attribute__((always_inline)) inline void FilterRowOf(
     const unsigned char* row, const unsigned char* above, std::size_t size, unsigned char* out)
 {
     const std::size_t lead = std::min(kPixelBytes, size);
@@ -74,6 +73,18 @@ __attribute__((target_clones("avx2", "default"))) void FilterRow(
         put(kSub, left);
 }
 
+__attribute__((target_clones("avx2", "default"))) void FilterRow(
+    const unsigned char* row, const unsigned char* above, std::size_t size, unsigned char* out)
+{
+    FilterRowOf<3>(row, above, size, out);
+}
+
+__attribute__((target_clones("avx2", "default"))) void FilterDeepRow(
+    const unsigned char* row, const unsigned char* above, std::size_t size, unsigned char* out)
+{
+    FilterRowOf<6>(row, above, size, out);
+}
+
 // libdeflate's checksums restart for a null buffer; empty parts must leave them be.
 std::uint32_t Crc(std::uint32_t crc, const unsigned char* data, std::size_t size)
 {
@@ -91,14 +102,16 @@ void PutBigEndian(unsigned char* at, std::uint32_t value)
 struct PngBandCompressor::State
 {
     libdeflate_compressor* compressor = nullptr;
+    int bitDepth = 8;
     std::vector<unsigned char> zeroRow, filtered, compressed;
 
     ~State() { libdeflate_free_compressor(compressor); }
 };
 
-PngBandCompressor::PngBandCompressor(int level)
+PngBandCompressor::PngBandCompressor(int level, int bitDepth)
     : state_(std::make_unique<State>())
 {
+    state_->bitDepth = bitDepth;
     state_->compressor = libdeflate_alloc_compressor(level);
     if (state_->compressor == nullptr)
         throw FileError("the PNG encoder failed: no compressor for level " + std::to_string(level));
@@ -116,7 +129,10 @@ void PngBandCompressor::compress(const unsigned char* above, const unsigned char
     const unsigned char* up = above != nullptr ? above : s.zeroRow.data();
     for (std::size_t y = 0; y < static_cast<std::size_t>(rowCount); ++y) {
         const unsigned char* row = rows + y * rowBytes;
-        FilterRow(row, up, rowBytes, s.filtered.data() + y * (rowBytes + 1));
+        if (s.bitDepth == 16)
+            FilterDeepRow(row, up, rowBytes, s.filtered.data() + y * (rowBytes + 1));
+        else
+            FilterRow(row, up, rowBytes, s.filtered.data() + y * (rowBytes + 1));
         up = row;
     }
     into.adler = libdeflate_adler32(1, s.filtered.data(), size);
@@ -156,13 +172,13 @@ bool PngStreamWriter::chunk(const char* type, const unsigned char* prefix, std::
         && out_.write(suffix, suffixSize) && out_.write(check, 4);
 }
 
-bool PngStreamWriter::head(int width, int height)
+bool PngStreamWriter::head(int width, int height, int bitDepth)
 {
     static const unsigned char kSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
     unsigned char header[13] = {};
     PutBigEndian(header, static_cast<std::uint32_t>(width));
     PutBigEndian(header + 4, static_cast<std::uint32_t>(height));
-    header[8] = 8; // bits per channel
+    header[8] = static_cast<unsigned char>(bitDepth); // bits per channel
     header[9] = 2; // RGB; compression, filter method and interlace stay 0
     return out_.write(kSignature, 8) && chunk("IHDR", nullptr, 0, header, 13, nullptr, 0);
 }

@@ -1,4 +1,5 @@
-// PNG (8-bit RGB, not interlaced) encoded in bands that compress in parallel into one zlib stream.
+// PNG (8-bit or 16-bit RGB, not interlaced) encoded in bands that compress in parallel into one
+// zlib stream.
 //
 // Each band of rows is filtered (per row the cheapest of Sub, Up and Paeth by the sum of absolute
 // values; the row above the band serves as "up") and compressed on its own by libdeflate; every
@@ -18,12 +19,13 @@
 
 namespace orvanta::imagefile {
 
-// One per worker thread, compressing at a libdeflate level (0 stores, 1 is fastest, 9 smallest);
+// One per worker thread, compressing at a libdeflate level (0 stores, 1 is fastest, 9 smallest)
+// rows of 8-bit RGB (3 bytes a pixel) or 16-bit RGB (6 bytes a pixel, each sample big-endian);
 // throws FileError when the compressor cannot be set up.
 class PngBandCompressor
 {
 public:
-    explicit PngBandCompressor(int level);
+    explicit PngBandCompressor(int level, int bitDepth = 8);
     ~PngBandCompressor();
     PngBandCompressor(const PngBandCompressor&) = delete;
     PngBandCompressor& operator=(const PngBandCompressor&) = delete;
@@ -44,7 +46,7 @@ class PngStreamWriter
 {
 public:
     PngStreamWriter(OutputFile& out, int level);
-    bool head(int width, int height);
+    bool head(int width, int height, int bitDepth = 8);
     bool band(const EncodedBand& piece, bool first, bool last);
     bool tail();
 

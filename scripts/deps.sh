@@ -32,10 +32,14 @@ ORVANTA_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian gro
 # reader and Qt's Wayland platform; the accessibility bus and the Python reader of the
 # accessibility check; setpriv (util-linux) for the permission cases that run as an ordinary user,
 # the second compiler every change must build with, the formatter the sources are checked
-# against, and the framework the bash completion of orvanta-render runs in.
+# against, and the framework the bash completion of orvanta-render runs in; the palettes and
+# gradients GIMP ships (read by the color file tests, which skip without them), and the desktop's
+# own tools that find a file's MIME type and open it (xdg-mime, xdg-open, gio,
+# update-mime-database, update-desktop-database) for the install check.
 ORVANTA_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip mutter dbus-x11
                        weston wl-clipboard qt6-wayland at-spi2-core python3-pyatspi locales
-                       util-linux clang clang-format git bash-completion)
+                       util-linux clang clang-format git bash-completion gimp-data xdg-utils
+                       libglib2.0-bin shared-mime-info)
 
 # The number tests run once under a locale whose decimal point is a comma; a person may start
 # Orvanta under LANG=ja_JP.UTF-8 or en_US.UTF-8, so those locales exist too.

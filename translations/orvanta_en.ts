@@ -7,6 +7,10 @@
         <source>The helper program %1 is missing.</source>
         <translation>The helper program %1 is missing.</translation>
     </message>
+    <message>
+        <source>This desktop keeps no copy of a program that has ended, and no clipboard manager runs.</source>
+        <translation>This desktop keeps no copy of a program that has ended, and no clipboard manager runs.</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -59,6 +63,24 @@
 %1
 %2</translation>
     </message>
+    <message>
+        <source>The GIMP palette holds fewer than 2 colors (%2), so it cannot be used:
+%1</source>
+        <translation>The GIMP palette holds fewer than 2 colors (%2), so it cannot be used:
+%1</translation>
+    </message>
+    <message>
+        <source>The GIMP palette holds more than 20 colors: only the first 20 were taken.
+%1</source>
+        <translation>The GIMP palette holds more than 20 colors: only the first 20 were taken.
+%1</translation>
+    </message>
+    <message>
+        <source>Line %2 of the GIMP palette cannot be read:
+%1</source>
+        <translation>Line %2 of the GIMP palette cannot be read:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>QtUiServices</name>
@@ -80,12 +102,42 @@
     </message>
     <message>
         <source>gradation</source>
-        <extracomment>The file name the image save dialog offers, without its extension.</extracomment>
+        <extracomment>The file name the image save dialog offers, without its extension. Japanese keeps &quot;gradation&quot;: the name of the file the copied command writes and a dragged picture drops, and a name that travels through every shell, archive and mail unharmed.</extracomment>
         <translation>gradation</translation>
     </message>
     <message>
         <source>A file name cannot contain &quot;.</source>
         <translation>A file name cannot contain &quot;.</translation>
+    </message>
+    <message>
+        <source>GIMP palette (*.gpl)</source>
+        <translation>GIMP palette (*.gpl)</translation>
+    </message>
+    <message>
+        <source>GIMP gradient (*.ggr)</source>
+        <translation>GIMP gradient (*.ggr)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Load Colors</source>
+        <translation>Load Colors</translation>
+    </message>
+    <message>
+        <source>Save Colors</source>
+        <translation>Save Colors</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <extracomment>The title of the image save dialog.</extracomment>
+        <translation>Save Image</translation>
+    </message>
+    <message>
+        <source>PNG image, 16 bits per channel (*.png)</source>
+        <extracomment>The save dialog&apos;s filter for a PNG of 16 bits per channel (the picture&apos;s blend before its rounding to 8 bits).</extracomment>
+        <translation>PNG image, 16 bits per channel (*.png)</translation>
     </message>
 </context>
 <context>
@@ -93,6 +145,49 @@
     <message>
         <source>The copy on the clipboard cannot be kept after Orvanta ends.</source>
         <translation>The copy on the clipboard cannot be kept after Orvanta ends.</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReasons</name>
+    <message>
+        <source>No such file or directory</source>
+        <translation>No such file or directory</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>Operation not permitted</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>No space left on device</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Read-only file system</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>Is a directory</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Not a directory</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>Too many levels of symbolic links</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Input/output error</translation>
     </message>
 </context>
 <context>
@@ -243,53 +338,109 @@
         <translation>The gradation image was saved to the file:
 %1</translation>
     </message>
+    <message>
+        <source>Recent color files</source>
+        <extracomment>A submenu: the color files opened or saved lately, most recent first.</extracomment>
+        <translation>Recent color files</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <extracomment>The recent color files&apos; only item while there are none.</extracomment>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>The color file is gone, so it was taken off the recent color files:
+%1</source>
+        <translation>The color file is gone, so it was taken off the recent color files:
+%1</translation>
+    </message>
+    <message>
+        <source>Save at size…</source>
+        <extracomment>Saves the picture at a width and height asked for on the keypad.</extracomment>
+        <translation>Save at size…</translation>
+    </message>
+    <message>
+        <source>Width of the saved image</source>
+        <extracomment>The keypad&apos;s value name while it asks for the width of the picture to save.</extracomment>
+        <translation>Width of the saved image</translation>
+    </message>
+    <message>
+        <source>Height of the saved image</source>
+        <extracomment>The keypad&apos;s value name while it asks for the height of the picture to save.</extracomment>
+        <translation>Height of the saved image</translation>
+    </message>
+    <message>
+        <source>Saving the image: %1 of %2 rows</source>
+        <extracomment>The progress dialog of &quot;Save at size…&quot;: the rows of the picture written so far.</extracomment>
+        <translation>Saving the image: %1 of %2 rows</translation>
+    </message>
+    <message>
+        <source>The image was not saved: the save was cancelled.
+%1</source>
+        <translation>The image was not saved: the save was cancelled.
+%1</translation>
+    </message>
+    <message>
+        <source>The command that makes the image was copied to the clipboard.</source>
+        <extracomment>Said once the command is on the clipboard, as the copy message is after ｺﾋﾟｰ.</extracomment>
+        <translation>The command that makes the image was copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Copy the image to the clipboard (%1)</source>
+        <extracomment>The Copy button&apos;s tooltip and description; %1 is its key (Ctrl+C).</extracomment>
+        <translation>Copy the image to the clipboard (%1)</translation>
+    </message>
+    <message>
+        <source>Quit Orvanta (%1)</source>
+        <extracomment>The Quit button&apos;s tooltip and description; %1 is its key (Ctrl+Q).</extracomment>
+        <translation>Quit Orvanta (%1)</translation>
+    </message>
+    <message>
+        <source>Blend</source>
+        <extracomment>The submenu of how the colors between two colors of the set are mixed.</extracomment>
+        <translation>Blend</translation>
+    </message>
+    <message>
+        <source>sRGB (designed)</source>
+        <extracomment>The designed blend: red, green and blue mixed as they are.</extracomment>
+        <translation>sRGB (designed)</translation>
+    </message>
+    <message>
+        <source>Linear Light</source>
+        <extracomment>Mixed in linear light, the sRGB transfer function undone.</extracomment>
+        <translation>Linear Light</translation>
+    </message>
+    <message>
+        <source>OKLab</source>
+        <extracomment>Mixed in the OKLab color space: perceptually even steps.</extracomment>
+        <translation>OKLab</translation>
+    </message>
+    <message>
+        <source>OKLCH</source>
+        <extracomment>OKLab in polar form: lightness, chroma and hue (along the shorter way) mixed.</extracomment>
+        <translation>OKLCH</translation>
+    </message>
+    <message>
+        <source>Ordered Dithering</source>
+        <extracomment>A switch: 8-bit colors dithered by a fixed 8 x 8 pattern, so that gentle ramps show no bands.</extracomment>
+        <translation>Ordered Dithering</translation>
+    </message>
+    <message>
+        <source>, blend: %1</source>
+        <extracomment>Added to the picture&apos;s description when its blend is not the designed one; %1 is the blend&apos;s name in the image menu.</extracomment>
+        <translation>, blend: %1</translation>
+    </message>
+    <message>
+        <source>, ordered dithering</source>
+        <extracomment>Added to the picture&apos;s description when it is dithered.</extracomment>
+        <translation>, ordered dithering</translation>
+    </message>
 </context>
 <context>
     <name>orvanta::TGradationSet</name>
     <message>
         <source>Orvanta Colors</source>
         <translation>Orvanta Colors</translation>
-    </message>
-    <message>
-        <source>Colors:</source>
-        <extracomment>The number of colors, beside its list; at most 50 pixels wide.</extracomment>
-        <translation>Colors:</translation>
-    </message>
-    <message>
-        <source>Rainbow</source>
-        <extracomment>The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57.</extracomment>
-        <translation>Rainbow</translation>
-    </message>
-    <message>
-        <source>Mono</source>
-        <extracomment>The preset from black to white.</extracomment>
-        <translation>Mono</translation>
-    </message>
-    <message>
-        <source>Insert</source>
-        <extracomment>Inserts a copy of the current color before it.</extracomment>
-        <translation>Insert</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <extracomment>Deletes the current color.</extracomment>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>Save…</source>
-        <translation>Save…</translation>
-    </message>
-    <message>
-        <source>Open…</source>
-        <translation>Open…</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Cancel</translation>
     </message>
     <message>
         <source>Number</source>
@@ -329,6 +480,51 @@
     <message>
         <source>Double-click a color or press Return, Space or F2 on it to change it.</source>
         <translation>Double-click a color or press Return, Space or F2 on it to change it.</translation>
+    </message>
+    <message>
+        <source>Co&amp;lors:</source>
+        <extracomment>The number of colors, beside its list; at most 50 pixels wide. &amp; marks the letter of Alt+L, which goes to the list.</extracomment>
+        <translation>Co&amp;lors:</translation>
+    </message>
+    <message>
+        <source>&amp;Rainbow</source>
+        <extracomment>The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57. &amp; marks the letter of Alt+R, which presses it: keep it on R, or leave it out where the caption has no R (the button keeps its key).</extracomment>
+        <translation>&amp;Rainbow</translation>
+    </message>
+    <message>
+        <source>&amp;Mono</source>
+        <extracomment>The preset from black to white. &amp; marks the letter of Alt+M.</extracomment>
+        <translation>&amp;Mono</translation>
+    </message>
+    <message>
+        <source>&amp;Insert</source>
+        <extracomment>Inserts a copy of the current color before it. &amp; marks the letter of Alt+I.</extracomment>
+        <translation>&amp;Insert</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <extracomment>Deletes the current color. &amp; marks the letter of Alt+D.</extracomment>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>&amp;Save…</source>
+        <extracomment>&amp; marks the letter of Alt+S.</extracomment>
+        <translation>&amp;Save…</translation>
+    </message>
+    <message>
+        <source>O&amp;pen…</source>
+        <extracomment>&amp; marks the letter of Alt+P.</extracomment>
+        <translation>O&amp;pen…</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <extracomment>&amp; marks the letter of Alt+O.</extracomment>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <extracomment>&amp; marks the letter of Alt+C.</extracomment>
+        <translation>&amp;Cancel</translation>
     </message>
 </context>
 <context>
@@ -461,10 +657,11 @@
         <translation>%1, %2 to %3</translation>
     </message>
     <message numerus="yes">
-        <source>At most %n character(s). Enter confirms, Escape cancels.</source>
+        <source>At most %n character(s). Enter confirms, Escape cancels, Space presses the focused key.</source>
+        <extracomment>The display&apos;s description for assistive technology: the digit limit and the keys.</extracomment>
         <translation>
-            <numerusform>At most %n character. Enter confirms, Escape cancels.</numerusform>
-            <numerusform>At most %n characters. Enter confirms, Escape cancels.</numerusform>
+            <numerusform>At most %n character. Enter confirms, Escape cancels, Space presses the focused key.</numerusform>
+            <numerusform>At most %n characters. Enter confirms, Escape cancels, Space presses the focused key.</numerusform>
         </translation>
     </message>
 </context>

@@ -7,6 +7,10 @@
         <source>The helper program %1 is missing.</source>
         <translation>補助ﾌﾟﾛｸﾞﾗﾑ %1 が見つかりません。</translation>
     </message>
+    <message>
+        <source>This desktop keeps no copy of a program that has ended, and no clipboard manager runs.</source>
+        <translation>このﾃﾞｽｸﾄｯﾌﾟは終了したﾌﾟﾛｸﾞﾗﾑのｺﾋﾟｰを残さず、ｸﾘｯﾌﾟﾎﾞｰﾄﾞﾏﾈｰｼﾞｬも動いていません。</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -60,6 +64,27 @@
  -&gt; %1
 %2</translation>
     </message>
+    <message>
+        <source>The GIMP palette holds fewer than 2 colors (%2), so it cannot be used:
+%1</source>
+        <translation>&lt;LoadColorSetting&gt;
+GIMPﾊﾟﾚｯﾄの色が2色未満(%2色)です。
+ -&gt; %1</translation>
+    </message>
+    <message>
+        <source>The GIMP palette holds more than 20 colors: only the first 20 were taken.
+%1</source>
+        <translation>&lt;LoadColorSetting&gt;
+GIMPﾊﾟﾚｯﾄの色が20色を超えています。最初の20色を読み込みました。
+ -&gt; %1</translation>
+    </message>
+    <message>
+        <source>Line %2 of the GIMP palette cannot be read:
+%1</source>
+        <translation>&lt;LoadColorSetting&gt;
+GIMPﾊﾟﾚｯﾄの%2行目の読み込みｴﾗｰが発生しました。
+ -&gt; %1</translation>
+    </message>
 </context>
 <context>
     <name>QtUiServices</name>
@@ -81,12 +106,42 @@
     </message>
     <message>
         <source>gradation</source>
-        <extracomment>The file name the image save dialog offers, without its extension.</extracomment>
+        <extracomment>The file name the image save dialog offers, without its extension. Japanese keeps &quot;gradation&quot;: the name of the file the copied command writes and a dragged picture drops, and a name that travels through every shell, archive and mail unharmed.</extracomment>
         <translation>gradation</translation>
     </message>
     <message>
         <source>A file name cannot contain &quot;.</source>
         <translation>ﾌｧｲﾙ名に &quot; は使えません。</translation>
+    </message>
+    <message>
+        <source>GIMP palette (*.gpl)</source>
+        <translation>GIMP palette (*.gpl)</translation>
+    </message>
+    <message>
+        <source>GIMP gradient (*.ggr)</source>
+        <translation>GIMP gradient (*.ggr)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>ｷｬﾝｾﾙ</translation>
+    </message>
+    <message>
+        <source>Load Colors</source>
+        <translation>色設定を読出</translation>
+    </message>
+    <message>
+        <source>Save Colors</source>
+        <translation>色設定を保存</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <extracomment>The title of the image save dialog.</extracomment>
+        <translation>画像を保存</translation>
+    </message>
+    <message>
+        <source>PNG image, 16 bits per channel (*.png)</source>
+        <extracomment>The save dialog&apos;s filter for a PNG of 16 bits per channel (the picture&apos;s blend before its rounding to 8 bits).</extracomment>
+        <translation>PNG image 16ﾋﾞｯﾄ (*.png)</translation>
     </message>
 </context>
 <context>
@@ -94,6 +149,49 @@
     <message>
         <source>The copy on the clipboard cannot be kept after Orvanta ends.</source>
         <translation>ｸﾘｯﾌﾟﾎﾞｰﾄﾞのｺﾋﾟｰは終了後に残せません。</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReasons</name>
+    <message>
+        <source>No such file or directory</source>
+        <translation>そのようなﾌｧｲﾙやﾌｫﾙﾀﾞはありません</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>ｱｸｾｽが許可されていません</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>操作が許可されていません</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>ﾃﾞﾊﾞｲｽに空き領域がありません</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>読み出し専用のﾌｧｲﾙｼｽﾃﾑです</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>ﾌｫﾙﾀﾞです</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>ﾌｫﾙﾀﾞではありません</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>ｼﾝﾎﾞﾘｯｸﾘﾝｸの階層が多すぎます</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>ﾃﾞｨｽｸ容量の制限を超えました</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>入出力ｴﾗｰです</translation>
     </message>
 </context>
 <context>
@@ -245,53 +343,110 @@
         <extracomment>The picture&apos;s description for assistive technology: its width and height, the name of its direction mode, the number of colors.</extracomment>
         <translation>%1 × %2 ﾋﾟｸｾﾙ、方向: %3、色数: %4</translation>
     </message>
+    <message>
+        <source>Recent color files</source>
+        <extracomment>A submenu: the color files opened or saved lately, most recent first.</extracomment>
+        <translation>最近使った色設定ﾌｧｲﾙ</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <extracomment>The recent color files&apos; only item while there are none.</extracomment>
+        <translation>(なし)</translation>
+    </message>
+    <message>
+        <source>The color file is gone, so it was taken off the recent color files:
+%1</source>
+        <translation>色設定ﾌｧｲﾙが見つからないため、最近使ったﾌｧｲﾙから外しました。
+ -&gt; %1</translation>
+    </message>
+    <message>
+        <source>Save at size…</source>
+        <extracomment>Saves the picture at a width and height asked for on the keypad.</extracomment>
+        <translation>ｻｲｽﾞを指定して画像を保存...</translation>
+    </message>
+    <message>
+        <source>Width of the saved image</source>
+        <extracomment>The keypad&apos;s value name while it asks for the width of the picture to save.</extracomment>
+        <translation>保存する画像の幅</translation>
+    </message>
+    <message>
+        <source>Height of the saved image</source>
+        <extracomment>The keypad&apos;s value name while it asks for the height of the picture to save.</extracomment>
+        <translation>保存する画像の高さ</translation>
+    </message>
+    <message>
+        <source>Saving the image: %1 of %2 rows</source>
+        <extracomment>The progress dialog of &quot;Save at size…&quot;: the rows of the picture written so far.</extracomment>
+        <translation>画像を保存しています: %1 / %2 行</translation>
+    </message>
+    <message>
+        <source>The image was not saved: the save was cancelled.
+%1</source>
+        <translation>&lt;SaveImage&gt;
+画像の保存を中止しました。
+ -&gt; %1</translation>
+    </message>
+    <message>
+        <source>The command that makes the image was copied to the clipboard.</source>
+        <extracomment>Said once the command is on the clipboard, as the copy message is after ｺﾋﾟｰ.</extracomment>
+        <translation>ｺﾏﾝﾄﾞをｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。</translation>
+    </message>
+    <message>
+        <source>Copy the image to the clipboard (%1)</source>
+        <extracomment>The Copy button&apos;s tooltip and description; %1 is its key (Ctrl+C).</extracomment>
+        <translation>画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします (%1)</translation>
+    </message>
+    <message>
+        <source>Quit Orvanta (%1)</source>
+        <extracomment>The Quit button&apos;s tooltip and description; %1 is its key (Ctrl+Q).</extracomment>
+        <translation>Orvanta を終了します (%1)</translation>
+    </message>
+    <message>
+        <source>Blend</source>
+        <extracomment>The submenu of how the colors between two colors of the set are mixed.</extracomment>
+        <translation>混色方式</translation>
+    </message>
+    <message>
+        <source>sRGB (designed)</source>
+        <extracomment>The designed blend: red, green and blue mixed as they are.</extracomment>
+        <translation>sRGB (標準)</translation>
+    </message>
+    <message>
+        <source>Linear Light</source>
+        <extracomment>Mixed in linear light, the sRGB transfer function undone.</extracomment>
+        <translation>ﾘﾆｱ</translation>
+    </message>
+    <message>
+        <source>OKLab</source>
+        <extracomment>Mixed in the OKLab color space: perceptually even steps.</extracomment>
+        <translation>OKLab</translation>
+    </message>
+    <message>
+        <source>OKLCH</source>
+        <extracomment>OKLab in polar form: lightness, chroma and hue (along the shorter way) mixed.</extracomment>
+        <translation>OKLCH</translation>
+    </message>
+    <message>
+        <source>Ordered Dithering</source>
+        <extracomment>A switch: 8-bit colors dithered by a fixed 8 x 8 pattern, so that gentle ramps show no bands.</extracomment>
+        <translation>組織的ﾃﾞｨｻﾞ</translation>
+    </message>
+    <message>
+        <source>, blend: %1</source>
+        <extracomment>Added to the picture&apos;s description when its blend is not the designed one; %1 is the blend&apos;s name in the image menu.</extracomment>
+        <translation>、混色: %1</translation>
+    </message>
+    <message>
+        <source>, ordered dithering</source>
+        <extracomment>Added to the picture&apos;s description when it is dithered.</extracomment>
+        <translation>、組織的ﾃﾞｨｻﾞ</translation>
+    </message>
 </context>
 <context>
     <name>orvanta::TGradationSet</name>
     <message>
         <source>Orvanta Colors</source>
         <translation>Orvanta設定</translation>
-    </message>
-    <message>
-        <source>Colors:</source>
-        <extracomment>The number of colors, beside its list; at most 50 pixels wide.</extracomment>
-        <translation>色設定数:</translation>
-    </message>
-    <message>
-        <source>Rainbow</source>
-        <extracomment>The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57.</extracomment>
-        <translation>虹色</translation>
-    </message>
-    <message>
-        <source>Mono</source>
-        <extracomment>The preset from black to white.</extracomment>
-        <translation>ﾓﾉｸﾛ</translation>
-    </message>
-    <message>
-        <source>Insert</source>
-        <extracomment>Inserts a copy of the current color before it.</extracomment>
-        <translation>色挿入</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <extracomment>Deletes the current color.</extracomment>
-        <translation>色削除</translation>
-    </message>
-    <message>
-        <source>Save…</source>
-        <translation>保存</translation>
-    </message>
-    <message>
-        <source>Open…</source>
-        <translation>読出</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>ｷｬﾝｾﾙ</translation>
     </message>
     <message>
         <source>Number</source>
@@ -331,6 +486,51 @@
     <message>
         <source>Double-click a color or press Return, Space or F2 on it to change it.</source>
         <translation>色をﾀﾞﾌﾞﾙｸﾘｯｸするか、Return・Space・F2 を押すと変更できます。</translation>
+    </message>
+    <message>
+        <source>Co&amp;lors:</source>
+        <extracomment>The number of colors, beside its list; at most 50 pixels wide. &amp; marks the letter of Alt+L, which goes to the list.</extracomment>
+        <translation>色設定数:</translation>
+    </message>
+    <message>
+        <source>&amp;Rainbow</source>
+        <extracomment>The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57. &amp; marks the letter of Alt+R, which presses it: keep it on R, or leave it out where the caption has no R (the button keeps its key).</extracomment>
+        <translation>虹色</translation>
+    </message>
+    <message>
+        <source>&amp;Mono</source>
+        <extracomment>The preset from black to white. &amp; marks the letter of Alt+M.</extracomment>
+        <translation>ﾓﾉｸﾛ</translation>
+    </message>
+    <message>
+        <source>&amp;Insert</source>
+        <extracomment>Inserts a copy of the current color before it. &amp; marks the letter of Alt+I.</extracomment>
+        <translation>色挿入</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <extracomment>Deletes the current color. &amp; marks the letter of Alt+D.</extracomment>
+        <translation>色削除</translation>
+    </message>
+    <message>
+        <source>&amp;Save…</source>
+        <extracomment>&amp; marks the letter of Alt+S.</extracomment>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>O&amp;pen…</source>
+        <extracomment>&amp; marks the letter of Alt+P.</extracomment>
+        <translation>読出</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <extracomment>&amp; marks the letter of Alt+O.</extracomment>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <extracomment>&amp; marks the letter of Alt+C.</extracomment>
+        <translation>ｷｬﾝｾﾙ</translation>
     </message>
 </context>
 <context>
@@ -463,9 +663,10 @@
         <translation>%1、%2 ～ %3</translation>
     </message>
     <message numerus="yes">
-        <source>At most %n character(s). Enter confirms, Escape cancels.</source>
+        <source>At most %n character(s). Enter confirms, Escape cancels, Space presses the focused key.</source>
+        <extracomment>The display&apos;s description for assistive technology: the digit limit and the keys.</extracomment>
         <translation>
-            <numerusform>%n桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。</numerusform>
+            <numerusform>%n桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。</numerusform>
         </translation>
     </message>
 </context>

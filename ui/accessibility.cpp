@@ -1,6 +1,8 @@
 #include "ui/accessibility.h"
 
+#include "ui/color_dialog.h"
 #include "ui/controls.h"
+#include "ui/keypad_dialog.h"
 #include "ui/main_window.h"
 
 #include <QAccessibleWidget>
@@ -64,6 +66,59 @@ public:
 
 private:
     ValueLabel* label() const { return static_cast<ValueLabel*>(widget()); }
+};
+
+// ---- Buttons whose command has a window shortcut ----
+
+// Qt's own button interface gives a button's own shortcut as its key binding; these buttons'
+// keys belong to the window's actions, so the interface names them itself.
+class CommandButtonAccessible final : public QAccessibleWidget
+{
+public:
+    explicit CommandButtonAccessible(CommandButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            if (!button()->accessibleName().isEmpty())
+                return button()->accessibleName();
+            return QString(button()->text()).remove(u'&');
+        case QAccessible::Accelerator:
+            return button()->commandKey().toString(QKeySequence::NativeText);
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList { pressAction() } + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (button()->isEnabled() && !Blocked(button()))
+            QMetaObject::invokeMethod(button(), &QPushButton::click, Qt::QueuedConnection);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override
+    {
+        if (action != pressAction())
+            return QAccessibleWidget::keyBindingsForAction(action);
+        if (button()->commandKey().isEmpty())
+            return {};
+        return { button()->commandKey().toString(QKeySequence::NativeText) };
+    }
+
+private:
+    CommandButton* button() const { return static_cast<CommandButton*>(widget()); }
 };
 
 // ---- Pictures ----
@@ -248,8 +303,8 @@ private:
     int column_;
 };
 
-// The grid as a table. Its children are numbered as the item view numbers them in its own
-// accessibility events (the focus moving to a cell): the header row first, then row by row.
+// The grid as a table. Its children are the header row's cells, then row by row each row's label
+// and color cell; the grid announces its focus and selection by these numbers (ColorGrid).
 class ColorGridAccessible final : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
@@ -394,6 +449,45 @@ QList<QAccessibleInterface*> GridCellAccessible::rowHeaderCells() const
     return { parent()->tableInterface()->cellAt(row_, 0) };
 }
 
+// ---- The dialogs ----
+
+// A dialog whose children are the controls it shows: a control hidden in its layout (the
+// hexadecimal keys outside their kind, the keyboard or the numeric pad that the other covers, the
+// color count that is never shown) is no object a screen reader could land on.
+class DialogAccessible final : public QAccessibleWidget
+{
+public:
+    explicit DialogAccessible(QDialog* dialog)
+        : QAccessibleWidget(dialog, QAccessible::Dialog)
+    { }
+
+    int childCount() const override { return static_cast<int>(shown().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> controls = shown();
+        if (index < 0 || index >= controls.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(controls.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? static_cast<int>(shown().indexOf(qobject_cast<QWidget*>(child->object())))
+                     : -1;
+    }
+
+private:
+    QList<QWidget*> shown() const
+    {
+        QList<QWidget*> controls;
+        for (QObject* object : widget()->children()) {
+            auto* control = qobject_cast<QWidget*>(object);
+            if (control && !control->isWindow() && !control->isHidden())
+                controls.append(control);
+        }
+        return controls;
+    }
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -401,8 +495,12 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
         return nullptr;
     if (qobject_cast<TForm1*>(widget))
         return new QAccessibleWidget(widget, QAccessible::Window);
+    if (qobject_cast<TTenkey*>(widget) || qobject_cast<TGradationSet*>(widget))
+        return new DialogAccessible(static_cast<QDialog*>(widget));
     if (auto* label = qobject_cast<ValueLabel*>(widget))
         return new ValueLabelAccessible(label);
+    if (auto* button = qobject_cast<CommandButton*>(widget))
+        return new CommandButtonAccessible(button);
     if (auto* grid = qobject_cast<ColorGrid*>(widget))
         return new ColorGridAccessible(grid);
     if (auto* image = dynamic_cast<ImageControl*>(widget))

@@ -5,8 +5,12 @@
 //   ValueLabel    a button named by its value's name and value ("Width 200", spokenName()), whose
 //                 press opens its keypad as a double click does; labelled by its caption (the
 //                 caption's buddy), its key binding the one bindKey() gave it
+//   CommandButton a button (ｺﾋﾟｰ, 終了) whose key binding is its command's window shortcut
 //   ImageControl  an image; "ShowMenu" where it has a context menu (the main window's picture):
 //                 the menu the context-menu key opens
+//   TTenkey, TGradationSet
+//                 dialogs whose children are the controls they show: a control hidden in the
+//                 layout is not in the tree
 //   ColorGrid     a table: the two header cells, then each row's label cell and color cell. A cell
 //                 is named by its item's accessible text (the dialog writes "Color 3: #FF8040"); a
 //                 color cell's press opens the color picker as Return on it does

@@ -1,11 +1,14 @@
 #include "ui/appearance.h"
 
 #include "common/version.h"
+#include "ui/controls.h"
 
 #include <QFont>
 #include <QIcon>
+#include <QLocale>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace orvanta {
 
@@ -14,10 +17,16 @@ QFont UiFont(int pixelSize)
     QFont font;
     // IPA P Gothic is the proportional gothic of fonts-ipafont-gothic; fontconfig falls back to
     // any other Japanese face when it is missing.
-    font.setFamilies({ QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic") });
+    QStringList families { QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic") };
+    // Other languages are drawn in a Latin face: a Japanese face draws punctuation in the Japanese
+    // manner (its "…" is three dots centred in a square), and Japanese characters still come from
+    // the faces above.
+    if (QLocale().language() != QLocale::Japanese)
+        families.prepend(QStringLiteral("DejaVu Sans"));
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
+    font.setPixelSize(Scaled(pixelSize));
     // The layouts' caption boxes are the extents of the design's face, MS P Gothic, whose
     // 12-pixel glyphs are narrower than IPA P Gothic's outlines (its colon advances 3.8 pixels
     // at 12, "さ" 9.8): at full width "高さ:" needs 26 pixels of its 23 and loses its colon, at

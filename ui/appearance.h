@@ -6,8 +6,9 @@ class QIcon;
 
 namespace orvanta {
 
-// The windows' Japanese-capable proportional gothic face at `pixelSize` pixels, drawn at the
-// width of the design's face.
+// The windows' Japanese-capable proportional gothic face at `pixelSize` designed pixels (scaled,
+// ui/controls.h Scaled()), drawn at the width of the design's face; in a language other than
+// Japanese a Latin face comes first.
 QFont UiFont(int pixelSize);
 
 // Orvanta's icon, the window icon of every window: the desktop's icon theme's (the installed

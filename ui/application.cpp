@@ -42,13 +42,16 @@ void TellClipboardLost(UiServices& services, const QString& why, bool endedBySig
 
 } // namespace
 
-int RunOrvanta(UiServices& services, const std::filesystem::path& programFolder)
+int RunOrvanta(UiServices& services, const std::filesystem::path& programFolder,
+    const std::optional<std::filesystem::path>& colorFile)
 {
     try {
         EndOnSignals ending;
         RemoveLeftovers();
         ProgramForms forms(services, programFolder);
         Form1->show();
+        if (colorFile)
+            guarded([&] { Form1->OpenColorFile(*colorFile); })();
         if (ending.received() == 0)
             QApplication::exec();
         if (const std::optional<QString> lost = KeepClipboardAfterExit())

@@ -88,10 +88,64 @@ std::optional<Payload> ClipboardPayload(const QMimeData* data)
     return std::nullopt;
 }
 
+// The names of the running processes (as /proc/PID/comm gives them, at most 15 bytes).
+QStringList RunningPrograms()
+{
+    QStringList names;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isProcess = false;
+        entry.toInt(&isProcess);
+        if (!isProcess)
+            continue;
+        QFile comm(proc.filePath(entry + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names.append(QString::fromLocal8Bit(comm.readAll()).trimmed());
+    }
+    return names;
+}
+
+// On Wayland: why the copy Orvanta still owns will be gone after it ends, where that is known.
+std::optional<QString> WaylandCopyLost()
+{
+    if (!QGuiApplication::clipboard()->ownsClipboard())
+        return std::nullopt;
+    if (!WaylandLosesCopies(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), RunningPrograms()))
+        return std::nullopt;
+    return QCoreApplication::translate("ClipboardKeeper",
+        "This desktop keeps no copy of a program that has ended, and no clipboard manager runs.");
+}
+
 } // namespace
+
+bool WaylandLosesCopies(const QString& currentDesktop, const QStringList& runningPrograms)
+{
+    // Desktops on wlroots, whose compositors keep no copy of their own.
+    static const QStringList kWlroots = { QStringLiteral("sway"), QStringLiteral("Hyprland"),
+        QStringLiteral("river"), QStringLiteral("Wayfire"), QStringLiteral("labwc"),
+        QStringLiteral("wlroots") };
+    // Clipboard managers that offer a copy again once its program has gone (names as
+    // /proc/PID/comm gives them: 15 bytes at most).
+    static const QStringList kKeepers = { QStringLiteral("wl-clip-persist"),
+        QStringLiteral("clipman"), QStringLiteral("copyq"), QStringLiteral("klipper"),
+        QStringLiteral("gpaste-daemon"), QStringLiteral("clipcat"), QStringLiteral("clipcatd"),
+        QStringLiteral("parcellite"), QStringLiteral("diodon") };
+    bool wlroots = false;
+    for (const QString& desktop : currentDesktop.split(u':', Qt::SkipEmptyParts))
+        wlroots = wlroots || kWlroots.contains(desktop, Qt::CaseInsensitive);
+    if (!wlroots)
+        return false;
+    for (const QString& program : runningPrograms) {
+        if (kKeepers.contains(program, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
 
 std::optional<QString> KeepClipboardAfterExit()
 {
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")))
+        return WaylandCopyLost();
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         return std::nullopt;
     QClipboard* clipboard = QGuiApplication::clipboard();

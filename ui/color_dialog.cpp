@@ -1,6 +1,7 @@
 #include "ui/color_dialog.h"
 
 #include "colorfile/color_file.h"
+#include "colorfile/gimp_files.h"
 #include "ui/appearance.h"
 #include "ui/color_conversion.h"
 #include "ui/controls.h"
@@ -8,12 +9,16 @@
 #include "ui/window_placement.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -33,12 +38,17 @@ constexpr int kClientHeight = 349;
 constexpr QRgb kColorCellLine = 0xFFC0C0C0;
 // The lines between fixed cells (header and labels).
 constexpr QRgb kFixedCellLine = 0xFF000000;
+// The contrast the outline of the current cell needs against the swatch it frames (WCAG's
+// non-text contrast).
+constexpr double kFocusContrast = 3.0;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& caption)
 {
     auto* button = Make<QPushButton>(parent, name, geometry, caption);
-    // A dialog's buttons press on Enter by default; none does here.
+    // A dialog's buttons press on Enter by default, the default one wherever the focus is; here
+    // Return and Enter press only the focused button (Return in the grid opens its color).
     button->setAutoDefault(false);
+    PressOnReturn(*button);
     return button;
 }
 
@@ -97,7 +107,7 @@ public:
     QSize sizeHint() const override
     {
         return { QHeaderView::sizeHint().width(),
-            TGradationSet::RowHeight + TGradationSet::GridLineWidth };
+            Scaled(TGradationSet::RowHeight) + TGradationSet::GridLineWidth };
     }
 
 protected:
@@ -132,13 +142,15 @@ TGradationSet::TGradationSet(
     , services_(services)
     , messages_(services, *this)
     , programFolder_(std::move(programFolder))
+    , recent_(programFolder_)
 {
     setObjectName(QStringLiteral("GradationSet"));
+    setAcceptDrops(true);
     CreateColorSets(Working, Committed);
 
     setWindowTitle(tr("Orvanta Colors"));
     setFont(UiFont(12));
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(Scaled(QSize(kClientWidth, kClientHeight)));
 
     Bevel2 =
         Make<Bevel>(this, "Bevel2", { 14, 6, 29, 301 }, Bevel::Shape::Box, Bevel::Style::Raised);
@@ -146,8 +158,9 @@ TGradationSet::TGradationSet(
     // Captions and buttons have fixed boxes: a translation must fit the width each comment
     // gives, at the dialog's 12-pixel face.
     Label1 = Make<QLabel>(this, "Label1", { 60, 10, 50, 12 },
-        //: The number of colors, beside its list; at most 50 pixels wide.
-        tr("Colors:"));
+        //: The number of colors, beside its list; at most 50 pixels wide. & marks the letter of
+        //: Alt+L, which goes to the list.
+        tr("Co&lors:"));
     Cmb_ColorCount = Make<QComboBox>(this, "Cmb_ColorCount", { 128, 6, 49, 20 });
     Cmb_ColorCount->setEditable(false);
 
@@ -158,14 +171,14 @@ TGradationSet::TGradationSet(
     QHeaderView* columns = Stg_ColorSet->horizontalHeader();
     columns->setMinimumSectionSize(0);
     columns->setSectionResizeMode(QHeaderView::Fixed);
-    columns->resizeSection(0, LabelColumnWidth + GridLineWidth);
-    columns->resizeSection(1, ColorColumnWidth + GridLineWidth);
+    columns->resizeSection(0, Scaled(LabelColumnWidth) + GridLineWidth);
+    columns->resizeSection(1, Scaled(ColorColumnWidth) + GridLineWidth);
     columns->setSectionsClickable(false);
     columns->setHighlightSections(false);
     QHeaderView* rows = Stg_ColorSet->verticalHeader();
     rows->setMinimumSectionSize(0);
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(RowHeight + GridLineWidth);
+    rows->setDefaultSectionSize(Scaled(RowHeight) + GridLineWidth);
     rows->hide();
     Stg_ColorSet->setShowGrid(false); // the cells draw their own lines
     Stg_ColorSet->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -178,28 +191,38 @@ TGradationSet::TGradationSet(
     columns->viewport()->installEventFilter(this);
 
     Btn_Colormap = MakeButton(this, "Btn_Colormap", { 56, 228, 65, 21 },
-        //: The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57.
-        tr("Rainbow"));
+        //: The rainbow preset; buttons of this dialog are 65 pixels wide, OK and Cancel 57. & marks
+        //: the letter of Alt+R, which presses it: keep it on R, or leave it out where the caption
+        //: has no R (the button keeps its key).
+        tr("&Rainbow"));
     Btn_Mono = MakeButton(this, "Btn_Mono", { 128, 228, 65, 21 },
-        //: The preset from black to white.
-        tr("Mono"));
+        //: The preset from black to white. & marks the letter of Alt+M.
+        tr("&Mono"));
     Btn_Insert = MakeButton(this, "Btn_Insert", { 56, 256, 65, 21 },
-        //: Inserts a copy of the current color before it.
-        tr("Insert"));
+        //: Inserts a copy of the current color before it. & marks the letter of Alt+I.
+        tr("&Insert"));
     Btn_Delete = MakeButton(this, "Btn_Delete", { 128, 256, 65, 21 },
-        //: Deletes the current color.
-        tr("Delete"));
-    Btn_Save = MakeButton(this, "Btn_Save", { 56, 284, 65, 21 }, tr("Save…"));
-    Btn_Load = MakeButton(this, "Btn_Load", { 128, 284, 65, 21 }, tr("Open…"));
+        //: Deletes the current color. & marks the letter of Alt+D.
+        tr("&Delete"));
+    Btn_Save = MakeButton(this, "Btn_Save", { 56, 284, 65, 21 },
+        //: & marks the letter of Alt+S.
+        tr("&Save…"));
+    Btn_Load = MakeButton(this, "Btn_Load", { 128, 284, 65, 21 },
+        //: & marks the letter of Alt+P.
+        tr("O&pen…"));
     Bevel1 = Make<Bevel>(
         this, "Bevel1", { 8, 312, 185, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
-    Btn_OK = MakeButton(this, "Btn_OK", { 8, 320, 57, 21 }, tr("OK"));
-    Btn_Cancel = MakeButton(this, "Btn_Cancel", { 136, 320, 57, 21 }, tr("Cancel"));
+    Btn_OK = MakeButton(this, "Btn_OK", { 8, 320, 57, 21 },
+        //: & marks the letter of Alt+O.
+        tr("&OK"));
+    Btn_Cancel = MakeButton(this, "Btn_Cancel", { 136, 320, 57, 21 },
+        //: & marks the letter of Alt+C.
+        tr("&Cancel"));
 
     Lbl_ColorCount =
         Make<ValueLabel>(this, "Lbl_ColorCount", { 74, 321, 29, 13 }, QStringLiteral("7"), 0);
     QFont larger = Lbl_ColorCount->font();
-    larger.setPixelSize(13);
+    larger.setPixelSize(Scaled(13));
     Lbl_ColorCount->setFont(larger);
     Lbl_ColorCount->hide();
 
@@ -294,6 +317,38 @@ void TGradationSet::WriteGridTexts()
 void TGradationSet::setUpNames()
 {
     Label1->setBuddy(Cmb_ColorCount);
+    // Alt and a letter press each button, as a caption's mnemonic does. A caption that marks
+    // none (the designed Japanese ones) keeps its text exactly: the button takes the key all the
+    // same, and its tool tip, which assistive technology reads as its description, names it.
+    const struct
+    {
+        QAbstractButton* button;
+        Qt::Key letter;
+    } buttons[] = {
+        { Btn_Colormap, Qt::Key_R },
+        { Btn_Mono, Qt::Key_M },
+        { Btn_Insert, Qt::Key_I },
+        { Btn_Delete, Qt::Key_D },
+        { Btn_Save, Qt::Key_S },
+        { Btn_Load, Qt::Key_P },
+        { Btn_OK, Qt::Key_O },
+        { Btn_Cancel, Qt::Key_C },
+    };
+    for (const auto& b : buttons) {
+        if (!QKeySequence::mnemonic(b.button->text()).isEmpty())
+            continue;
+        const QKeySequence key(Qt::ALT | b.letter);
+        b.button->setShortcut(key);
+        b.button->setToolTip(key.toString(QKeySequence::NativeText));
+    }
+    // The count list's caption the same way: Alt+L goes to the list.
+    if (QKeySequence::mnemonic(Label1->text()).isEmpty()) {
+        const QKeySequence key(Qt::ALT | Qt::Key_L);
+        auto* toList = new QShortcut(key, this);
+        connect(toList, &QShortcut::activated, Cmb_ColorCount,
+            [this] { Cmb_ColorCount->setFocus(Qt::ShortcutFocusReason); });
+        Cmb_ColorCount->setToolTip(key.toString(QKeySequence::NativeText));
+    }
     // Names and descriptions for assistive technology.
     Img_ColorBar->setAccessibleName(tr("Preview"));
     Img_ColorBar->setAccessibleDescription(
@@ -315,12 +370,12 @@ int TGradationSet::ListedCount() const
 int TGradationSet::SaveColorSetting(
     const std::filesystem::path& fileName, const TColor* colors, int count)
 {
-    return orvanta::SaveColorSetting(fileName, colors, count, messages_);
+    return SaveColorFile(fileName, ColorFileFormatOf(fileName), colors, count, messages_);
 }
 
 int TGradationSet::LoadColorSetting(const std::filesystem::path& fileName)
 {
-    return orvanta::LoadColorSetting(fileName, Working, messages_);
+    return LoadColorFile(fileName, Working, messages_);
 }
 
 void TGradationSet::LoadDefaultColorSetting()
@@ -330,8 +385,22 @@ void TGradationSet::LoadDefaultColorSetting()
 }
 
 void TGradationSet::DrawGradation(ImageControl& image, const TColor* colors, int colorCount,
-    int direction, float cycle, bool reverse, float offset)
+    int direction, float cycle, bool reverse, float offset, const RenderStyle& style)
 {
+    if (style.blend != Blend::Srgb || style.dither != Dither::None) {
+        // Other blends mix red, green and blue unlike one another (OKLab), so they are rendered
+        // from the TColor values and put in the display's layout afterwards.
+        const int count = std::min(colorCount, kMaxColors);
+        image.renderPicture([&](QRgb* pixels, int width, int height) {
+            RenderStyledGradation(pixels, width, height, colors, count,
+                static_cast<GradationDirection>(direction), cycle, reverse, offset, style);
+            const std::size_t n =
+                static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+            for (std::size_t i = 0; i < n; ++i)
+                pixels[i] = ToQRgb(pixels[i]);
+        });
+        return;
+    }
     // The engine blends red, green and blue with the same arithmetic and carries the top byte of
     // a segment's start color into the segment. Handed the colors in the display's layout
     // (0xFFRRGGBB: blue where TColor keeps red, an opaque top byte), it therefore computes the
@@ -349,11 +418,11 @@ void TGradationSet::DrawGradation(ImageControl& image, const TColor* colors, int
     });
 }
 
-void TGradationSet::DrawCommittedGradation(
-    ImageControl& image, int direction, float cycle, bool reverse, float offset)
+void TGradationSet::DrawCommittedGradation(ImageControl& image, int direction, float cycle,
+    bool reverse, float offset, const RenderStyle& style)
 {
     DrawGradation(
-        image, Committed.colors.data(), Committed.count, direction, cycle, reverse, offset);
+        image, Committed.colors.data(), Committed.count, direction, cycle, reverse, offset, style);
 }
 
 void TGradationSet::DrawWorkingGradation(ImageControl& image)
@@ -394,7 +463,12 @@ void TGradationSet::Stg_ColorSetDrawCell(
         // A 2-pixel pen centred on the path from the cell's second pixel to its last one: the
         // outline covers the second and third pixel at the top and left and the last pixel (and
         // the grid line beyond it, of the same color) at the bottom and right.
-        QPen outline(QColor::fromRgb(kColorCellLine), 2);
+        // The designed light gray where it stands out from the swatch by WCAG's 3:1 for what
+        // shows the focus; on a light swatch, where the gray would fade into it, black.
+        const QColor designedLine = QColor::fromRgb(kColorCellLine);
+        QPen outline(
+            ContrastRatio(designedLine, fill) >= kFocusContrast ? designedLine : QColor(Qt::black),
+            2);
         outline.setJoinStyle(Qt::MiterJoin);
         canvas.setPen(outline);
         canvas.setBrush(Qt::NoBrush);
@@ -468,27 +542,81 @@ void TGradationSet::Btn_SaveClick()
         SetColorCount(Working, listed);
         ShowColorSet();
     }
+    services_.setColorFileFolder(recent_.folder());
     const std::optional<std::filesystem::path> path = services_.saveColorFile(this);
+    regainActivation(*Btn_Save);
     if (!path)
         return;
-    if (SaveColorSetting(*path, Working.colors.data(), Working.count) == 1)
+    recent_.setFolder(path->parent_path());
+    if (SaveColorSetting(*path, Working.colors.data(), Working.count) == 1) {
+        recent_.add(*path);
         services_.showMessage(this, tr("The colors were saved to the file."));
+    }
 }
 
 void TGradationSet::Btn_LoadClick()
 {
+    services_.setColorFileFolder(recent_.folder());
     const std::optional<std::filesystem::path> path = services_.openColorFile(this);
+    regainActivation(*Btn_Load);
     if (!path)
         return;
-    const int result = LoadColorSetting(*path);
+    recent_.setFolder(path->parent_path());
+    OpenColorFile(*path);
+}
+
+bool TGradationSet::OpenColorFile(const std::filesystem::path& fileName)
+{
+    const int result = LoadColorSetting(fileName);
     if (result > 0) {
         SetColorCount(Working, result);
         ShowColorSet();
         CopyColorSet(Working, Committed);
-        return;
+        recent_.add(fileName);
+        return true;
     }
     // After a read error the working copy holds the rainbow preset the reader applied.
     ShowColorSet();
+    return false;
+}
+
+void TGradationSet::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && DroppedColorFile(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TGradationSet::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The whole dialog takes the file: the answer of the drag's entry holds everywhere.
+    event->acceptProposedAction();
+}
+
+void TGradationSet::dropEvent(QDropEvent* event)
+{
+    const std::optional<std::filesystem::path> file =
+        event->mimeData() ? DroppedColorFile(*event->mimeData()) : std::nullopt;
+    if (!file) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    guarded([this, &file] { OpenColorFile(*file); })();
+}
+
+void TGradationSet::regainActivation(QWidget& focus)
+{
+    // A file dialog that returns without a box after it leaves the dialog inactive on X11 (Qt
+    // does not hand the activation back): no focus frame, no focus events, keys going nowhere
+    // to be seen. The dialog takes it back, its focus where it was (the button that opened the
+    // file dialog).
+    if (!isVisible() || isActiveWindow())
+        return;
+    focus.setFocus(Qt::ActiveWindowFocusReason);
+    raise();
+    activateWindow();
 }
 
 void TGradationSet::Btn_OKClick()

@@ -20,7 +20,11 @@
 //   色挿入 / 色削除            InsertColor / DeleteColor at the current row, ShowColorSet
 //   虹色 / ﾓﾉｸﾛ               the preset into the working copy, ShowColorSet
 //   保存 / 読出                the working copy to a file / a file into the working copy (a
-//                             successful load commits at once)
+//                             successful load commits at once): a color setting file, or a GIMP
+//                             palette; 保存 also writes a GIMP palette or gradient, by the name's
+//                             extension (the save dialog's filter adds it). Both remember the
+//                             file (Recent) and start in the folder last used.
+//   a color file dropped      DropColorFile: as 読出 with that file; anything else is refused
 //   OK / ｷｬﾝｾﾙ                commit / revert, then close; the title bar's close button only
 //                             closes
 //
@@ -29,7 +33,9 @@
 // it: everything stays for the next opening. Enter is bound to no button; Esc is ｷｬﾝｾﾙ.
 #pragma once
 
+#include "engine/blend.h"
 #include "engine/engine.h"
+#include "ui/color_files.h"
 #include "ui/ui_services.h"
 
 #include <QDialog>
@@ -100,22 +106,33 @@ public:
     int CurrentRow() const;
 
     // ---- Files: each reports its failures in a message box itself ----
-    // 1 when written, -1 when not.
+    // 1 when written, -1 when not. A name ending in .gpl or .ggr is written as a GIMP palette or
+    // gradient (ColorFileFormatOf), any other as the color setting file.
     int SaveColorSetting(const std::filesystem::path& fileName, const TColor* colors, int count);
     // Reads into Working.colors (the rainbow preset into Working on a read error); the declared
-    // count, or -1. Working.count is left to the caller.
+    // count, or -1. Working.count is left to the caller. A GIMP palette is read whole or not at
+    // all (LoadColorFile).
     int LoadColorSetting(const std::filesystem::path& fileName);
     // The start-up load of colorset.dat: a good file becomes the working copy, is shown and
     // committed; a missing one is written silently, an unusable one rewritten after its messages.
     void LoadDefaultColorSetting();
+    // What 読出 does with the file chosen: LoadColorSetting, then on success the count, the
+    // display and the commit, and the file goes first in Recent; after a failure the display of
+    // what the load left. True when the file was committed.
+    bool OpenColorFile(const std::filesystem::path& fileName);
+    // The color files opened and saved lately, kept beside colorset.dat.
+    RecentColorFiles& Recent() { return recent_; }
 
     // ---- Rendering ----
-    // Renders colors[0 .. colorCount-1] into `image` at its current size.
+    // Renders colors[0 .. colorCount-1] into `image` at its current size, blended and dithered
+    // as `style` says (its 8-bit result).
     static void DrawGradation(ImageControl& image, const TColor* colors, int colorCount,
-        int direction, float cycle, bool reverse, float offset);
+        int direction, float cycle, bool reverse, float offset, const RenderStyle& style = {});
     // The committed copy with the main window's parameters.
-    void DrawCommittedGradation(
-        ImageControl& image, int direction, float cycle, bool reverse, float offset);
+    void DrawCommittedGradation(ImageControl& image, int direction, float cycle, bool reverse,
+        float offset, const RenderStyle& style = {});
+    // The folder of colorset.dat, where the window also keeps its remembered choices.
+    const std::filesystem::path& SettingFolder() const { return programFolder_; }
     // The working copy from top to bottom: Vertical, cycle 1.0, no reverse, offset 0.0.
     void DrawWorkingGradation(ImageControl& image);
 
@@ -142,6 +159,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The names assistive technology reads: the preview, the grid, the count list's caption.
@@ -149,10 +169,14 @@ private:
     void WriteGridTexts();
     // The number in the count list's text, or 2 when it shows none.
     int ListedCount() const;
+    // Makes the dialog the active window again after a file dialog, when it is shown, with the
+    // focus on `focus` (the button that opened the file dialog).
+    void regainActivation(QWidget& focus);
 
     UiServices& services_;
     ServicesMessageSink messages_;
     std::filesystem::path programFolder_;
+    RecentColorFiles recent_;
 };
 
 // The one instance of the run, set while the program's forms exist.

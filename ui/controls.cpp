@@ -4,13 +4,53 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
 namespace orvanta {
+
+double LayoutScale()
+{
+    const QFont desktop = QApplication::font();
+    double pixels = desktop.pixelSize();
+    if (pixels <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        pixels = desktop.pointSizeF() * (screen ? screen->logicalDotsPerInchY() : 96.0) / 72.0;
+    }
+    return std::max(1.0, pixels / kDesignedFontPixels);
+}
+
+int Scaled(int designed)
+{
+    const double scale = LayoutScale();
+    return scale == 1.0 ? designed : static_cast<int>(std::lround(designed * scale));
+}
+
+QRect Scaled(const QRect& designed)
+{
+    const double scale = LayoutScale();
+    if (scale == 1.0)
+        return designed;
+    // Outwards to whole pixels: a text that filled its designed box still fits the scaled one,
+    // whose face is rounded to whole pixels too.
+    const auto lower = [scale](int v) { return static_cast<int>(std::floor(v * scale + 1e-9)); };
+    const auto upper = [scale](int v) { return static_cast<int>(std::ceil(v * scale - 1e-9)); };
+    const int left = lower(designed.left());
+    const int top = lower(designed.top());
+    return { left, top, upper(designed.left() + designed.width()) - left,
+        upper(designed.top() + designed.height()) - top };
+}
+
+QSize Scaled(const QSize& designed)
+{
+    return { Scaled(designed.width()), Scaled(designed.height()) };
+}
 
 ImageControl::ImageControl(QWidget* parent)
     : QWidget(parent)
@@ -53,6 +93,9 @@ ValueLabel::ValueLabel(const QString& text, int tag, QWidget* parent)
 
 void ValueLabel::activate()
 {
+    // As a caption's key gives its buddy the focus: the keyboard is on this value now, and it is
+    // the value the focus comes back to, with its new text, when its keypad closes.
+    setFocus(Qt::ShortcutFocusReason);
     emit doubleClicked();
 }
 
@@ -71,7 +114,67 @@ void ValueLabel::mouseDoubleClickEvent(QMouseEvent* event)
     QLabel::mouseDoubleClickEvent(event);
 }
 
+void ValueLabel::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        if (plain) {
+            event->accept();
+            emit doubleClicked();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void ValueLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.backgroundColor = palette().color(QPalette::Window);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+}
+
 namespace {
+
+// Return and Enter on a focused button (PressOnReturn).
+class ReturnPress final : public QObject
+{
+public:
+    explicit ReturnPress(QPushButton& button)
+        : QObject(&button)
+        , button_(button)
+    {
+        button.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!plain || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || !button_.isEnabled())
+            return false;
+        button_.click();
+        return true;
+    }
+
+private:
+    QPushButton& button_;
+};
 
 // A caption's own mnemonic (the shortcut a buddy label takes for "&Width:") opens its value.
 class CaptionShortcut final : public QObject
@@ -101,6 +204,7 @@ private:
 void ValueLabel::bindKey(QLabel& caption, const QKeySequence& key)
 {
     key_ = key;
+    setFocusPolicy(Qt::TabFocus);
     caption.setBuddy(this);
     new CaptionShortcut(caption, *this);
     if (QKeySequence::mnemonic(caption.text()) == key)
@@ -112,6 +216,21 @@ void ValueLabel::bindKey(QLabel& caption, const QKeySequence& key)
 const QKeySequence& ValueLabel::key() const
 {
     return key_;
+}
+
+void PressOnReturn(QPushButton& button)
+{
+    new ReturnPress(button);
+}
+
+CommandButton::CommandButton(const QString& text, QWidget* parent)
+    : QPushButton(text, parent)
+{ }
+
+void CommandButton::setCommandKey(const QKeySequence& key, const QString& toolTip)
+{
+    commandKey_ = key;
+    setToolTip(toolTip);
 }
 
 ColorGrid::ColorGrid(QWidget* parent)
@@ -147,6 +266,51 @@ void ColorGrid::keyPressEvent(QKeyEvent* event)
         break;
     }
     QTableWidget::keyPressEvent(event);
+}
+
+void ColorGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableWidget::focusInEvent(event);
+    // Qt announces the grid itself once the focus has come in; the cell the focus is on follows.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                announceCell(QAccessible::Focus, currentIndex());
+        },
+        Qt::QueuedConnection);
+}
+
+void ColorGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // QAbstractItemView's part only: QTableView's would announce the cell by its own count.
+    QAbstractItemView::currentChanged(current, previous);
+    // The current cell moves with the rows the dialog writes, too; the focus is announced only
+    // where it is.
+    if (hasFocus())
+        announceCell(QAccessible::Focus, current);
+}
+
+void ColorGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    // As Qt announces a selection: its first cell added, its first cell removed.
+    announceCell(QAccessible::SelectionAdd, selected.indexes().value(0));
+    announceCell(QAccessible::SelectionRemove, deselected.indexes().value(0));
+}
+
+void ColorGrid::announceCell(QAccessible::Event event, const QModelIndex& index)
+{
+    if (!QAccessible::isActive() || !index.isValid())
+        return;
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* table = grid ? grid->tableInterface() : nullptr;
+    QAccessibleInterface* cell = table ? table->cellAt(index.row(), index.column()) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent announcement(this, event);
+    announcement.setChild(grid->indexOfChild(cell));
+    QAccessible::updateAccessibility(&announcement);
 }
 
 Bevel::Bevel(Shape shape, Style style, QWidget* parent)
@@ -200,10 +364,11 @@ class TextReadability final : public QObject
 public:
     TextReadability(QWidget& widget, QPalette::ColorGroup group, QPalette::ColorRole text,
         QPalette::ColorRole background, const QColor& designed,
-        const QList<QPalette::ColorRole>& alternatives)
+        const QList<QPalette::ColorRole>& alternatives, QPalette::ColorGroup appliedTo)
         : QObject(&widget)
         , widget_(widget)
         , group_(group)
+        , appliedTo_(appliedTo == QPalette::NColorGroups ? group : appliedTo)
         , text_(text)
         , background_(background)
         , designed_(designed)
@@ -236,13 +401,14 @@ private:
         }
         // Only this role is the widget's own: every other one still follows the desktop.
         QPalette own;
-        own.setColor(group_, text_,
+        own.setColor(appliedTo_, text_,
             ReadableTextColor(designed_, inherited.color(measured, background_), candidates));
         widget_.setPalette(own);
     }
 
     QWidget& widget_;
     QPalette::ColorGroup group_;
+    QPalette::ColorGroup appliedTo_;
     QPalette::ColorRole text_;
     QPalette::ColorRole background_;
     QColor designed_;
@@ -280,9 +446,9 @@ QColor ReadableTextColor(
 
 void KeepTextReadable(QWidget& widget, QPalette::ColorGroup group, QPalette::ColorRole text,
     QPalette::ColorRole background, const QColor& designed,
-    const QList<QPalette::ColorRole>& alternatives)
+    const QList<QPalette::ColorRole>& alternatives, QPalette::ColorGroup appliedTo)
 {
-    new TextReadability(widget, group, text, background, designed, alternatives);
+    new TextReadability(widget, group, text, background, designed, alternatives, appliedTo);
 }
 
 } // namespace orvanta

@@ -4,11 +4,13 @@
 // How assistive technology sees them is in ui/accessibility.h.
 #pragma once
 
+#include <QAccessible>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QList>
 #include <QPalette>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -17,15 +19,31 @@
 
 namespace orvanta {
 
+// ---- The layouts' scale ----
+// The three windows are laid out in pixels for the desktop's usual 12-pixel font (9 points at 96
+// dots per inch). Where the desktop's font (QApplication::font()) is larger, the layouts grow by
+// the ratio of the two, geometry and faces together, so that every text keeps its room; at the
+// designed font, or a smaller one, they keep their designed pixels. Make() and the faces
+// (UiFont) apply it; a window applies it to every other size it sets.
+inline constexpr double kDesignedFontPixels = 12.0;
+// The ratio of the desktop's font to the designed one, at least 1.
+double LayoutScale();
+// A designed length, position, rectangle or size at LayoutScale(): rectangles by their edges,
+// outwards to whole pixels, so that controls side by side stay side by side and every text keeps
+// its room.
+int Scaled(int designed);
+QRect Scaled(const QRect& designed);
+QSize Scaled(const QSize& designed);
+
 // Creates a control of a layout: a child of `parent` named `name` (the name its handlers, tests
-// and the end-to-end check find it by), at its layout position and size. `args` go to the control's
-// constructor before the parent.
+// and the end-to-end check find it by), at its layout position and size (scaled, Scaled()). `args`
+// go to the control's constructor before the parent.
 template<class W, class... A>
 W* Make(QWidget* parent, const char* name, QRect geometry, A&&... args)
 {
     auto* widget = new W(std::forward<A>(args)..., parent);
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
+    widget->setGeometry(Scaled(geometry));
     return widget;
 }
 
@@ -54,7 +72,9 @@ private:
 };
 
 // A label that shows a value, right-aligned in bold blue in its parent's face (blue where it reads,
-// see KeepTextReadable): carries the index of its value in `Tag` and reports double clicks.
+// see KeepTextReadable): carries the index of its value in `Tag` and reports double clicks. Tab
+// reaches it once bindKey gave it a key (a click never focuses it); focused, it shows the style's
+// focus frame, and Space, Return, Enter or F2 does what a double click does.
 class ValueLabel : public QLabel
 {
     Q_OBJECT
@@ -63,7 +83,8 @@ public:
 
     int Tag;
 
-    // What a double click does, for the keyboard and for assistive technology: reports
+    // What a double click does, for the keyboard and for assistive technology: takes the focus
+    // (so that the value's new text is announced when its keypad has closed) and reports
     // doubleClicked.
     void activate();
 
@@ -86,15 +107,42 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString valueName_;
     QKeySequence key_;
 };
 
+// Return and Enter press `button` while it has the focus, as Space does. (Qt's buttons take
+// Return only as a dialog's default button, which Orvanta's dialogs do without: Return in the
+// color grid must open the color, not press OK.)
+void PressOnReturn(QPushButton& button);
+
+// A button whose command also has a window shortcut (an action of the window's, as Ctrl+C is the
+// image menu's ｺﾋﾟｰ): assistive technology reads that key as the button's key binding, and the
+// tooltip, which says what the button does and names the key, is also its description.
+class CommandButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit CommandButton(const QString& text, QWidget* parent = nullptr);
+
+    void setCommandKey(const QKeySequence& key, const QString& toolTip);
+    const QKeySequence& commandKey() const { return commandKey_; }
+
+private:
+    QKeySequence commandKey_;
+};
+
 // The color grid of the color settings dialog: a table of two columns, the row labels and the
 // colors, whose current color cell the user opens with Return, Enter, Space or F2 (the dialog
 // handles the double click itself). Opening is only reported; what it does is the dialog's.
+//
+// Assistive technology hears of the current cell and the selection with the cells numbered as
+// the grid's accessible interface numbers them (ui/accessibility.h): Qt's table view would count
+// a column for its row header, which the grid hides, and name the wrong cell.
 class ColorGrid : public QTableWidget
 {
     Q_OBJECT
@@ -112,6 +160,14 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(
+        const QItemSelection& selected, const QItemSelection& deselected) override;
+
+private:
+    // Tells assistive technology of `event` on the cell at `index` (nothing for an invalid one).
+    void announceCell(QAccessible::Event event, const QModelIndex& index);
 };
 
 // A bevel: a lowered line along its top edge, or a frame around its whole rectangle.
@@ -147,8 +203,11 @@ QColor ReadableTextColor(
 // designed pixels on light palettes), else the palette's own `alternatives`, taken from the
 // palette the widget inherits, in `group` and then in the active group. Applied now and again
 // whenever the widget's palette changes (a dark desktop theme, QApplication::setPalette).
+// `appliedTo` is the group the color is given to: `group` unless said otherwise (QPalette::All
+// for a widget that shows every state in the look of one group).
 void KeepTextReadable(QWidget& widget, QPalette::ColorGroup group, QPalette::ColorRole text,
     QPalette::ColorRole background, const QColor& designed,
-    const QList<QPalette::ColorRole>& alternatives);
+    const QList<QPalette::ColorRole>& alternatives,
+    QPalette::ColorGroup appliedTo = QPalette::NColorGroups);
 
 } // namespace orvanta

@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyleOptionFrame>
 
 namespace orvanta {
 
@@ -27,7 +28,7 @@ QFont Arial(int pixelSize, bool bold = false)
     font.setFamilies({ QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
         QStringLiteral("DejaVu Sans") });
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
+    font.setPixelSize(Scaled(pixelSize));
     font.setBold(bold);
     return font;
 }
@@ -60,6 +61,31 @@ QPushButton* MakeKey(QWidget* parent, const char* name, int left, int top, const
     key->setAutoDefault(false);
     return key;
 }
+
+// The display line: a read-only field drawn as the disabled field of the layout, that holds the
+// focus for assistive technology (its name says what is entered, its text is the value, and
+// every change of the text is announced), with the style's focus frame while it has the focus.
+class DisplayLine final : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void initStyleOption(QStyleOptionFrame* option) const override
+    {
+        QLineEdit::initStyleOption(option);
+        option->state &= ~QStyle::State_Enabled;
+        option->palette.setCurrentColorGroup(QPalette::Disabled);
+    }
+
+    // A field selects its whole text when tabbed into (and a dialog's first focus counts as
+    // that); the display never shows a selection.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QFocusEvent plain(event->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&plain);
+    }
+};
 
 // The key as the keypad sees it; the toolkit's key codes stop here.
 KeyPress KeyPressOf(const QKeyEvent& event)
@@ -228,18 +254,20 @@ TTenkey::TTenkey(UiServices& services, QWidget* parent)
     setObjectName(QStringLiteral("Tenkey"));
     setWindowTitle(tr("Data Input"));
     setFont(Arial(15, true));
-    setFixedSize(WideClientWidth, ClientHeight);
+    setFixedSize(Scaled(QSize(WideClientWidth, ClientHeight)));
 
-    MaskEdit1 = Make<QLineEdit>(this, "MaskEdit1", { 8, 8, 593, 25 }, QStringLiteral("0"));
+    MaskEdit1 = Make<DisplayLine>(this, "MaskEdit1", { 8, 8, 593, 25 }, QStringLiteral("0"));
     MaskEdit1->setFont(Arial(16, true));
     MaskEdit1->setReadOnly(true);
-    MaskEdit1->setEnabled(false);
+    // No tab stop and no input of its own (the dialog's keys edit the value, see eventFilter);
+    // the dialog gives it the focus (EditValue, ShowEditorState).
     MaskEdit1->setFocusPolicy(Qt::NoFocus);
-    // The display is disabled so it takes no focus or input, but it is what the user reads: its
-    // disabled text gets the classic gray instead of the style's much paler one (the palette's
-    // own text color where the gray would not read, on a dark palette).
+    MaskEdit1->setContextMenuPolicy(Qt::NoContextMenu);
+    // Drawn disabled (DisplayLine), but it is what the user reads: its text gets the classic gray
+    // instead of the style's much paler one (the palette's own text color where the gray would
+    // not read, on a dark palette), in every state.
     KeepTextReadable(*MaskEdit1, QPalette::Disabled, QPalette::Text, QPalette::Base,
-        QColor(0x6D, 0x6D, 0x6D), { QPalette::Text });
+        QColor(0x6D, 0x6D, 0x6D), { QPalette::Text }, QPalette::All);
     // Captions and keys have fixed boxes: a translation must fit the width each comment gives.
     Label8 = MakeLabel(this, "Label8", { 8, 38, 72, 16 },
         //: The most characters the value may have, before the number; at most 72 pixels wide.
@@ -369,6 +397,9 @@ bool TTenkey::EditValue(TENKEY descriptor, const QString& valueName)
 {
     PrepareEntry(descriptor);
     describeRequest(valueName, descriptor);
+    // It opens on the display: assistive technology reads what is entered, its limits and the
+    // value; the physical keys type wherever the focus is.
+    MaskEdit1->setFocus();
     // Centred on the screen at every request, once the width of its kind is set.
     CentreOnScreen(*this);
     exec();
@@ -380,11 +411,11 @@ void TTenkey::PrepareEntry(const TENKEY& descriptor)
     editor_.BeginRequest(descriptor);
 
     const bool keyboard = descriptor.Kind == static_cast<std::int32_t>(EntryKind::FreeText);
-    setFixedSize(keyboard ? WideClientWidth : NarrowClientWidth, ClientHeight);
+    setFixedSize(Scaled(QSize(keyboard ? WideClientWidth : NarrowClientWidth, ClientHeight)));
     Grp_KeyBoard->setVisible(keyboard);
     for (QWidget* covered : numericPart())
         covered->setVisible(!keyboard);
-    MaskEdit1->resize(keyboard ? 593 : 193, MaskEdit1->height());
+    MaskEdit1->resize(Scaled(keyboard ? 593 : 193), MaskEdit1->height());
     // The hexadecimal keys follow the editor (ShowEditorState): visible for kind 3 only.
 
     Lbl_Digit->setText(QString::number(descriptor.Digits));
@@ -522,16 +553,66 @@ void TTenkey::FormKeyDown(const RoutedKey& routed)
 
 bool TTenkey::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == MaskEdit1 && displayIgnores(*event))
+        return true;
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const RoutedKey routed = RouteKey(KeyPressOf(static_cast<const QKeyEvent&>(*event)),
         editor_.DotKeyEnabled(), editor_.MinusKeyEnabled());
     if (routed.action == KeyAction::Pass)
         return false;
+    // Space types a space only into free text; otherwise it presses the focused key, as in any
+    // dialog (the key clicks when Space is released).
+    if (routed.action == KeyAction::Space && Grp_KeyBoard->isHidden())
+        return false;
+    // Either Enter key on a focused Cancel key cancels: a confirmation is never what Enter does
+    // while the focus frame is on CAN.
+    if (routed.action == KeyAction::Enter
+        && (focusWidget() == Btn_Cancel || focusWidget() == Btn_Cancel2)) {
+        guarded([this] { Btn_CancelClick(); })();
+        return true;
+    }
     // Taken whatever its handler does: should the handler fail, the error goes to the error
     // display and the key still goes no further.
     guarded([&] { FormKeyDown(routed); })();
     return true;
+}
+
+bool TTenkey::displayIgnores(QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return true; // no selection, no cursor: the display shows the value, nothing more
+    case QEvent::KeyPress: {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        const RoutedKey routed =
+            RouteKey(KeyPressOf(key), editor_.DotKeyEnabled(), editor_.MinusKeyEnabled());
+        if (routed.action != KeyAction::Pass)
+            return false; // the dialog's key
+        // Tab leaves it; the arrows move to the keys as they move between them; nothing else
+        // reaches the field.
+        switch (key.key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return false;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            focusNextChild();
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            focusPreviousChild();
+            return true;
+        default:
+            return true;
+        }
+    }
+    default:
+        return false;
+    }
 }
 
 void TTenkey::showEvent(QShowEvent* event)
@@ -543,6 +624,22 @@ void TTenkey::showEvent(QShowEvent* event)
 
 void TTenkey::ShowEditorState()
 {
+    // A focused key about to be disabled or hidden gives the focus to the display first, instead
+    // of the toolkit passing it on to whichever key follows.
+    const QWidget* focused = focusWidget();
+    const auto keeps = [&](const QPushButton* key, bool enabled) {
+        return key != focused || enabled;
+    };
+    bool kept = true;
+    for (const QPushButton* key : digitKeys())
+        kept = kept && keeps(key, editor_.DigitKeysEnabled());
+    for (const QPushButton* key : hexKeys())
+        kept = kept && keeps(key, editor_.HexKeysEnabled() && editor_.HexKeysShown());
+    kept = kept && keeps(Btn_Dot, editor_.DotKeyEnabled())
+        && keeps(Btn_Minus, editor_.MinusKeyEnabled());
+    if (!kept)
+        MaskEdit1->setFocus();
+
     MaskEdit1->setText(QString::fromStdString(editor_.ValueText()));
     for (QPushButton* key : digitKeys())
         key->setEnabled(editor_.DigitKeysEnabled());
@@ -589,7 +686,10 @@ void TTenkey::describeRequest(const QString& valueName, const TENKEY& descriptor
             ? tr("%1, %2 to %3").arg(what, Lbl_Min->text(), Lbl_Max->text())
             : what);
     MaskEdit1->setAccessibleDescription(
-        tr("At most %n character(s). Enter confirms, Escape cancels.", nullptr, descriptor.Digits));
+        //: The display's description for assistive technology: the digit limit and the keys.
+        tr("At most %n character(s). Enter confirms, Escape cancels, Space presses the focused "
+           "key.",
+            nullptr, descriptor.Digits));
 }
 
 void TTenkey::paintLatch(QFrame& shape, bool on)

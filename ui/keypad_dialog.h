@@ -50,7 +50,7 @@ public:
 
 private:
     // ---- Controls, each with its name as object name (the tests find them by it) ----
-    QLineEdit* MaskEdit1; // the display line
+    QLineEdit* MaskEdit1; // the display line: read-only, the focus when the dialog opens
     QLabel* Label8;
     QLabel* Lbl_Digit;
     QGroupBox* GroupBox2;
@@ -166,6 +166,8 @@ private:
     // Names the display line after what is entered and the request's limits.
     void describeRequest(const QString& valueName, const TENKEY& descriptor);
     void ShowEditorState();
+    // Whether the display drops `event`: it takes no input of its own (the dialog's keys excepted).
+    bool displayIgnores(QEvent& event);
     void paintLatch(QFrame& shape, bool on);
     std::array<QPushButton*, 10> digitKeys() const;
     std::array<QPushButton*, 6> hexKeys() const;

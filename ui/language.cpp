@@ -1,6 +1,7 @@
 #include "ui/language.h"
 
 #include "colorfile/color_file.h"
+#include "colorfile/gimp_files.h"
 #include "entry/entry_editor.h"
 #include "entry/number_text.h"
 
@@ -9,6 +10,10 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace orvanta {
 
@@ -39,6 +44,14 @@ const KindText kKindTexts[] = {
     { &kColorUnreadable, QT_TRANSLATE_NOOP("Messages", "Color No.%1 cannot be read.") },
     { &kDefaultColorsApplied,
         QT_TRANSLATE_NOOP("Messages", "The default colors are used instead.") },
+    { &kPaletteTooFewColors,
+        QT_TRANSLATE_NOOP("Messages",
+            "The GIMP palette holds fewer than 2 colors (%2), so it cannot be used:\n%1") },
+    { &kPaletteFirstColorsTaken,
+        QT_TRANSLATE_NOOP("Messages",
+            "The GIMP palette holds more than 20 colors: only the first 20 were taken.\n%1") },
+    { &kPaletteLineUnreadable,
+        QT_TRANSLATE_NOOP("Messages", "Line %2 of the GIMP palette cannot be read:\n%1") },
     { &kTooManyDigits, QT_TRANSLATE_N_NOOP("Messages", "Too long: enter at most %n character(s)."),
         true },
     { &kNoValue, QT_TRANSLATE_NOOP("Messages", "Enter a value.") },
@@ -46,6 +59,36 @@ const KindText kKindTexts[] = {
     { &kNotAWholeNumber, QT_TRANSLATE_NOOP("Messages", "'%1' is not a whole number") },
     { &kNotADecimalNumber, QT_TRANSLATE_NOOP("Messages", "'%1' is not a decimal number") },
 };
+
+// The system's reasons a file operation of Orvanta's meets, in the C library's English words.
+struct ReasonText
+{
+    int error;
+    const char* english;
+};
+
+const ReasonText kReasonTexts[] = {
+    { ENOENT, QT_TRANSLATE_NOOP("SystemReasons", "No such file or directory") },
+    { EACCES, QT_TRANSLATE_NOOP("SystemReasons", "Permission denied") },
+    { EPERM, QT_TRANSLATE_NOOP("SystemReasons", "Operation not permitted") },
+    { ENOSPC, QT_TRANSLATE_NOOP("SystemReasons", "No space left on device") },
+    { EROFS, QT_TRANSLATE_NOOP("SystemReasons", "Read-only file system") },
+    { EISDIR, QT_TRANSLATE_NOOP("SystemReasons", "Is a directory") },
+    { ENOTDIR, QT_TRANSLATE_NOOP("SystemReasons", "Not a directory") },
+    { ELOOP, QT_TRANSLATE_NOOP("SystemReasons", "Too many levels of symbolic links") },
+    { EDQUOT, QT_TRANSLATE_NOOP("SystemReasons", "Disk quota exceeded") },
+    { EIO, QT_TRANSLATE_NOOP("SystemReasons", "Input/output error") },
+};
+
+// A reason the file routines wrote in the C library's words, in the chosen language.
+std::string ReasonInLanguage(const std::string& cLibraryText)
+{
+    for (const ReasonText& reason : kReasonTexts) {
+        if (cLibraryText == std::strerror(reason.error))
+            return SystemReasonText(reason.error).toStdString();
+    }
+    return cLibraryText;
+}
 
 bool HasTranslation(const QString& language)
 {
@@ -107,11 +150,24 @@ QString MessageText(const MessageKind& kind, const MessageValues& values)
             text.counted && !values.empty() ? QString::fromStdString(values.front()).toInt() : -1;
         const QString pattern =
             QCoreApplication::translate(kMessageContext, text.english, nullptr, count);
-        return QString::fromStdString(FormatMessage(pattern.toStdString(), values));
+        // A file not saved: the file's name, then why in the C library's words.
+        MessageValues shown = values;
+        if (&kind == &kColorFileNotSaved && shown.size() > 1)
+            shown[1] = ReasonInLanguage(shown[1]);
+        return QString::fromStdString(FormatMessage(pattern.toStdString(), shown));
     }
     // Every kind has its text above (the language tests check it); should one be missing, the
     // designed text is still better than nothing.
     return QString::fromStdString(FormatMessage(kind.designedText, values));
+}
+
+QString SystemReasonText(int error)
+{
+    for (const ReasonText& reason : kReasonTexts) {
+        if (reason.error == error)
+            return QCoreApplication::translate("SystemReasons", reason.english);
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString ErrorText(const std::exception& error)

@@ -10,7 +10,8 @@
 //   windows   every text a window shows is tr() of its English text, in the window's own file
 //   libraries MessageText: a MessageKind the file routines, the keypad rules or a number
 //             conversion reported, in the chosen language; ErrorText: an exception's text for
-//             the general error display, a conversion error's in the chosen language
+//             the general error display, a conversion error's in the chosen language;
+//             SystemReasonText: the system's reason for a failed file operation, in it
 //
 // The source language is English: a language without a translation falls back to English
 // with no translator at all, and a translator of a new language starts from English. The
@@ -40,5 +41,11 @@ QString MessageText(const MessageKind& kind, const MessageValues& values);
 
 // The text the general error display shows for `error`, before its ".".
 QString ErrorText(const std::exception& error);
+
+// Why the system refused a file operation (an errno value), in the chosen language for the
+// reasons Orvanta's files meet (no such file, permission, no space, read-only, a folder, not a
+// folder, too many links, quota, input/output error), in the C library's words for the others.
+// (The C library's words follow the process locale, which need not be the chosen language.)
+QString SystemReasonText(int error);
 
 } // namespace orvanta

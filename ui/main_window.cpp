@@ -8,19 +8,25 @@
 #include "ui/appearance.h"
 #include "ui/color_conversion.h"
 #include "ui/color_dialog.h"
+#include "ui/color_files.h"
 #include "ui/controls.h"
 #include "ui/keypad_dialog.h"
+#include "ui/language.h"
 #include "ui/paths.h"
 #include "ui/temporary_files.h"
 #include "ui/window_placement.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
@@ -31,15 +37,20 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace orvanta {
@@ -85,16 +96,21 @@ imagefile::ImageFormat FormatOf(const UiServices::ImageFileChoice& choice)
 
 } // namespace
 
+// The window manager may move, minimise and close the window (a close is 終了), never maximise or
+// resize it: its size follows the image's.
 TForm1::TForm1(UiServices& services)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(nullptr,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , services_(services)
 {
     setObjectName(QStringLiteral("Form1"));
     //: The design caption; FormCreate adds the version.
     setWindowTitle(tr("Orvanta "));
     setFont(UiFont(12));
-    setFixedSize(DesignClientWidth, DesignClientHeight);
+    setFixedSize(Scaled(QSize(DesignClientWidth, DesignClientHeight)));
 
+    // The layout in designed pixels; Make() scales it.
     const int w = DesignClientWidth;
     const int h = DesignClientHeight;
     Pnl_Image = Make<QFrame>(this, "Pnl_Image", { 0, 0, w, h - kBottomPanelHeight });
@@ -140,10 +156,10 @@ TForm1::TForm1(UiServices& services)
     Btn_ColorSetting = Make<QPushButton>(p, "Btn_ColorSetting", { 4, 80, 61, 21 },
         //: Opens the color settings; a button 61 pixels wide.
         tr("Colors…"));
-    Btn_Copy = Make<QPushButton>(p, "Btn_Copy", { 76, 80, 53, 21 },
+    Btn_Copy = Make<CommandButton>(p, "Btn_Copy", { 76, 80, 53, 21 },
         //: Copies the image to the clipboard; a button 53 pixels wide.
         tr("Copy"));
-    Btn_Exit = Make<QPushButton>(p, "Btn_Exit", { 148, 80, 49, 21 },
+    Btn_Exit = Make<CommandButton>(p, "Btn_Exit", { 148, 80, 49, 21 },
         //: Ends the program; a button 49 pixels wide.
         tr("Quit"));
 
@@ -151,6 +167,11 @@ TForm1::TForm1(UiServices& services)
     setTabOrder(Cmb_Direction, Btn_Copy);
     setTabOrder(Btn_Copy, Btn_Exit);
     setTabOrder(Btn_Exit, Chk_Reverse);
+    // Then the four values (their keys, Alt+W, ..., reach them too).
+    setTabOrder(Chk_Reverse, Lbl_Width);
+    setTabOrder(Lbl_Width, Lbl_Height);
+    setTabOrder(Lbl_Height, Lbl_Cycle);
+    setTabOrder(Lbl_Cycle, Lbl_Offset);
     Btn_ColorSetting->setFocus();
 
     Pmn_Image = new QMenu(this);
@@ -159,9 +180,46 @@ TForm1::TForm1(UiServices& services)
     Mni_Copy = Pmn_Image->addAction(tr("Copy"));
     //: Puts the orvanta-render command that makes the image on the clipboard.
     Mni_CopyCommand = Pmn_Image->addAction(tr("Copy Command"));
+    //: Saves the picture at a width and height asked for on the keypad.
+    Mni_SaveAtSize = Pmn_Image->addAction(tr("Save at size…"));
     Mni_SaveImage->setObjectName(QStringLiteral("Mni_SaveImage"));
     Mni_Copy->setObjectName(QStringLiteral("Mni_Copy"));
     Mni_CopyCommand->setObjectName(QStringLiteral("Mni_CopyCommand"));
+    Mni_SaveAtSize->setObjectName(QStringLiteral("Mni_SaveAtSize"));
+    Pmn_Image->addSeparator();
+    //: A submenu: the color files opened or saved lately, most recent first.
+    Mnu_Recent = Pmn_Image->addMenu(tr("Recent color files"));
+    Mnu_Recent->setObjectName(QStringLiteral("Mnu_Recent"));
+    setAcceptDrops(true);
+    Pmn_Image->addSeparator();
+    //: The submenu of how the colors between two colors of the set are mixed.
+    Mnu_Blend = Pmn_Image->addMenu(tr("Blend"));
+    Mnu_Blend->setObjectName(QStringLiteral("Mnu_Blend"));
+    auto* blends = new QActionGroup(this);
+    const QString blendNames[] = {
+        //: The designed blend: red, green and blue mixed as they are.
+        tr("sRGB (designed)"),
+        //: Mixed in linear light, the sRGB transfer function undone.
+        tr("Linear Light"),
+        //: Mixed in the OKLab color space: perceptually even steps.
+        tr("OKLab"),
+        //: OKLab in polar form: lightness, chroma and hue (along the shorter way) mixed.
+        tr("OKLCH"),
+    };
+    const char* blendObjects[] = { "Mni_BlendSrgb", "Mni_BlendLinear", "Mni_BlendOklab",
+        "Mni_BlendOklch" };
+    for (std::size_t i = 0; i < Mni_Blend.size(); ++i) {
+        Mni_Blend[i] = Mnu_Blend->addAction(blendNames[i]);
+        Mni_Blend[i]->setObjectName(QString::fromLatin1(blendObjects[i]));
+        Mni_Blend[i]->setCheckable(true);
+        blends->addAction(Mni_Blend[i]);
+    }
+    //: A switch: 8-bit colors dithered by a fixed 8 x 8 pattern, so that gentle ramps show no
+    //: bands.
+    Mni_Dither = Pmn_Image->addAction(tr("Ordered Dithering"));
+    Mni_Dither->setObjectName(QStringLiteral("Mni_Dither"));
+    Mni_Dither->setCheckable(true);
+    showStyle();
     Img_ColorBar->installEventFilter(this);
     // The direction list keeps the context menu events it gets (meant for an editable list):
     // the menu key is caught before it.
@@ -178,6 +236,12 @@ TForm1::TForm1(UiServices& services)
     connect(Mni_Copy, &QAction::triggered, this, guarded([this] { Btn_CopyClick(); }));
     connect(
         Mni_CopyCommand, &QAction::triggered, this, guarded([this] { Mni_CopyCommandClick(); }));
+    connect(Mni_SaveAtSize, &QAction::triggered, this, guarded([this] { Mni_SaveAtSizeClick(); }));
+    connect(Mnu_Recent, &QMenu::aboutToShow, this, guarded([this] { Mnu_RecentShow(); }));
+    for (std::size_t i = 0; i < Mni_Blend.size(); ++i)
+        connect(Mni_Blend[i], &QAction::triggered, this,
+            guarded([this, i] { Mni_BlendClick(static_cast<Blend>(i)); }));
+    connect(Mni_Dither, &QAction::triggered, this, guarded([this] { Mni_DitherClick(); }));
     for (ValueLabel* label : { Lbl_Width, Lbl_Height, Lbl_Cycle, Lbl_Offset })
         connect(label, &ValueLabel::doubleClicked, this,
             guarded([this, label] { Lbl_DataDblClick(*label); }));
@@ -201,10 +265,15 @@ void TForm1::FormCreate()
     Cmb_Direction->setCurrentIndex(0);
     WidthMargin = width() - Img_ColorBar->width();
     HeightMargin = height() - Img_ColorBar->height();
+    // In a scaled layout the image came out larger than its values: it takes them, the window
+    // grows around it.
+    if (Img_ColorBar->size() != QSize(StrToInt(Text(Lbl_Width)), StrToInt(Text(Lbl_Height))))
+        ApplyImageSize(*Img_ColorBar);
 }
 
 void TForm1::FormShow()
 {
+    loadStyle();
     colorDialog_->LoadDefaultColorSetting();
     RenderImage(*Img_ColorBar);
 }
@@ -229,7 +298,7 @@ void TForm1::RenderImage(ImageControl& image)
 {
     ReadParams();
     colorDialog_->DrawCommittedGradation(
-        image, Params.direction, Params.cycle, Params.reverse, Params.offset);
+        image, Params.direction, Params.cycle, Params.reverse, Params.offset, Style);
     describePicture();
 }
 
@@ -253,11 +322,26 @@ void TForm1::SaveImage(
         path.string(), format, pixels.data(), picture.width(), picture.height());
 }
 
+void TForm1::SaveDeepImage(const std::filesystem::path& path, imagefile::ImageFormat format)
+{
+    ReadParams();
+    const ColorSet& set = colorDialog_->Committed;
+    const GradationParams p = Params;
+    const Blend blend = Style.blend;
+    imagefile::OutputFile out(path.string());
+    imagefile::WriteDeepImageRows(
+        out, format, p.width, p.height, [&](std::uint16_t* samples, int y0, int y1) {
+            RenderStyledRows16(samples, p.width, p.height, y0, y1, set.colors.data(), set.count,
+                static_cast<GradationDirection>(p.direction), p.cycle, p.reverse, p.offset, blend);
+        });
+    out.commit();
+}
+
 std::string TForm1::RenderCommand()
 {
     ReadParams();
     return RenderCommandLine(
-        Params, colorDialog_->Committed.colors.data(), colorDialog_->Committed.count);
+        Params, colorDialog_->Committed.colors.data(), colorDialog_->Committed.count, Style);
 }
 
 std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
@@ -302,7 +386,7 @@ void TForm1::ApplyImageSize(ImageControl& image)
 {
     ReadParams();
     setFixedSize(QSize(Params.width + WidthMargin, Params.height + HeightMargin)
-                     .expandedTo(QSize(MinClientWidth, MinClientHeight)));
+                     .expandedTo(Scaled(QSize(MinClientWidth, MinClientHeight))));
     image.resize(Params.width, Params.height);
 }
 
@@ -336,7 +420,13 @@ void TForm1::Mni_SaveImageClick()
     if (!choice)
         return;
     try {
-        SaveImage(*Img_ColorBar, choice->path, FormatOf(*choice));
+        const imagefile::ImageFormat format = FormatOf(*choice);
+        // The 16-bit filter writes 16 bits where the format holds them (a name typed as .bmp
+        // gets the 8-bit picture).
+        if (choice->filterDepth == 16 && imagefile::TakesDepth16(format))
+            SaveDeepImage(choice->path, format);
+        else
+            SaveImage(*Img_ColorBar, choice->path, format);
     } catch (const imagefile::FileError& error) {
         // A signal that ends the program stopped a save that waited (a FIFO): no message, the
         // window is going.
@@ -346,7 +436,7 @@ void TForm1::Mni_SaveImageClick()
         QString message =
             tr("The image could not be saved to the file:\n%1").arg(DisplayName(choice->path));
         if (error.error() != 0)
-            message += u'\n' + QString::fromLocal8Bit(std::strerror(error.error()));
+            message += u'\n' + SystemReasonText(error.error());
         services_.showMessage(this, message);
         return;
     }
@@ -355,10 +445,258 @@ void TForm1::Mni_SaveImageClick()
         this, tr("The gradation image was saved to the file:\n%1").arg(DisplayName(choice->path)));
 }
 
+void TForm1::OpenColorFile(const std::filesystem::path& fileName)
+{
+    if (colorDialog_->OpenColorFile(fileName))
+        RenderImage(*Img_ColorBar);
+}
+
+void TForm1::Mni_SaveAtSizeClick()
+{
+    TENKEY side = kSavedSideEntry;
+    side.Text = Text(Lbl_Width);
+    //: The keypad's value name while it asks for the width of the picture to save.
+    if (!keypad_->EditValue(side, tr("Width of the saved image")))
+        return;
+    const int width = StrToInt(keypad_->ValueText());
+    side.Text = Text(Lbl_Height);
+    //: The keypad's value name while it asks for the height of the picture to save.
+    if (!keypad_->EditValue(side, tr("Height of the saved image")))
+        return;
+    const int height = StrToInt(keypad_->ValueText());
+    const std::optional<UiServices::ImageFileChoice> choice = services_.saveImageFile(this);
+    if (!choice)
+        return;
+    SaveAtSize(width, height, choice->path, FormatOf(*choice));
+}
+
+void TForm1::SaveAtSize(
+    int width, int height, const std::filesystem::path& path, imagefile::ImageFormat format)
+{
+    ReadParams();
+    const GradationParams params = Params;
+    const ColorSet colors = colorDialog_->Committed;
+    const auto failed = [&](const imagefile::FileError& error) {
+        QString message =
+            tr("The image could not be saved to the file:\n%1").arg(DisplayName(path));
+        if (error.error() != 0)
+            message += u'\n' + SystemReasonText(error.error());
+        services_.showMessage(this, message);
+    };
+    //: The progress dialog of "Save at size…": the rows of the picture written so far.
+    const auto rowsText = [height](int done) {
+        return tr("Saving the image: %1 of %2 rows").arg(done).arg(height);
+    };
+
+    std::optional<imagefile::OutputFile> out;
+    try {
+        out.emplace(path.string());
+    } catch (const imagefile::FileError& error) {
+        failed(error);
+        return;
+    }
+    std::atomic<int> rowsWritten = 0;
+    std::atomic<bool> cancel = false;
+    std::atomic<bool> finished = false;
+    bool written = false;
+    std::exception_ptr thrown;
+    const auto rows = [&](TColor* pixels, int y0, int y1) {
+        RenderGradationRows(pixels, width, height, y0, y1, colors.colors.data(), colors.count,
+            static_cast<GradationDirection>(params.direction), params.cycle, params.reverse,
+            params.offset);
+    };
+    imagefile::EncodeSettings settings;
+    settings.repeatedRows = RowsRepeat(
+        static_cast<GradationDirection>(params.direction), colors.colors.data(), colors.count);
+    settings.progress = [&](int done) {
+        rowsWritten = done;
+        return !cancel;
+    };
+    QEventLoop waiting;
+    std::thread worker([&] {
+        try {
+            written = imagefile::WriteImageRows(*out, format, width, height, rows, settings);
+            if (written)
+                out->commit();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        finished = true;
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    {
+        const std::unique_ptr<UiServices::ProgressFace> face =
+            services_.showProgress(this, rowsText(0), height);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &waiting, [&] {
+            face->setDone(rowsWritten, rowsText(rowsWritten));
+            if (face->cancelled())
+                cancel = true;
+        });
+        poll.start(50);
+        if (!finished)
+            waiting.exec();
+        worker.join();
+        face->setDone(rowsWritten, rowsText(rowsWritten));
+    }
+
+    try {
+        if (thrown)
+            std::rethrow_exception(thrown);
+        if (!written && !cancel)
+            out->commit(); // says why the output refused a write
+    } catch (const imagefile::FileError& error) {
+        out.reset();
+        failed(error);
+        return;
+    }
+    out.reset(); // what a stopped save wrote goes
+    if (!written) {
+        services_.showMessage(this,
+            tr("The image was not saved: the save was cancelled.\n%1").arg(DisplayName(path)));
+        return;
+    }
+    services_.showMessage(
+        this, tr("The gradation image was saved to the file:\n%1").arg(DisplayName(path)));
+}
+
+void TForm1::Mnu_RecentShow()
+{
+    Mnu_Recent->clear();
+    const std::vector<std::filesystem::path> files = colorDialog_->Recent().files();
+    if (files.empty()) {
+        //: The recent color files' only item while there are none.
+        Mnu_Recent->addAction(tr("(none)"))->setEnabled(false);
+        return;
+    }
+    int number = 0;
+    for (const std::filesystem::path& file : files) {
+        // The first nine keyed 1 to 9, the tenth 0; "&" of a name shown as itself.
+        const QString key = ++number < 10 ? QString::number(number) : QStringLiteral("0");
+        QAction* item = Mnu_Recent->addAction(
+            u'&' + key + u' ' + DisplayName(file).replace(u'&', QStringLiteral("&&")));
+        connect(item, &QAction::triggered, this, guarded([this, file] { Mni_RecentClick(file); }));
+    }
+}
+
+void TForm1::Mni_RecentClick(const std::filesystem::path& fileName)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(fileName, error)) {
+        colorDialog_->Recent().remove(fileName);
+        services_.showMessage(this,
+            tr("The color file is gone, so it was taken off the recent color files:\n%1")
+                .arg(DisplayName(fileName)));
+        return;
+    }
+    OpenColorFile(fileName);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData() && DroppedColorFile(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The whole window takes the file: the answer of the drag's entry holds everywhere.
+    event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const std::optional<std::filesystem::path> file =
+        event->mimeData() ? DroppedColorFile(*event->mimeData()) : std::nullopt;
+    if (!file) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    guarded([this, &file] { OpenColorFile(*file); })();
+}
+
 void TForm1::Mni_CopyCommandClick()
 {
     QGuiApplication::clipboard()->setMimeData(
         TextMimeData(QString::fromStdString(RenderCommand())).release());
+    //: Said once the command is on the clipboard, as the copy message is after ｺﾋﾟｰ.
+    services_.showMessage(
+        this, tr("The command that makes the image was copied to the clipboard."));
+}
+
+void TForm1::Mni_BlendClick(Blend blend)
+{
+    Style.blend = blend;
+    showStyle();
+    saveStyle();
+    RenderImage(*Img_ColorBar);
+}
+
+void TForm1::Mni_DitherClick()
+{
+    Style.dither = Mni_Dither->isChecked() ? Dither::Ordered : Dither::None;
+    showStyle();
+    saveStyle();
+    RenderImage(*Img_ColorBar);
+}
+
+namespace {
+
+constexpr auto kStyleFile = "Orvanta.conf";
+
+QSettings StyleSettings(const std::filesystem::path& folder)
+{
+    return QSettings(DisplayName(folder / kStyleFile), QSettings::IniFormat);
+}
+
+// The index of `text` among `names`, or `fallback`.
+template<std::size_t N>
+std::size_t Named(
+    const QString& text, const std::array<std::string_view, N>& names, std::size_t fallback)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (text == QLatin1String(names[i].data(), static_cast<qsizetype>(names[i].size())))
+            return i;
+    }
+    return fallback;
+}
+
+} // namespace
+
+void TForm1::loadStyle()
+{
+    const std::filesystem::path& folder = colorDialog_->SettingFolder();
+    std::error_code ignored;
+    if (!std::filesystem::exists(folder / kStyleFile, ignored))
+        return;
+    const QSettings settings = StyleSettings(folder);
+    Style.blend = static_cast<Blend>(
+        Named(settings.value(QStringLiteral("Picture/Blend")).toString(), kBlendNames, 0));
+    Style.dither = static_cast<Dither>(
+        Named(settings.value(QStringLiteral("Picture/Dithering")).toString(), kDitherNames, 0));
+    showStyle();
+}
+
+void TForm1::saveStyle() const
+{
+    QSettings settings = StyleSettings(colorDialog_->SettingFolder());
+    const auto text = [](std::string_view name) {
+        return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    };
+    settings.setValue(QStringLiteral("Picture/Blend"),
+        text(kBlendNames.at(static_cast<std::size_t>(Style.blend))));
+    settings.setValue(QStringLiteral("Picture/Dithering"),
+        text(kDitherNames.at(static_cast<std::size_t>(Style.dither))));
+    settings.sync();
+}
+
+void TForm1::showStyle()
+{
+    Mni_Blend.at(static_cast<std::size_t>(Style.blend))->setChecked(true);
+    Mni_Dither->setChecked(Style.dither == Dither::Ordered);
 }
 
 void TForm1::Img_ColorBarStartDrag()
@@ -483,6 +821,16 @@ void TForm1::setUpKeysAndNames()
     // The menu's items act from the window too, while the menu is closed.
     addActions({ Mni_SaveImage, Mni_Copy, Mni_CopyCommand, Act_Exit, Act_ImageMenu });
     connect(Act_Exit, &QAction::triggered, this, guarded([this] { Btn_ExitClick(); }));
+    Btn_Copy->setCommandKey(Mni_Copy->shortcut(),
+        //: The Copy button's tooltip and description; %1 is its key (Ctrl+C).
+        tr("Copy the image to the clipboard (%1)")
+            .arg(Mni_Copy->shortcut().toString(QKeySequence::NativeText)));
+    Btn_Exit->setCommandKey(Act_Exit->shortcut(),
+        //: The Quit button's tooltip and description; %1 is its key (Ctrl+Q).
+        tr("Quit Orvanta (%1)").arg(Act_Exit->shortcut().toString(QKeySequence::NativeText)));
+    for (QPushButton* button :
+        std::initializer_list<QPushButton*> { Btn_ColorSetting, Btn_Copy, Btn_Exit })
+        PressOnReturn(*button);
     connect(Act_ImageMenu, &QAction::triggered, this,
         guarded([this] { Img_ColorBarContextMenu(Img_ColorBar->mapToGlobal(QPoint(0, 0))); }));
 
@@ -494,19 +842,31 @@ void TForm1::describePicture()
 {
     //: The picture's description for assistive technology: its width and height, the name of
     //: its direction mode, the number of colors.
-    Img_ColorBar->setAccessibleDescription(tr("%1 × %2 pixels, direction: %3, colors: %4")
-                                               .arg(Params.width)
-                                               .arg(Params.height)
-                                               .arg(Cmb_Direction->itemText(Params.direction))
-                                               .arg(colorDialog_->Committed.count));
+    QString description = tr("%1 × %2 pixels, direction: %3, colors: %4")
+                              .arg(Params.width)
+                              .arg(Params.height)
+                              .arg(Cmb_Direction->itemText(Params.direction))
+                              .arg(colorDialog_->Committed.count);
+    if (Style.blend != Blend::Srgb) {
+        //: Added to the picture's description when its blend is not the designed one; %1 is
+        //: the blend's name in the image menu.
+        description +=
+            tr(", blend: %1").arg(Mni_Blend.at(static_cast<std::size_t>(Style.blend))->text());
+    }
+    if (Style.dither == Dither::Ordered) {
+        //: Added to the picture's description when it is dithered.
+        description += tr(", ordered dithering");
+    }
+    Img_ColorBar->setAccessibleDescription(description);
 }
 
 void TForm1::layOutPanels()
 {
-    const int bottom = height() - kBottomPanelHeight;
-    Pnl_Bottom->setGeometry(0, bottom, width(), kBottomPanelHeight);
+    const int panel = Scaled(kBottomPanelHeight);
+    const int bottom = height() - panel;
+    Pnl_Bottom->setGeometry(0, bottom, width(), panel);
     Pnl_Image->setGeometry(0, 0, width(), bottom);
-    Bevel1->setGeometry(0, 0, width(), 9);
+    Bevel1->setGeometry(0, 0, width(), Scaled(9));
 }
 
 } // namespace orvanta

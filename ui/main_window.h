@@ -16,14 +16,29 @@
 //   resize     FormResize: ReadParams, RenderImage
 //   direction, reverse              RenderImage at the same size
 //   ｺﾋﾟｰ       CopyToClipboard (the picture at exactly its size), then the copy message
-//   終了       close: the event loop ends and the program returns 0
+//   終了       close (also the window manager's close): the event loop ends and the program
+//              returns 0
 //   色設定     the color dialog's Execute(); RenderImage when it was left with OK
 //   context menu on the image (right click, or the menu key anywhere in the window), Pmn_Image:
 //     画像を保存...   Mni_SaveImageClick: the picture to a PNG, BMP or PPM file chosen in the
 //                    save dialog, with the save message (or the file routines' message)
 //     ｺﾋﾟｰ           Btn_CopyClick
 //     ｺﾏﾝﾄﾞをｺﾋﾟｰ    Mni_CopyCommandClick: the orvanta-render command line that makes the
-//                    picture, as text on the clipboard
+//                    picture, as text on the clipboard, then a message that says so
+//     Save at size…  Mni_SaveAtSizeClick: a width and a height on the keypad (1 to 16384), the
+//                    image save dialog, then SaveAtSize: the picture rendered at that size
+//                    band by band on a worker thread, with a progress dialog that can cancel
+//     Recent color files  Mnu_Recent: the color files opened and saved lately, most recent
+//                    first; one chosen is opened as OpenColorFile does, one that is gone is
+//                    taken off the list with a message
+//     混色方式 ▸      Mnu_Blend: sRGB (the designed blend, checked at first), linear light,
+//                    OKLab, OKLCH; Mni_BlendClick
+//     組織的ﾃﾞｨｻﾞ     Mni_Dither, a switch: Mni_DitherClick
+//   The blend and the dithering (Style) shape the picture shown, copied, dragged and saved, and
+//   the copied command; they are kept in Orvanta.conf beside colorset.dat once the user changes
+//   them, and read back when the window is first shown.
+//   a color file dropped on the window, or named on the command line: OpenColorFile, as the color
+//              dialog's 読出 opens it and OK confirms it; any other drop is refused
 //   press and move on the image     Img_ColorBarStartDrag: the picture dragged out as an image
 //              and as a PNG file (ImageMimeData); a plain click does nothing
 //   double click on a value label   Lbl_DataDblClick: the value's edit on the keypad
@@ -34,11 +49,16 @@
 // Keyboard: Alt+W, Alt+H, Alt+R and Alt+O do what a double click on the width, height, repeat
 // count and offset does (ValueLabel::bindKey); Ctrl+C, Ctrl+Shift+C and Ctrl+S are the image
 // menu's ｺﾋﾟｰ, ｺﾏﾝﾄﾞをｺﾋﾟｰ and 画像を保存... (the menu shows them); Ctrl+Q is 終了; Shift+F10 opens
-// the image menu as the context-menu key does. Escape does nothing here.
+// the image menu as the context-menu key does. Escape does nothing here. Tab goes through the
+// designed focus order, then the four values; Return and Enter press a focused button as Space
+// does, and Space, Return, Enter or F2 on a focused value opens its keypad. ｺﾋﾟｰ and 終了 show
+// Ctrl+C and Ctrl+Q in their tooltips and to assistive technology. The window manager may
+// minimise and close the window; a close is 終了.
 //
 // Every handler runs inside guarded(): what it throws goes to the general error display.
 #pragma once
 
+#include "engine/blend.h"
 #include "engine/engine.h"
 #include "entry/entry_editor.h"
 #include "ui/error_display.h"
@@ -67,6 +87,7 @@ class QTemporaryDir;
 namespace orvanta {
 
 class Bevel;
+class CommandButton;
 class ImageControl;
 class TGradationSet;
 class TTenkey;
@@ -102,13 +123,18 @@ private:
     ValueLabel* Lbl_Offset; // Tag 3
     Bevel* Bevel2;
     QPushButton* Btn_ColorSetting;
-    QPushButton* Btn_Copy;
-    QPushButton* Btn_Exit;
+    CommandButton* Btn_Copy;
+    CommandButton* Btn_Exit;
     // The image's context menu: not one of the window's laid-out controls, shown only on request.
     QMenu* Pmn_Image;
     QAction* Mni_SaveImage;
     QAction* Mni_Copy;
     QAction* Mni_CopyCommand;
+    QAction* Mni_SaveAtSize;
+    QMenu* Mnu_Recent; // filled each time it opens
+    QMenu* Mnu_Blend;
+    std::array<QAction*, 4> Mni_Blend {}; // by Blend: srgb, linear, oklab, oklch
+    QAction* Mni_Dither;
     // Window shortcuts without a control of their own: Ctrl+Q (終了) and Shift+F10 (the image
     // menu).
     QAction* Act_Exit;
@@ -131,6 +157,9 @@ public:
 
     // The render parameters as the last ReadParams found them.
     GradationParams Params {};
+    // How the picture's colors are blended and stored: the designed style unless the user chose
+    // another in the image menu. Always 8 bits: a 16-bit file is written from Style.blend.
+    RenderStyle Style {};
 
     // The keypad descriptors, indexed by the Tag of the value label each serves: 0 width,
     // 1 height, 2 repeat count, 3 offset; the others hold defaults and serve nothing. Only the
@@ -151,11 +180,26 @@ public:
     // imagefile::FileError when it cannot.
     void SaveImage(
         ImageControl& image, const std::filesystem::path& path, imagefile::ImageFormat format);
-    // The orvanta-render command line that makes the picture: ReadParams, the committed colors.
+    // Writes the picture as the window's parameters (ReadParams) and committed colors make it at
+    // width x height, to `path` as `format`, through the band writer as orvanta-render writes it,
+    // on a worker thread while a progress dialog shows the rows written; the events of the
+    // window go on meanwhile. Says in a message box that the file was written, or that it was
+    // not (cancelled, or why it failed), and then leaves nothing new at `path`.
+    void SaveAtSize(
+        int width, int height, const std::filesystem::path& path, imagefile::ImageFormat format);
+    // Writes the picture at 16 bits per channel (Style's blend before its rounding) to `path`
+    // atomically as `format` (PNG or PPM); throws imagefile::FileError when it cannot.
+    void SaveDeepImage(const std::filesystem::path& path, imagefile::ImageFormat format);
+    // The orvanta-render command line that makes the picture: ReadParams, the committed colors,
+    // Style.
     std::string RenderCommand();
     // What a drag of `image` carries: the picture itself (PictureMimeData: image/png first) and
     // the address of a PNG of it in a folder of the window's, removed with the window.
     std::unique_ptr<QMimeData> ImageMimeData(ImageControl& image);
+    // The colors of `fileName` committed as 読出 and OK would commit them
+    // (the color dialog's OpenColorFile), then RenderImage; a file that cannot be read leaves the
+    // picture as it was, after the file routines' messages.
+    void OpenColorFile(const std::filesystem::path& fileName);
     // Fills EntryTable.
     void InitEntryTable();
     // The size rule: the window becomes the width and height labels plus the margins (held at
@@ -177,6 +221,12 @@ public:
     void Img_ColorBarContextMenu(const QPoint& globalPos);
     void Mni_SaveImageClick();
     void Mni_CopyCommandClick();
+    void Mni_SaveAtSizeClick();
+    // Fills Mnu_Recent from the color dialog's Recent().
+    void Mnu_RecentShow();
+    void Mni_RecentClick(const std::filesystem::path& fileName);
+    void Mni_BlendClick(Blend blend);
+    void Mni_DitherClick();
     void Img_ColorBarStartDrag();
 
 protected:
@@ -184,13 +234,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void layOutPanels();
     // The keyboard's ways to the values and commands, and the names assistive technology reads.
     void setUpKeysAndNames();
-    // The picture's description for assistive technology: size, direction, number of colors.
+    // The picture's description for assistive technology: size, direction, number of colors,
+    // and a blend or dithering that is not the designed one.
     void describePicture();
+    // Style from Orvanta.conf beside colorset.dat (the designed style without it), shown in the
+    // menu; and Style written there.
+    void loadStyle();
+    void saveStyle() const;
+    void showStyle();
 
     UiServices& services_;
     TGradationSet* colorDialog_ = nullptr;

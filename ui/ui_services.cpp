@@ -6,13 +6,16 @@
 #include "ui/window_placement.h"
 
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QUrl>
 
 #include <array>
+#include <utility>
 
 namespace orvanta {
 
@@ -48,9 +51,13 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
 class FileDialog final : public QFileDialog
 {
 public:
-    explicit FileDialog(QWidget* parent)
-        : QFileDialog(parent)
-    { }
+    // Qt's own dialog, never the desktop's: it speaks Orvanta's language (a desktop's dialog
+    // follows the locale, which need not be it) and shows its title.
+    FileDialog(QWidget* parent, const QString& title)
+        : QFileDialog(parent, title)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+    }
 
     void accept() override
     {
@@ -73,28 +80,92 @@ public:
     }
 };
 
-std::optional<std::filesystem::path> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode mode)
+// The color file dialogs: the color setting file first (the default), then GIMP's palettes and,
+// for saving, gradients; a name typed without an extension takes the chosen filter's.
+std::optional<std::filesystem::path> RunFileDialog(
+    QWidget* parent, QFileDialog::AcceptMode mode, const std::filesystem::path& folder)
 {
-    FileDialog dialog(parent);
+    FileDialog dialog(parent,
+        mode == QFileDialog::AcceptOpen
+            //: The title of the open dialog of 読出 in the color settings.
+            ? QtUiServices::tr("Load Colors")
+            //: The title of the save dialog of 保存 in the color settings.
+            : QtUiServices::tr("Save Colors"));
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(
-        mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter(QtUiServices::tr("Color Setting file (*.dat)"));
-    dialog.setDefaultSuffix(QStringLiteral("dat"));
+    const bool open = mode == QFileDialog::AcceptOpen;
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const std::pair<QString, QString> filters[] = {
+        { QtUiServices::tr("Color Setting file (*.dat)"), QStringLiteral("dat") },
+        { QtUiServices::tr("GIMP palette (*.gpl)"), QStringLiteral("gpl") },
+        { QtUiServices::tr("GIMP gradient (*.ggr)"), QStringLiteral("ggr") },
+    };
+    QStringList names;
+    for (const auto& [filter, suffix] : filters) {
+        if (!(open && suffix == u"ggr"))
+            names.append(filter);
+    }
+    dialog.setNameFilters(names);
+    dialog.setDefaultSuffix(filters[0].second);
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &filters](const QString& name) {
+            for (const auto& [filter, suffix] : filters) {
+                if (filter == name)
+                    dialog.setDefaultSuffix(suffix);
+            }
+        });
+    if (!folder.empty())
+        dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(folder.string())));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();
 }
+
+// Qt's progress dialog, modal to the window that opened it, shown at once.
+class QtProgressFace final : public UiServices::ProgressFace
+{
+public:
+    QtProgressFace(QWidget* parent, const QString& text, int total)
+        : dialog_(text, QtUiServices::tr("Cancel"), 0, total, parent)
+    {
+        dialog_.setWindowTitle(QCoreApplication::applicationName());
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setMinimumDuration(0);
+        dialog_.setAccessibleName(text);
+        dialog_.setValue(0);
+        dialog_.show();
+    }
+
+    void setDone(int done, const QString& text) override
+    {
+        dialog_.setValue(done);
+        dialog_.setLabelText(text);
+        dialog_.setAccessibleDescription(text);
+    }
+    bool cancelled() override { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
+};
+
+class SilentProgressFace final : public UiServices::ProgressFace
+{
+public:
+    void setDone(int, const QString&) override { }
+    bool cancelled() override { return false; }
+};
 
 struct ImageFilter
 {
     QString filter;
     QString suffix;
     imagefile::ImageFormat format;
+    int depth = 8;
 };
 
 // In the language of the moment.
-std::array<ImageFilter, 3> ImageFilters()
+std::array<ImageFilter, 4> ImageFilters()
 {
     return { {
         { QtUiServices::tr("PNG image (*.png)"), QStringLiteral("png"),
@@ -103,12 +174,16 @@ std::array<ImageFilter, 3> ImageFilters()
             imagefile::ImageFormat::Bmp },
         { QtUiServices::tr("PPM image (*.ppm)"), QStringLiteral("ppm"),
             imagefile::ImageFormat::Ppm },
+        //: The save dialog's filter for a PNG of 16 bits per channel (the picture's blend
+        //: before its rounding to 8 bits).
+        { QtUiServices::tr("PNG image, 16 bits per channel (*.png)"), QStringLiteral("png"),
+            imagefile::ImageFormat::Png, 16 },
     } };
 }
 
 ImageFilter ImageFilterNamed(const QString& filter)
 {
-    const std::array<ImageFilter, 3> filters = ImageFilters();
+    const std::array<ImageFilter, 4> filters = ImageFilters();
     for (const ImageFilter& f : filters) {
         if (f.filter == filter)
             return f;
@@ -130,7 +205,9 @@ void QtUiServices::showError(QWidget* parent, const QString& text)
 
 std::optional<TColor> QtUiServices::pickColor(QWidget* parent, TColor initial)
 {
-    const QColor picked = QColorDialog::getColor(ToQColor(initial), parent);
+    // Qt's own picker in Orvanta's language (a desktop's follows the locale), with Qt's title.
+    const QColor picked = QColorDialog::getColor(
+        ToQColor(initial), parent, QString(), QColorDialog::DontUseNativeDialog);
     if (!picked.isValid())
         return std::nullopt;
     return ToTColor(picked);
@@ -138,17 +215,34 @@ std::optional<TColor> QtUiServices::pickColor(QWidget* parent, TColor initial)
 
 std::optional<std::filesystem::path> QtUiServices::openColorFile(QWidget* parent)
 {
-    return RunFileDialog(parent, QFileDialog::AcceptOpen);
+    return RunFileDialog(parent, QFileDialog::AcceptOpen, colorFileFolder_);
 }
 
 std::optional<std::filesystem::path> QtUiServices::saveColorFile(QWidget* parent)
 {
-    return RunFileDialog(parent, QFileDialog::AcceptSave);
+    return RunFileDialog(parent, QFileDialog::AcceptSave, colorFileFolder_);
+}
+
+void QtUiServices::setColorFileFolder(const std::filesystem::path& folder)
+{
+    colorFileFolder_ = folder;
+}
+
+std::unique_ptr<UiServices::ProgressFace> UiServices::showProgress(QWidget*, const QString&, int)
+{
+    return std::make_unique<SilentProgressFace>();
+}
+
+std::unique_ptr<UiServices::ProgressFace> QtUiServices::showProgress(
+    QWidget* parent, const QString& text, int total)
+{
+    return std::make_unique<QtProgressFace>(parent, text, total);
 }
 
 std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* parent)
 {
-    FileDialog dialog(parent);
+    //: The title of the image save dialog.
+    FileDialog dialog(parent, QtUiServices::tr("Save Image"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
@@ -158,7 +252,9 @@ std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* 
     dialog.setDefaultSuffix(ImageFilters().front().suffix);
     // Offered without an extension, so that it takes the one of the filter chosen, as does any
     // name typed without one.
-    //: The file name the image save dialog offers, without its extension.
+    //: The file name the image save dialog offers, without its extension. Japanese keeps
+    //: "gradation": the name of the file the copied command writes and a dragged picture drops,
+    //: and a name that travels through every shell, archive and mail unharmed.
     dialog.selectFile(QtUiServices::tr("gradation"));
     QObject::connect(
         &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
@@ -169,7 +265,8 @@ std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* 
     const std::optional<std::filesystem::path> chosen = dialog.chosen();
     if (!chosen)
         return std::nullopt;
-    return ImageFileChoice { *chosen, ImageFilterNamed(dialog.selectedNameFilter()).format };
+    const ImageFilter filter = ImageFilterNamed(dialog.selectedNameFilter());
+    return ImageFileChoice { *chosen, filter.format, filter.depth };
 }
 
 void ServicesMessageSink::report(const MessageKind& kind, const MessageValues& values)

@@ -1,6 +1,6 @@
 // The modal faces the three windows open (message box, error box, color picker, open and save
-// dialogs, the image save dialog), as one small interface. The program runs on QtUiServices;
-// tests hand the windows a scripted implementation.
+// dialogs, the image save dialog, the progress dialog), as one small interface. The program runs on
+// QtUiServices; tests hand the windows a scripted implementation.
 //
 // A window receives its UiServices when it is created and shows its plain messages through
 // UiServices::showMessage; the application object (ui/orvanta_application.h) receives the same
@@ -9,7 +9,9 @@
 // xdg_toplevel.set_parent); where the desktop lets a program place its windows (X11), the message
 // boxes stay centred on the screen. Captions of the boxes are QCoreApplication::applicationName().
 //
-// The file dialogs of QtUiServices refuse a typed name that holds `"` (Qt's own dialog would read
+// QtUiServices uses Qt's own file dialogs and color picker, never the desktop's, so that they speak
+// Orvanta's language whatever the platform theme; each is titled. The file dialogs of QtUiServices
+// refuse a typed name that holds `"` (Qt's own dialog would read
 // it as a list of names) and hand the chosen file over as the bytes of its URL.
 #pragma once
 
@@ -21,6 +23,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,18 +47,38 @@ public:
     virtual std::optional<TColor> pickColor(QWidget* parent, TColor initial) = 0;
     // The open and save dialogs for "Color Setting file (*.dat)", default suffix "dat"; the save
     // dialog asks before it overwrites. The chosen path, or nothing when the user cancelled.
+    // Both also offer "GIMP palette (*.gpl)", the save dialog "GIMP gradient (*.ggr)" too; the
+    // chosen filter's extension is added to a name typed without one.
     virtual std::optional<std::filesystem::path> openColorFile(QWidget* parent) = 0;
     virtual std::optional<std::filesystem::path> saveColorFile(QWidget* parent) = 0;
-    // The save dialog for a picture: filters "PNG image (*.png)", "BMP image (*.bmp)" and
-    // "PPM image (*.ppm)", PNG first; the chosen filter's extension is added to a name typed
-    // without one; it asks before it overwrites. The chosen path and the chosen filter's format,
-    // or nothing when the user cancelled.
+    // The folder the next color file dialogs start in (the one last used); empty: the dialogs'
+    // own choice.
+    virtual void setColorFileFolder(const std::filesystem::path& /*folder*/) { }
+    // The save dialog for a picture: filters "PNG image (*.png)", "BMP image (*.bmp)",
+    // "PPM image (*.ppm)" and "PNG image, 16 bits per channel (*.png)", PNG first; the chosen
+    // filter's extension is added to a name typed without one; it asks before it overwrites. The
+    // chosen path and the chosen filter's format and bits per channel, or nothing when the user
+    // cancelled.
     struct ImageFileChoice
     {
         std::filesystem::path path;
         imagefile::ImageFormat filterFormat;
+        int filterDepth = 8;
     };
     virtual std::optional<ImageFileChoice> saveImageFile(QWidget* parent) = 0;
+    // A progress dialog for work that runs on another thread: `text` above a bar that runs to
+    // `total`, and a Cancel button (Esc). It shows while the returned face lives; its owner calls
+    // setDone with the work done so far and asks cancelled() whether the user wants it stopped.
+    class ProgressFace
+    {
+    public:
+        virtual ~ProgressFace() = default;
+        virtual void setDone(int done, const QString& text) = 0;
+        virtual bool cancelled() = 0;
+    };
+    // Without an override: a face that shows nothing and is never cancelled.
+    virtual std::unique_ptr<ProgressFace> showProgress(
+        QWidget* parent, const QString& text, int total);
 };
 
 // The faces on Qt's own dialogs.
@@ -69,7 +92,13 @@ public:
     std::optional<TColor> pickColor(QWidget* parent, TColor initial) override;
     std::optional<std::filesystem::path> openColorFile(QWidget* parent) override;
     std::optional<std::filesystem::path> saveColorFile(QWidget* parent) override;
+    void setColorFileFolder(const std::filesystem::path& folder) override;
     std::optional<ImageFileChoice> saveImageFile(QWidget* parent) override;
+    std::unique_ptr<ProgressFace> showProgress(
+        QWidget* parent, const QString& text, int total) override;
+
+private:
+    std::filesystem::path colorFileFolder_;
 };
 
 // The libraries' messages as plain message boxes opened by `owner` (over it while it is shown,

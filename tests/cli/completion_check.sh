@@ -19,7 +19,7 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-completion.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
-cd "$work" && touch colors.dat other.txt
+cd "$work" && touch colors.dat palette.gpl other.txt
 
 failures=0
 # expect LINE CANDIDATES: the candidates ("A B C", sorted) offered for the end of the command line
@@ -57,13 +57,22 @@ expect "--direction=Ra" "Radial"
 expect "--direction=Sine" "SineX SineXY SineY"
 expect "--width 3 --format=p" "png ppm"
 expect "--format p" "png ppm"
-expect "--colors-file=" "colors.dat"
+expect "--colors-file=" "colors.dat palette.gpl"
+expect "--progress=" "always"
+expect "--progress oth" "other.txt"
+expect "--prog" "--progress"
 expect "--output=oth" "other.txt"
 expect "-o oth" "other.txt"
 expect "--width=" ""
 expect "--reverse=" ""
 expect "--png-l" "--png-level"
 expect "--colors-f" "--colors-file"
+expect "--blend ok" "oklab oklch"
+expect "--blend=" "linear oklab oklch srgb"
+expect "--depth " "16 8"
+expect "--dither=o" "ordered"
+expect "--di" "--direction --dither"
+expect "--bl" "--blend"
 
 [ "$failures" -eq 0 ] && echo "PASSED" && exit 0
 exit 1

@@ -1,6 +1,7 @@
 // orvanta-render run as a user runs it: a separate process with arguments, judged by its exit
 // status, its standard error, the bytes it writes and the files it leaves in the output folder.
 #include "common/version.h"
+#include "engine/blend.h"
 #include "tests/cli/render_process.h"
 #include "tests/support/as_ordinary_user.h"
 #include "tests/support/device_nodes.h"
@@ -98,6 +99,59 @@ TEST_F(RenderCli, RawOutputIsTheEngineRaster)
     }
 }
 
+// --blend, --depth and --dither: the engine's styled rasters, 8-bit ones in every format and
+// 16-bit ones as PNG and PPM; the default style written out gives the designed bytes.
+TEST_F(RenderCli, StylesWriteTheEngineStyledRasters)
+{
+    const Params p { .width = 61, .height = 37, .direction = SineXY, .cycle = 1.5f };
+    const std::vector<std::string> shape = { "--width", "61", "--height", "37", "--direction",
+        "SineXY", "--cycle", "1.5" };
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), shape.begin(), shape.end());
+        args.insert(args.end(), { "-o", "-" });
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return r.out;
+    };
+    const std::string designed = run({ "--format", "png" });
+    EXPECT_EQ(run({ "--format", "png", "--blend", "srgb", "--depth", "8", "--dither", "none" }),
+        designed);
+    EXPECT_TRUE(SameRaster(DecodePng(designed, 61, 37), AsRgb(Render(p)), 61, 3));
+
+    struct Styled
+    {
+        std::vector<std::string> args;
+        RenderStyle style;
+    };
+    const Styled styles[] = { { { "--blend", "linear" }, { Blend::Linear, 8, Dither::None } },
+        { { "--blend", "OKLab", "--dither", "ordered" }, { Blend::Oklab, 8, Dither::Ordered } },
+        { { "--blend=oklch" }, { Blend::Oklch, 8, Dither::None } },
+        { { "--dither", "ordered" }, { Blend::Srgb, 8, Dither::Ordered } } };
+    for (const Styled& s : styles) {
+        SCOPED_TRACE(testing::PrintToString(s.args));
+        std::vector<TColor> pixels(static_cast<std::size_t>(p.width) * p.height);
+        RenderStyledGradation(pixels.data(), p.width, p.height, p.colors.data(),
+            static_cast<int>(p.colors.size()), p.direction, p.cycle, p.reverse, p.offset, s.style);
+        std::vector<std::string> args = s.args;
+        args.insert(args.end(), { "--format", "raw" });
+        EXPECT_TRUE(SameRaster(run(args), AsRaw(pixels), p.width, 4));
+    }
+    for (const Blend blend : { Blend::Srgb, Blend::Oklab }) {
+        SCOPED_TRACE(static_cast<int>(blend));
+        std::vector<std::uint16_t> samples(static_cast<std::size_t>(p.width) * p.height * 3);
+        RenderStyledRows16(samples.data(), p.width, p.height, 0, p.height, p.colors.data(),
+            static_cast<int>(p.colors.size()), p.direction, p.cycle, p.reverse, p.offset, blend);
+        const std::string name(kBlendNames[static_cast<std::size_t>(blend)]);
+        EXPECT_EQ(DecodeDeepPng(run({ "--blend", name, "--depth", "16", "--format", "png" }),
+                      p.width, p.height),
+            samples);
+        EXPECT_EQ(DecodeDeepPpm(run({ "--blend", name, "--depth", "16", "--format", "ppm" }),
+                      p.width, p.height),
+            samples);
+    }
+}
+
 // cycle and offset go through the window's number reading and are narrowed to single precision;
 // the user's locale plays no part.
 TEST_F(RenderCli, NumbersAreReadAsTheWindowReadsItsLabels)
@@ -149,7 +203,10 @@ TEST_F(RenderCli, ColorsComeFromAListOrAColorSettingFile)
             { .colors = { 0x0000FF, 0x00FF00, 0xFF0000 } } },
         { "file declaring more than 20 uses 20", { "--colors-file", (in / "many.dat").string() },
             { .colors = ramp } },
+        { "GIMP palette", { "--colors-file", (in / "two.gpl").string() },
+            { .colors = { 0x0080FF, 0x070000 } } },
     };
+    WriteAll(in / "two.gpl", "GIMP Palette\r\nName: Two\r\n# c\r\n255 128 0\tOrange\r\n0 0 7\r\n");
     for (const RasterCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
@@ -158,8 +215,62 @@ TEST_F(RenderCli, ColorsComeFromAListOrAColorSettingFile)
         expected.direction = DiagonalDownRight;
         const Result r = Run(args);
         ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
         EXPECT_TRUE(SameRaster(r.out, AsRaw(Render(expected)), expected.width, 4));
     }
+}
+
+// A palette of more than 20 colors gives its first 20, and one line on standard error says so.
+TEST_F(RenderCli, ALargePaletteGivesItsFirstTwentyColors)
+{
+    std::string palette = "GIMP Palette\nName: Ramp\nColumns: 4\n";
+    std::vector<TColor> ramp;
+    for (int i = 0; i < 30; ++i) {
+        palette += std::to_string(i) + " " + std::to_string(2 * i) + " 9\tc\n";
+        if (i < 20)
+            ramp.push_back(static_cast<TColor>(i | 2 * i << 8 | 9 << 16));
+    }
+    WriteAll(in / "ramp.gpl", palette);
+    const Result r =
+        Run({ "--colors-file", (in / "ramp.gpl").string(), "--format", "raw", "-o", "-" });
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+        "orvanta-render: the GIMP palette '" + (in / "ramp.gpl").string()
+            + "' holds more than 20 colors; the first 20 are used\n");
+    EXPECT_TRUE(SameRaster(r.out, AsRaw(Render({ .colors = ramp })), 200, 4));
+}
+
+// --progress says nothing when standard error is no terminal (as here); --progress=always says
+// the rows written at every tenth of the image, the last line the whole height; the image is the
+// one made without it.
+TEST_F(RenderCli, ProgressShowsTheRowsWritten)
+{
+    // Bands of 256 rows: eight of them.
+    const std::vector<std::string> image = { "--width", "1024", "--height", "2000", "--direction",
+        "Radial", "--format", "png", "-o", "-" };
+    const Result plain = Run(image);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    std::vector<std::string> args = image;
+    args.push_back("--progress");
+    const Result quiet = Run(args);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_TRUE(quiet.out == plain.out);
+    args.back() = "--progress=always";
+    const Result shown = Run(args);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_TRUE(shown.out == plain.out);
+    EXPECT_TRUE(shown.err.ends_with("orvanta-render: 2000 of 2000 rows\n")) << shown.err;
+    int lines = 0, last = 0;
+    for (std::size_t at = 0; (at = shown.err.find("orvanta-render: ", at)) != std::string::npos;
+         ++at) {
+        const int rows = std::stoi(shown.err.substr(at + 16));
+        EXPECT_GT(rows, last);
+        last = rows;
+        ++lines;
+    }
+    EXPECT_GE(lines, 2);
+    EXPECT_LE(lines, 10);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -473,6 +584,8 @@ TEST_F(RenderCli, RefusesBadInput)
     WriteAll(in / "zero.dat", "ColorCount: 0\r\nColor01: 1\r\nColor02: 2\r\n");
     WriteAll(in / "negative.dat", "ColorCount: -1\r\nColor01: 1\r\n");
     fs::create_directory(in / "folder.dat");
+    WriteAll(in / "one.gpl", "GIMP Palette\n1 2 3\n");
+    WriteAll(in / "bad.gpl", "GIMP Palette\n1 2 3\n1 2 300\n4 5 6\n");
     const std::string target = (out / "image.png").string();
     std::string twentyOne = "1";
     for (int i = 2; i <= 21; ++i) {
@@ -522,6 +635,11 @@ TEST_F(RenderCli, RefusesBadInput)
         { { "--colors-file", (in / "zero.dat").string() }, "zero.dat': it declares 0" },
         { { "--colors-file", (in / "negative.dat").string() }, "negative.dat': it declares -1" },
         { { "--colors-file", (in / "folder.dat").string() }, "folder.dat': is a directory" },
+        { { "--colors-file", (in / "one.gpl").string() },
+            "one.gpl': the GIMP palette holds fewer than 2 colors (1)" },
+        { { "--colors-file", (in / "bad.gpl").string() },
+            "bad.gpl': line 3 of the GIMP palette is not a color" },
+        { { "--progress=sometimes" }, "--progress" },
         { { "--colors-file", (in / "missing.dat").string() },
             "missing.dat': no such file or directory" },
         { { "--colors", "1,,2" }, "--colors" },
@@ -539,6 +657,14 @@ TEST_F(RenderCli, RefusesBadInput)
         { { "--png-level", "10" }, "--png-level" },
         { { "--png-level", "-1" }, "--png-level" },
         { { "--png-level", "fast" }, "--png-level" },
+        { { "--blend", "hsl" }, "--blend" },
+        { { "--blend", "" }, "--blend" },
+        { { "--depth", "12" }, "--depth" },
+        { { "--depth", "16.0" }, "--depth" },
+        { { "--dither", "random" }, "--dither" },
+        { { "--depth", "16", "--format", "bmp" }, "--depth 16" },
+        { { "--depth", "16", "-o", (out / "image.raw").string() }, "--depth 16" },
+        { { "--depth", "16", "--dither", "ordered" }, "--dither" },
         { { "--bogus" }, "--bogus" },
         { { "--reverse=yes" }, "--reverse" },
         { { "extra" }, "extra" },
@@ -553,6 +679,15 @@ TEST_F(RenderCli, RefusesBadInput)
         ExpectRefusal(Run(args), c.mentions);
         EXPECT_EQ(Listing(out), std::vector<std::string> {});
     }
+    // A style that cannot be written is a bad command line.
+    for (const std::vector<std::string>& args :
+        { std::vector<std::string> { "--blend", "hsl" }, { "--depth", "32" }, { "--dither", "yes" },
+            { "--depth", "16", "--format", "raw" }, { "--depth", "16", "--dither", "ordered" } }) {
+        std::vector<std::string> all = { "-o", target };
+        all.insert(all.end(), args.begin(), args.end());
+        EXPECT_EQ(Run(all).status, 2) << testing::PrintToString(all);
+    }
+    EXPECT_EQ(Listing(out), std::vector<std::string> {});
 
     // Without an output, or with an option missing its value at the end.
     ExpectRefusal(Run({ "--width", "300" }), "-o");

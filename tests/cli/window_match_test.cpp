@@ -83,6 +83,36 @@ TEST_F(RenderCliAgainstWindow, EveryModeGivesTheWindowsPicture)
     }
 }
 
+// The blends and the dithering beyond the designed picture: the window's picture is the 8-bit
+// picture orvanta-render writes with the same flags.
+TEST_F(RenderCliAgainstWindow, EveryStyleGivesTheWindowsPicture)
+{
+    const std::vector<TColor> colors = { 0xFF0000, 0x00FFFF, 0xFFFFFF, 0x000000, 0x3060C0 };
+    const std::string colorList = "#0000FF,#FFFF00,#FFFFFF,#000000,#C06030";
+    ImageControl image;
+    image.resize(97, 61);
+    for (const GradationDirection direction : { Horizontal, Radial, SineXY }) {
+        for (std::size_t blend = 0; blend < kBlendNames.size(); ++blend) {
+            for (const Dither dither : { Dither::None, Dither::Ordered }) {
+                const RenderStyle style { static_cast<Blend>(blend), 8, dither };
+                SCOPED_TRACE(testing::Message()
+                    << "direction " << direction << ", blend " << kBlendNames[blend] << ", dither "
+                    << static_cast<int>(dither));
+                TGradationSet::DrawGradation(image, colors.data(), static_cast<int>(colors.size()),
+                    direction, 1.5f, true, 0.25f, style);
+                const std::string expected = PictureRgb(image.picture());
+                const Result r = Run({ "--width", "97", "--height", "61", "--direction",
+                    std::to_string(direction), "--cycle", "1.5", "--reverse", "--offset", "0.25",
+                    "--colors", colorList, "--blend", std::string(kBlendNames[blend]), "--dither",
+                    std::string(kDitherNames[static_cast<std::size_t>(dither)]), "--format", "ppm",
+                    "-o", "-" });
+                ASSERT_EQ(r.status, 0) << r.err;
+                EXPECT_TRUE(SameRaster(DecodePpm(r.out, 97, 61), expected, 97, 3));
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)

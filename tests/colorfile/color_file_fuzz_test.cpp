@@ -1,7 +1,10 @@
 // Seeded random files through the reader: no crash, no sanitizer finding, no count outside 1 to
 // 20 reaching a set, the messages in their fixed pairs; and, for files built of records, exactly
-// the result and the colors that the records call for.
+// the result and the colors that the records call for. GIMP palettes, whole and damaged, through
+// LoadColorFile: 2 to 20 colors or refused with one message and nothing changed; any other file
+// read exactly as the designed reader reads it.
 #include "color_file_test_support.h"
+#include "colorfile/gimp_files.h"
 
 #include <cstdint>
 #include <random>
@@ -168,6 +171,73 @@ TEST(ColorFileFuzz, RecordFilesReadAsTheirRecordsSay)
                 i < read ? colors[static_cast<std::size_t>(i)]
                          : Prior().colors[static_cast<std::size_t>(i)])
                 << "entry " << i;
+    }
+}
+
+// Damaged and random palettes: a result of 2 to 20 with at most the notice of the first 20, the
+// entries beyond the result untouched; or -1 with one message and the set as it was.
+TEST(ColorFileFuzz, PalettesReadWholeOrNotAtAll)
+{
+    ScratchFolder folder;
+    Fuzz fuzz(2929);
+    for (int round = 0; round < kRounds; ++round) {
+        std::string palette = "GIMP Palette\nName: x\nColumns: 4\n#\n";
+        for (int i = fuzz.below(26); i > 0; --i) {
+            palette += std::to_string(fuzz.below(300)) + fuzz.blanks()
+                + std::to_string(fuzz.below(300)) + " " + std::to_string(fuzz.below(260))
+                + (fuzz.below(2) == 0 ? "\tname\n" : "\r\n");
+        }
+        const std::string content = fuzz.below(3) == 0
+            ? "GIMP Palette\n" + fuzz.noise(400)
+            : "GIMP Palette" + fuzz.mutate(palette.substr(12));
+        ColorSet working = Prior();
+        RecordingSink sink;
+        WriteBytes(folder / "in.gpl", content);
+        const int result = LoadColorFile(folder / "in.gpl", working, sink);
+        std::filesystem::remove(folder / "in.gpl");
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(working.count, Prior().count);
+        if (result == -1) {
+            ASSERT_EQ(sink.messages.size(), 1u);
+            ASSERT_TRUE(sink.messages[0].rfind("<LoadColorSetting>\nGIMPﾊﾟﾚｯﾄの", 0) == 0)
+                << sink.messages[0];
+            ASSERT_EQ(working.colors, Prior().colors);
+            continue;
+        }
+        ASSERT_GE(result, 2);
+        ASSERT_LE(result, kMaxColors);
+        ASSERT_LE(sink.messages.size(), result == kMaxColors ? 1u : 0u);
+        for (int i = 0; i < kMaxColors; ++i) {
+            const TColor c = working.colors[static_cast<std::size_t>(i)];
+            if (i < result) {
+                ASSERT_EQ(c & 0xFF000000u, 0u);
+            } else {
+                ASSERT_EQ(c, Prior().colors[static_cast<std::size_t>(i)]);
+            }
+        }
+    }
+}
+
+// Whatever does not start as a palette reads exactly as the designed reader reads it.
+TEST(ColorFileFuzz, OtherFilesReadAsDesignedThroughLoadColorFile)
+{
+    ScratchFolder folder;
+    const std::string original = CreationStateFile();
+    Fuzz fuzz(290);
+    for (int round = 0; round < kRounds / 3; ++round) {
+        const std::string content = round % 2 == 0 ? fuzz.noise(200) : fuzz.mutate(original);
+        if (StartsGimpPalette(content))
+            continue;
+        WriteBytes(folder / "in.dat", content);
+        ColorSet designed = Prior(), read = Prior();
+        RecordingSink designedSink, readSink;
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(LoadColorFile(folder / "in.dat", read, readSink),
+            LoadColorSetting(folder / "in.dat", designed, designedSink));
+        std::filesystem::remove(folder / "in.dat");
+        ASSERT_EQ(read.colors, designed.colors);
+        ASSERT_EQ(read.count, designed.count);
+        ASSERT_EQ(readSink.messages, designedSink.messages);
     }
 }
 

@@ -1,6 +1,7 @@
-// libFuzzer entry for the color setting file reader: each input becomes a file that is loaded
-// into a working copy. Aborts when a count outside 1 to 20 would reach the set.
-#include "colorfile/color_file.h"
+// libFuzzer entry for the color file readers (the color setting file, GIMP palettes): each input
+// becomes a file that is loaded into a working copy. Aborts when a count outside 1 to 20 would
+// reach the set.
+#include "colorfile/gimp_files.h"
 #include "tests/support/recording_sink.h"
 
 #include <cstddef>
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orvanta::ColorSet committed {};
     orvanta::CreateColorSets(working, committed);
     orvanta::test::RecordingSink sink;
-    const int result = orvanta::LoadColorSetting(file, working, sink);
+    const int result = orvanta::LoadColorFile(file, working, sink);
     // A fresh file for every input: rewriting one in place makes some file systems flush it.
     std::filesystem::remove(file);
     // As every caller does: only a result above 0 becomes the count.

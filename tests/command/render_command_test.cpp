@@ -100,3 +100,37 @@ TEST(RenderCommandLineTest, NumbersReadBackAsTheSameFloat)
 
 } // namespace
 } // namespace orvanta
+
+namespace orvanta {
+namespace {
+
+// A style beyond the designed one adds its flags before the output, only those not at their
+// defaults; the designed style, given or not, leaves the command as it was.
+TEST(RenderCommandLineTest, StyleFlagsOnlyWhenNotDesigned)
+{
+    const GradationParams params { Horizontal, 300, 40, 1.0f, false, 0.0f };
+    const TColor colors[] = { 0x0000FF, 0xFF0000 };
+    const std::string designed = RenderCommandLine(params, colors, 2);
+    EXPECT_EQ(designed,
+        "orvanta-render --width 300 --height 40 --direction Horizontal --cycle 1 --offset 0 "
+        "--colors '#FF0000,#0000FF' -o gradation.png");
+    EXPECT_EQ(RenderCommandLine(params, colors, 2, RenderStyle {}), designed);
+    const std::string head =
+        designed.substr(0, designed.size() - std::string(" -o gradation.png").size());
+    const struct
+    {
+        RenderStyle style;
+        const char* flags;
+    } cases[] = {
+        { { Blend::Linear, 8, Dither::None }, " --blend linear" },
+        { { Blend::Oklch, 8, Dither::Ordered }, " --blend oklch --dither ordered" },
+        { { Blend::Srgb, 8, Dither::Ordered }, " --dither ordered" },
+        { { Blend::Oklab, 16, Dither::None }, " --blend oklab --depth 16" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            RenderCommandLine(params, colors, 2, c.style), head + c.flags + " -o gradation.png");
+}
+
+} // namespace
+} // namespace orvanta

@@ -47,15 +47,18 @@ MAIN_CONTROLS = [
     ('combo box', say('縦', 'Vertical'), None, ['ShowMenu', 'Press'], say('方向:', 'Dir:')),
     ('check box', say('逆転', 'Flip'), None, ['Toggle', 'SetFocus'], None),
     ('push button', say('色設定', 'Colors…'), None, ['Press', 'SetFocus'], None),
-    ('push button', say('ｺﾋﾟｰ', 'Copy'), None, ['Press', 'SetFocus'], None),
-    ('push button', say('終了', 'Quit'), None, ['Press', 'SetFocus'], None),
+    ('push button', say('ｺﾋﾟｰ', 'Copy'),
+     say('画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします (Ctrl+C)', 'Copy the image to the clipboard (Ctrl+C)'),
+     ['Press', 'SetFocus'], None),
+    ('push button', say('終了', 'Quit'), say('Orvanta を終了します (Ctrl+Q)', 'Quit Orvanta (Ctrl+Q)'),
+     ['Press', 'SetFocus'], None),
 ]
 
 KEYPAD = ('dialog', 'Data Input')
 KEYPAD_CONTROLS = [
     ('text', say('幅、10 ～ 1000', 'Width, 10 to 1000'),
-     say('4桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。',
-         'At most 4 characters. Enter confirms, Escape cancels.'), [], None),
+     say('4桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。',
+         'At most 4 characters. Enter confirms, Escape cancels, Space presses the focused key.'), [], None),
     ('push button', say('ｷｬﾝｾﾙ', 'Cancel'), None, ['Press', 'SetFocus'], None),
     ('push button', say('ｸﾘｱ', 'Clear'), None, ['Press', 'SetFocus'], None),
     ('push button', say('確定', 'Enter'), None, ['Press', 'SetFocus'], None),

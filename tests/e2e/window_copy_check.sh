@@ -8,7 +8,8 @@
 #      pixel, what orvanta-render renders at 200 x 100 with the same values; dismiss the message
 #      with Return;
 #   4. right-click the image, choose "ｺﾏﾝﾄﾞをｺﾋﾟｰ" in its menu with the keyboard, read the text
-#      with xclip and run it in a shell: the gradation.png it makes must hold the same pixels;
+#      with xclip while its message is up, dismiss the message with Return, and run the text in a
+#      shell: the gradation.png it makes must hold the same pixels;
 #   5. double-click the width "200", type 3 0 0 and Return on the keyboard: the keypad closes
 #      and the window grows to 304 x 214;
 #   6. step 3 again, at 300 x 100;
@@ -131,8 +132,12 @@ copy_command() {
         command_text=$(timeout 5 xclip -selection clipboard -o 2>>"$work/xclip.log") \
             && [[ $command_text == "orvanta-render "* ]]
     }
+    local box=""
+    poll 10 "the command's message" find_visible box "$box_title"
     command_text=""
     poll 10 "the command on the clipboard" command_copied
+    keys_in "$box" Return
+    poll 10 "the command's message to close" no_visible "$box_title"
 }
 copy_command
 echo "$command_text" >"$work/command.log"

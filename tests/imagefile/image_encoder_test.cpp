@@ -1,5 +1,6 @@
 // The image encoders in process: band by band from a row source, with bands small enough that
 // their boundaries fall on odd rows, every PNG level, and failures in the middle of an image.
+#include "engine/blend.h"
 #include "imagefile/deflate_join.h"
 #include "imagefile/image_writer.h"
 #include "tests/support/decoded_images.h"
@@ -101,6 +102,53 @@ TEST_F(ImageEncoder, PngDecodesToTheEngineRasterInAnyBands)
             }
         }
     }
+}
+
+// 16 bits per channel: PNG and PPM hold the engine's samples exactly, whatever the bands, and
+// every band size gives the same PPM bytes; BMP and raw refuse before writing anything.
+TEST_F(ImageEncoder, DeepPngAndPpmHoldTheSamplesInAnyBands)
+{
+    for (const GradationDirection mode : { Vertical, Horizontal, Radial, SineXY }) {
+        for (const Blend blend : { Blend::Srgb, Blend::Oklab }) {
+            const int width = 37, height = 23;
+            const auto rows = [&](std::uint16_t* samples, int y0, int y1) {
+                RenderStyledRows16(samples, width, height, y0, y1, kRainbow.data(),
+                    static_cast<int>(kRainbow.size()), mode, 1.5f, false, 0.25f, blend);
+            };
+            std::vector<std::uint16_t> expected(static_cast<std::size_t>(width) * height * 3);
+            rows(expected.data(), 0, height);
+            std::string wholePpm;
+            for (const int bandRows : { 0, 1, 3, 7 }) {
+                SCOPED_TRACE(testing::Message()
+                    << "mode " << mode << ", blend " << static_cast<int>(blend) << ", bands of "
+                    << bandRows);
+                for (const ImageFormat format : { ImageFormat::Png, ImageFormat::Ppm }) {
+                    {
+                        OutputFile file((out / "deep").string());
+                        EXPECT_TRUE(WriteDeepImageRows(
+                            file, format, width, height, rows, { .bandRows = bandRows }));
+                        file.commit();
+                    }
+                    const std::string bytes = ReadAll(out / "deep");
+                    if (format == ImageFormat::Png) {
+                        EXPECT_EQ(DecodeDeepPng(bytes, width, height), expected);
+                    } else {
+                        EXPECT_EQ(DecodeDeepPpm(bytes, width, height), expected);
+                        if (bandRows == 0)
+                            wholePpm = bytes;
+                        EXPECT_TRUE(bytes == wholePpm);
+                    }
+                }
+            }
+        }
+    }
+    for (const ImageFormat format : { ImageFormat::Bmp, ImageFormat::Raw }) {
+        EXPECT_FALSE(TakesDepth16(format));
+        OutputFile file((out / "refused").string());
+        EXPECT_THROW(
+            WriteDeepImageRows(file, format, 4, 4, [](std::uint16_t*, int, int) {}, {}), FileError);
+    }
+    EXPECT_FALSE(fs::exists(out / "refused"));
 }
 
 TEST_F(ImageEncoder, EveryPngLevelDecodesExactly)
@@ -253,6 +301,42 @@ TEST_F(ImageEncoder, FailuresStopTheWorkers)
         }
         EXPECT_TRUE(noSpace.struck());
         EXPECT_EQ(Listing(out), std::vector<std::string> {});
+    }
+}
+
+// The progress hook sees the rows written grow band by band to the height, in every format (a
+// BMP's bands from the bottom), repeated rows included, and the file is the one written without it;
+// a hook that says stop ends the writing, and the output then leaves nothing.
+TEST_F(ImageEncoder, ProgressCountsTheRowsWrittenAndCanStop)
+{
+    for (const bool repeated : { false, true }) {
+        const Image image { 40, 103, repeated ? Vertical : Radial, kRainbow };
+        for (const ImageFormat format :
+            { ImageFormat::Png, ImageFormat::Ppm, ImageFormat::Bmp, ImageFormat::Raw }) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(format) << " " << repeated);
+            const std::string plain =
+                Encode(out / "plain", format, image, { .bandRows = 10, .repeatedRows = repeated });
+            std::vector<int> seen;
+            const std::string watched = Encode(out / "watched", format, image,
+                { .bandRows = 10, .repeatedRows = repeated, .progress = [&](int rows) {
+                     seen.push_back(rows);
+                     return true;
+                 } });
+            EXPECT_TRUE(watched == plain);
+            EXPECT_EQ(seen, (std::vector<int> { 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 103 }));
+            fs::remove(out / "plain");
+            fs::remove(out / "watched");
+
+            int calls = 0;
+            {
+                OutputFile stopped((out / "stopped").string());
+                EXPECT_FALSE(WriteImageRows(stopped, format, image.width, image.height,
+                    [&](TColor* pixels, int y0, int y1) { image.rows(pixels, y0, y1); },
+                    { .bandRows = 10, .progress = [&](int) { return ++calls < 3; } }));
+            }
+            EXPECT_EQ(calls, 3);
+            EXPECT_EQ(Listing(out), std::vector<std::string> {});
+        }
     }
 }
 

@@ -14,7 +14,12 @@
 #      the main window shows, ~/.config/Orvanta/colorset.dat holds the bytes of the first start
 #      and nothing is written beside the program; started again over a damaged colorset.dat: its
 #      messages show and the file is rewritten; a copy, then "終了": the helper in the package's
-#      libexec folder keeps the picture on the clipboard until another program takes it.
+#      libexec folder keeps the picture on the clipboard until another program takes it;
+#   6. the MIME type of color setting files, registered from the package's files in a private
+#      XDG_DATA_HOME as the system's triggers would: xdg-mime names it for a file that starts with
+#      "ColorCount:" (a .dat file or one without extension), and not for another .dat file; xdg-open of a damaged
+#      color setting file starts the installed orvanta with it, whose load messages show over
+#      the main window, and colorset.dat stays as it was.
 #
 # usage: check_install.sh PACKAGE.deb ARTIFACT_DIR
 # Exit status 0 when every step passed, 1 on the first failure (a screenshot and the logs are then
@@ -27,7 +32,7 @@ if [ $# -ne 2 ]; then
 fi
 readonly package=$(realpath "$1") artifacts=$2
 readonly source_dir=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")
-readonly total_limit_ms=90000
+readonly total_limit_ms=150000
 . "$source_dir/tests/support/x_session.sh"
 
 # Every file the package installs, below /usr. Add a line for each new one.
@@ -52,6 +57,7 @@ share/man/ja/man1/orvanta.1.gz
 share/man/man1/orvanta-render.1.gz
 share/man/man1/orvanta.1.gz
 share/metainfo/$id.metainfo.xml
+share/mime/packages/$id.xml
 libexec/orvanta/orvanta-clipboard"
 
 fail() {
@@ -144,12 +150,15 @@ start_x_server "$work"
 mkdir -p "$home" "$work/runtime" && chmod 700 "$work/runtime"
 before=$(ls -A "$usr/bin")
 
-start_orvanta() { # LOG
+start_orvanta() { # LOG [COMMAND...]: the installed orvanta, or COMMAND that starts it
+    local log=$1
+    shift
+    [ $# -gt 0 ] || set -- "$usr/bin/orvanta"
     (
         unset WAYLAND_DISPLAY XDG_CONFIG_HOME QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
         export HOME="$home" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
-        cd "$work" && exec "$usr/bin/orvanta"
-    ) >"$work/$1" 2>&1 &
+        cd "$work" && exec "$@"
+    ) >"$work/$log" 2>&1 &
     app_pid=$!
 }
 end_orvanta() {
@@ -220,4 +229,62 @@ app_pid=""
 kept_clipboard_png "$usr/libexec/orvanta/orvanta-clipboard" "$work/kept.png"
 take_clipboard_from_helper
 note "after the end, the installed helper kept the copy until another program took the clipboard"
+
+# ---- 6. The MIME type: xdg-mime by content, xdg-open starts the installed orvanta ----
+for tool in xdg-mime xdg-open gio update-mime-database update-desktop-database; do
+    command -v "$tool" >/dev/null \
+        || fail "$tool is missing (apt-get install xdg-utils libglib2.0-bin shared-mime-info)"
+done
+readonly data="$home/.local/share"
+mkdir -p "$data/mime/packages" "$data/applications"
+cp "$usr/share/mime/packages/$id.xml" "$data/mime/packages/"
+cp "$usr/share/applications/$id.desktop" "$data/applications/"
+update-mime-database "$data/mime" >"$work/mime.log" 2>&1 || fail "update-mime-database failed"
+update-desktop-database "$data/applications" >>"$work/mime.log" 2>&1 \
+    || fail "update-desktop-database failed"
+desktop_env() { # COMMAND...: as the desktop runs it, GNOME's way (gio) of finding types and apps
+    env HOME="$home" XDG_DATA_HOME="$data" XDG_DATA_DIRS=/usr/share XDG_CURRENT_DESKTOP=GNOME \
+        PATH="$usr/bin:$PATH" "$@"
+}
+mkdir -p "$work/files"
+printf 'ColorCount: 3\r\nColor01: 255\r\nColor02: 65280\r\n' >"$work/files/damaged.dat"
+cp "$colorset" "$work/files/saved colors"
+printf 'Some other program\x27s data\n' >"$work/files/other.dat"
+for file in "damaged.dat:application/x-orvanta-colorset" \
+    "saved colors:application/x-orvanta-colorset" "other.dat:"; do
+    type=$(desktop_env xdg-mime query filetype "$work/files/${file%%:*}" 2>>"$work/mime.log")
+    if [ -n "${file#*:}" ]; then
+        [ "$type" = "${file#*:}" ] || fail "xdg-mime names ${file%%:*} $type, not ${file#*:}"
+    else
+        [ "$type" != application/x-orvanta-colorset ] || fail "xdg-mime claims ${file%%:*}"
+    fi
+done
+note "xdg-mime: files that start with ColorCount: are application/x-orvanta-colorset, others not"
+kept=$(cat "$colorset")
+start_orvanta xdg-open.log env XDG_DATA_HOME="$data" XDG_DATA_DIRS=/usr/share \
+    XDG_CURRENT_DESKTOP=GNOME PATH="$usr/bin:$PATH" xdg-open "$work/files/damaged.dat"
+# xdg-open hands the file to the desktop's launcher and ends; the orvanta it started is found by
+# its program file, so that it is stopped on every way out.
+opened_orvanta() {
+    local process
+    for process in /proc/[0-9]*; do
+        if [ "$(readlink "$process/exe" 2>/dev/null)" = "$usr/bin/orvanta" ]; then
+            app_pid=${process#/proc/}
+            return 0
+        fi
+    done
+    return 1
+}
+other_pids+=("$app_pid") # xdg-open itself
+poll 20 "orvanta started by xdg-open" opened_orvanta
+messages=0
+poll 20 "the main window and the damaged file's messages" main_shown
+# Two colors where three are declared: the record that fails, then the preset that replaces it.
+while ((messages < 2)) && find_visible box "$box_title"; do
+    answer_box
+done
+((messages == 2)) || fail "$messages messages instead of 2 for the damaged file xdg-open opened"
+[ "$(cat "$colorset")" = "$kept" ] || fail "opening a file by xdg-open changed colorset.dat"
+note "xdg-open started the installed orvanta with the file: its 2 load messages showed"
+end_orvanta
 note "PASSED"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace orvanta::test {
 
@@ -97,6 +98,59 @@ std::string DecodeBmp(const std::string& bmp, int width, int height)
             << "row padding";
     }
     return rgb;
+}
+
+// Read with libpng's own row reader, which hands 16-bit samples over as stored (big-endian).
+std::vector<std::uint16_t> DecodeDeepPng(const std::string& png, int width, int height)
+{
+    struct Source
+    {
+        const std::string& bytes;
+        std::size_t at = 0;
+    } source { png };
+    png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(reader);
+    std::vector<std::uint16_t> samples;
+    std::vector<unsigned char> row;
+    if (setjmp(png_jmpbuf(reader))) {
+        png_destroy_read_struct(&reader, &info, nullptr);
+        ADD_FAILURE() << "unreadable PNG";
+        return {};
+    }
+    png_set_read_fn(reader, &source, [](png_structp p, png_bytep data, png_size_t length) {
+        auto& s = *static_cast<Source*>(png_get_io_ptr(p));
+        if (s.at + length > s.bytes.size())
+            png_error(p, "truncated");
+        std::memcpy(data, s.bytes.data() + s.at, length);
+        s.at += length;
+    });
+    png_read_info(reader, info);
+    EXPECT_EQ(png_get_image_width(reader, info), static_cast<png_uint_32>(width));
+    EXPECT_EQ(png_get_image_height(reader, info), static_cast<png_uint_32>(height));
+    EXPECT_EQ(png_get_bit_depth(reader, info), 16) << "bit depth";
+    EXPECT_EQ(png_get_color_type(reader, info), PNG_COLOR_TYPE_RGB);
+    row.resize(png_get_rowbytes(reader, info));
+    for (int y = 0; y < height; ++y) {
+        png_read_row(reader, row.data(), nullptr);
+        for (std::size_t i = 0; i + 1 < row.size(); i += 2)
+            samples.push_back(static_cast<std::uint16_t>(row[i] << 8 | row[i + 1]));
+    }
+    png_read_end(reader, nullptr);
+    png_destroy_read_struct(&reader, &info, nullptr);
+    return samples;
+}
+
+std::vector<std::uint16_t> DecodeDeepPpm(const std::string& ppm, int width, int height)
+{
+    const std::string header =
+        "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n65535\n";
+    EXPECT_EQ(ppm.substr(0, header.size()), header);
+    EXPECT_EQ(ppm.size(), header.size() + static_cast<std::size_t>(width) * height * 6);
+    std::vector<std::uint16_t> samples;
+    for (std::size_t i = header.size(); i + 1 < ppm.size(); i += 2)
+        samples.push_back(static_cast<std::uint16_t>(
+            static_cast<unsigned char>(ppm[i]) << 8 | static_cast<unsigned char>(ppm[i + 1])));
+    return samples;
 }
 
 } // namespace orvanta::test

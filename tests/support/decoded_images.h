@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ std::string DecodePng(const std::string& png, int width, int height);
 std::string DecodePpm(const std::string& ppm, int width, int height);
 // The RGB bytes of an uncompressed 24-bit BMP, top row first, after checking its headers.
 std::string DecodeBmp(const std::string& bmp, int width, int height);
+// The samples of a 16-bit RGB PNG or of a PPM with max value 65535 (red, green, blue per pixel, as
+// numbers), after checking that it is such a file of the given size.
+std::vector<std::uint16_t> DecodeDeepPng(const std::string& png, int width, int height);
+std::vector<std::uint16_t> DecodeDeepPpm(const std::string& ppm, int width, int height);
 
 } // namespace orvanta::test

@@ -8,12 +8,17 @@
 #include "ui/keypad_dialog.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 namespace orvanta::test {
 namespace {
@@ -61,6 +66,77 @@ QList<QObject*> Related(QAccessibleInterface* accessible, QAccessible::Relation 
         objects.append(other->object());
     return objects;
 }
+
+// What a screen reader hears: Qt's accessibility events as the platform's bridge gets them, the
+// child an event names resolved through its object's interface, as the bridge resolves it.
+class EventListener
+{
+public:
+    struct Heard
+    {
+        QAccessible::Event type;
+        QObject* object;
+        QString name; // of the object or child the event names
+        QString value; // its value (a field's text)
+        QString text; // what a text update inserted
+    };
+
+    EventListener()
+    {
+        listening_ = this;
+        wasActive_ = QAccessible::isActive();
+        previous_ = QAccessible::installUpdateHandler(&Record);
+        QAccessible::setActive(true);
+    }
+    ~EventListener()
+    {
+        QAccessible::installUpdateHandler(previous_);
+        QAccessible::setActive(wasActive_);
+        listening_ = nullptr;
+    }
+    // Whether the platform's bridge is active, so that Qt's widgets send their events: a bridge
+    // connected to an accessibility bus (AT-SPI on X11); the headless platform has none.
+    bool active() const
+    {
+        const bool required = qEnvironmentVariableIsSet("ORVANTA_ACCESSIBILITY_BRIDGE_REQUIRED");
+        if (!required && QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return false;
+        const bool active = QTest::qWaitFor([] { return QAccessible::isActive(); });
+        EXPECT_TRUE(active || !required) << "the accessibility bridge did not become active";
+        return active;
+    }
+    EventListener(const EventListener&) = delete;
+    EventListener& operator=(const EventListener&) = delete;
+
+    // The names announced by events of `type`, in order; an event that names what the one before
+    // it named (a window's activation giving the focus back) says nothing new.
+    QStringList names(QAccessible::Event type) const
+    {
+        QStringList names;
+        for (const Heard& h : heard)
+            if (h.type == type && (names.isEmpty() || names.back() != h.name))
+                names.append(h.name);
+        return names;
+    }
+
+    std::vector<Heard> heard;
+
+private:
+    static void Record(QAccessibleEvent* event)
+    {
+        QAccessibleInterface* named = event->accessibleInterface();
+        Heard h { event->type(), event->object(),
+            named ? named->text(QAccessible::Name) : QString(),
+            named ? named->text(QAccessible::Value) : QString(), {} };
+        if (event->type() == QAccessible::TextUpdated)
+            h.text = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
+        listening_->heard.push_back(h);
+    }
+
+    static inline EventListener* listening_ = nullptr;
+    QAccessible::UpdateHandler previous_ = nullptr;
+    bool wasActive_ = false;
+};
 
 class AccessibilityTest : public UiTest
 {
@@ -120,6 +196,52 @@ TEST_F(AccessibilityTest, MainWindowIsAFrameWithNamedValueButtonsAndADescribedIm
     EXPECT_EQ(Actions(image), QStringList { QAccessibleActionInterface::showMenuAction() });
     ASSERT_NE(image->imageInterface(), nullptr);
     EXPECT_EQ(image->imageInterface()->imageSize(), QSize(200, 100));
+}
+
+// ｺﾋﾟｰ and 終了 name their window shortcuts as their key bindings, and their tooltips (their
+// descriptions) say what they do and the key; the values are focusable for Tab.
+TEST_F(AccessibilityTest, CopyAndQuitExposeTheirKeys)
+{
+    const struct
+    {
+        const char* button;
+        QString name;
+        QString description;
+        QString key;
+    } buttons[] = {
+        { "Btn_Copy", Say("ｺﾋﾟｰ", "Copy"),
+            Say("画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします (Ctrl+C)",
+                "Copy the image to the clipboard (Ctrl+C)"),
+            "Ctrl+C" },
+        { "Btn_Exit", Say("終了", "Quit"),
+            Say("Orvanta を終了します (Ctrl+Q)", "Quit Orvanta (Ctrl+Q)"), "Ctrl+Q" },
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name.toStdString());
+        QAccessibleInterface* button = Accessible(Control<CommandButton>(*Form1, b.button));
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        EXPECT_EQ(Name(button), b.name);
+        EXPECT_EQ(Description(button), b.description);
+        EXPECT_EQ(Control<CommandButton>(*Form1, b.button)->toolTip(), b.description);
+        EXPECT_EQ(button->text(QAccessible::Accelerator), b.key);
+        EXPECT_EQ(Actions(button),
+            (QStringList { QAccessibleActionInterface::pressAction(),
+                QAccessibleActionInterface::setFocusAction() }));
+        EXPECT_EQ(button->actionInterface()->keyBindingsForAction(
+                      QAccessibleActionInterface::pressAction()),
+            QStringList { b.key });
+    }
+    // Pressed for assistive technology, ｺﾋﾟｰ copies once the event loop runs.
+    Do(Accessible(Control<CommandButton>(*Form1, "Btn_Copy")),
+        QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(services().messages.isEmpty());
+    QTest::qWait(0);
+    EXPECT_EQ(services().messages.size(), 1);
+
+    for (ValueLabel* value :
+        { Control<ValueLabel>(*Form1, "Lbl_Width"), Control<ValueLabel>(*Form1, "Lbl_Height"),
+            Control<ValueLabel>(*Form1, "Lbl_Cycle"), Control<ValueLabel>(*Form1, "Lbl_Offset") })
+        EXPECT_TRUE(Accessible(value)->state().focusable) << value->objectName().toStdString();
 }
 
 TEST_F(AccessibilityTest, NamesAndTheImagesDescriptionFollowTheValues)
@@ -206,17 +328,21 @@ TEST_F(AccessibilityTest, KeypadDisplayIsNamedWithWhatIsEnteredAndItsLimits)
         QString description;
     } values[] = {
         { "Lbl_Width", Say("幅、10 ～ 1000", "Width, 10 to 1000"),
-            Say("4桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。",
-                "At most 4 characters. Enter confirms, Escape cancels.") },
+            Say("4桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。",
+                "At most 4 characters. Enter confirms, Escape cancels, Space presses the focused "
+                "key.") },
         { "Lbl_Height", Say("高さ、10 ～ 1000", "Height, 10 to 1000"),
-            Say("4桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。",
-                "At most 4 characters. Enter confirms, Escape cancels.") },
+            Say("4桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。",
+                "At most 4 characters. Enter confirms, Escape cancels, Space presses the focused "
+                "key.") },
         { "Lbl_Cycle", Say("回数、0.1 ～ 100.0", "Repeat count, 0.1 to 100.0"),
-            Say("5桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。",
-                "At most 5 characters. Enter confirms, Escape cancels.") },
+            Say("5桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。",
+                "At most 5 characters. Enter confirms, Escape cancels, Space presses the focused "
+                "key.") },
         { "Lbl_Offset", Say("ｵﾌｾｯﾄ、-0.50 ～ 0.50", "Offset, -0.50 to 0.50"),
-            Say("5桁以内。Enter で確定、Esc でｷｬﾝｾﾙします。",
-                "At most 5 characters. Enter confirms, Escape cancels.") },
+            Say("5桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。",
+                "At most 5 characters. Enter confirms, Escape cancels, Space presses the focused "
+                "key.") },
     };
     for (const auto& v : values) {
         SCOPED_TRACE(v.name.toStdString());
@@ -254,6 +380,49 @@ TEST_F(AccessibilityTest, KeypadDisplayIsNamedWithWhatIsEnteredAndItsLimits)
     });
     EXPECT_FALSE(Tenkey->EditValue(TENKEY { 2, 0.0, 0.0, 8, 0, "" }));
     EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(AccessibilityTest, ControlsHiddenInTheLayoutAreNotInTheTree)
+{
+    const auto objects = [](QAccessibleInterface* parent) {
+        QList<QObject*> children;
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QAccessibleInterface* child = parent->child(i);
+            EXPECT_EQ(parent->indexOfChild(child), i);
+            children.append(child->object());
+        }
+        return children;
+    };
+    const struct
+    {
+        const char* name;
+        TENKEY request;
+    } kinds[] = {
+        { "integer", TENKEY { 0, 10.0, 1000.0, 4, 0, "200" } },
+        { "free text", TENKEY { 2, 0.0, 0.0, 8, 0, "" } },
+        { "hexadecimal", TENKEY { 3, 0.0, 255.0, 2, 0, "0" } },
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        Tenkey->PrepareEntry(k.request);
+        const QList<QObject*> tree = objects(Accessible(Tenkey));
+        int shown = 0;
+        for (QWidget* control : Tenkey->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_EQ(tree.contains(control), !control->isHidden())
+                << control->objectName().toStdString();
+            shown += control->isHidden() ? 0 : 1;
+        }
+        EXPECT_EQ(tree.size(), shown);
+    }
+    Tenkey->PrepareEntry(kinds[0].request);
+    EXPECT_FALSE(objects(Accessible(Tenkey)).contains(Control<QPushButton>(*Tenkey, "Btn_A")));
+    EXPECT_FALSE(objects(Accessible(Tenkey)).contains(Control<QGroupBox>(*Tenkey, "Grp_KeyBoard")));
+    EXPECT_TRUE(objects(Accessible(Tenkey)).contains(Control<QPushButton>(*Tenkey, "Btn_7")));
+
+    const QList<QObject*> dialog = objects(Accessible(GradationSet));
+    EXPECT_FALSE(dialog.contains(Control<ValueLabel>(*GradationSet, "Lbl_ColorCount")));
+    EXPECT_TRUE(dialog.contains(Control<QPushButton>(*GradationSet, "Btn_OK")));
+    EXPECT_TRUE(dialog.contains(Control<ColorGrid>(*GradationSet, "Stg_ColorSet")));
 }
 
 // ---- The color settings dialog ----
@@ -345,6 +514,109 @@ TEST_F(AccessibilityTest, ColorGridIsATableOfNamedCellsWhosePressPicksTheColor)
     EXPECT_EQ(
         Related(Accessible(Control<QComboBox>(*dialog, "Cmb_ColorCount")), QAccessible::Label),
         QList<QObject*> { Control<QLabel>(*dialog, "Label1") });
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(AccessibilityTest, ColorGridAnnouncesTheCellTheFocusReaches)
+{
+    TGradationSet* dialog = GradationSet;
+    ColorGrid* grid = Control<ColorGrid>(*dialog, "Stg_ColorSet");
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    const auto cellName = [&](int row) {
+        return grid->item(row, ColorGrid::ColorColumn)->data(Qt::AccessibleTextRole).toString();
+    };
+
+    Control<QPushButton>(*dialog, "Btn_OK")->setFocus();
+    EventListener listener;
+    if (!listener.active())
+        GTEST_SKIP() << "no accessibility bridge here (e2e.AccessibilityEvents runs this on X11)";
+    grid->setFocus();
+    QCoreApplication::processEvents();
+    // Tabbing in: the grid, then the cell the focus is on.
+    EXPECT_EQ(
+        listener.names(QAccessible::Focus), (QStringList { Say("設定色", "Colors"), cellName(0) }));
+
+    // Down Down Down Up: each move announces the color cell reached, and selects it.
+    listener.heard.clear();
+    for (const Qt::Key key : { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up })
+        QTest::keyClick(grid, key);
+    EXPECT_EQ(dialog->CurrentRow(), 3);
+    EXPECT_EQ(listener.names(QAccessible::Focus),
+        (QStringList { cellName(1), cellName(2), cellName(3), cellName(2) }));
+    EXPECT_EQ(listener.names(QAccessible::SelectionAdd),
+        (QStringList { cellName(1), cellName(2), cellName(3), cellName(2) }));
+    EXPECT_EQ(listener.names(QAccessible::SelectionRemove),
+        (QStringList { cellName(0), cellName(1), cellName(2), cellName(3) }));
+
+    // A current cell moved by the rows the dialog writes is no focus while a button has it.
+    Control<QPushButton>(*dialog, "Btn_Mono")->setFocus();
+    listener.heard.clear();
+    QTest::mouseClick(Control<QPushButton>(*dialog, "Btn_Mono"), Qt::LeftButton);
+    EXPECT_EQ(dialog->CurrentRow(), dialog->Working.count);
+    EXPECT_EQ(listener.names(QAccessible::Focus), QStringList {});
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(AccessibilityTest, KeypadAnnouncesTheRequestTheTypingAndTheNewValue)
+{
+    EventListener listener;
+    if (!listener.active())
+        GTEST_SKIP() << "no accessibility bridge here (e2e.AccessibilityEvents runs this on X11)";
+    // The window system's activation, as a window manager gives it.
+    QApplication::setActiveWindow(Form1);
+    // The events that name `object`, from the latest back.
+    const auto about = [&](QObject* object) {
+        std::vector<EventListener::Heard> found;
+        for (auto h = listener.heard.rbegin(); h != listener.heard.rend(); ++h)
+            if (h->object == object)
+                found.push_back(*h);
+        return found;
+    };
+
+    bool opened = false;
+    WhenModal<TTenkey>([&](TTenkey* pad) {
+        opened = true;
+        QApplication::setActiveWindow(pad);
+        QCoreApplication::processEvents();
+        // Opening: the focus on the display, named by the request, its value the value.
+        const auto display = about(Control<QLineEdit>(*pad, "MaskEdit1"));
+        ASSERT_FALSE(display.empty());
+        const auto focus = std::find_if(display.begin(), display.end(),
+            [](const EventListener::Heard& h) { return h.type == QAccessible::Focus; });
+        ASSERT_NE(focus, display.end());
+        EXPECT_EQ(focus->name, Say("幅、10 ～ 1000", "Width, 10 to 1000"));
+        EXPECT_EQ(focus->value, QStringLiteral("200"));
+
+        // Typing: each new text of the focused display is announced.
+        listener.heard.clear();
+        for (const Qt::Key key : { Qt::Key_3, Qt::Key_0, Qt::Key_0 })
+            QTest::keyClick(Control<QLineEdit>(*pad, "MaskEdit1"), key);
+        QStringList typed;
+        for (const EventListener::Heard& h : listener.heard)
+            if (h.object == Control<QLineEdit>(*pad, "MaskEdit1")
+                && h.type == QAccessible::TextUpdated)
+                typed.append(h.text);
+        EXPECT_EQ(typed, (QStringList { "3", "30", "300" }));
+        EXPECT_EQ(QApplication::focusWidget(), Control<QLineEdit>(*pad, "MaskEdit1"));
+        listener.heard.clear();
+        QTest::keyClick(Control<QLineEdit>(*pad, "MaskEdit1"), Qt::Key_Return);
+    });
+    // Alt+W, as the value's key opens it.
+    Control<ValueLabel>(*Form1, "Lbl_Width")->activate();
+    EXPECT_TRUE(opened);
+    QApplication::setActiveWindow(Form1);
+    QCoreApplication::processEvents();
+
+    // After Enter: the focus back on the value, which is announced with its new text.
+    EXPECT_EQ(QApplication::focusWidget(), Control<ValueLabel>(*Form1, "Lbl_Width"));
+    const auto value = about(Control<ValueLabel>(*Form1, "Lbl_Width"));
+    ASSERT_FALSE(value.empty());
+    EXPECT_TRUE(
+        value.front().type == QAccessible::Focus || value.front().type == QAccessible::NameChanged);
+    EXPECT_EQ(value.front().name, Say("幅 300", "Width 300"));
     EXPECT_FALSE(watchdog.fired());
 }
 

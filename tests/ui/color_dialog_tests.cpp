@@ -4,17 +4,18 @@
 
 #include "ui/controls.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
-#include <cerrno>
-#include <cstring>
 #include <functional>
+#include <optional>
 
 namespace orvanta::test {
 namespace {
@@ -338,6 +339,42 @@ TEST_F(GradationSetTest, GridDrawsSwatchesTilesLinesAndTheSelectionOutline)
     EXPECT_GT(CellRect(1, 20).top(), CellRect(1, 0).bottom());
 }
 
+TEST_F(GradationSetTest, CurrentCellsOutlineStandsOutFromItsSwatchAtThreeToOne)
+{
+    Open();
+    // TColor is 0x00BBGGRR.
+    const struct
+    {
+        const char* name;
+        TColor swatch;
+        TColor outline;
+    } cases[] = {
+        { "dark: the designed gray", Tint(2), kLine },
+        { "blue: the designed gray", 0xFF0000, kLine },
+        { "black: the designed gray", kBlack, kLine },
+        { "white", kWhite, kBlack },
+        { "yellow", kYellow, kBlack },
+        { "red", 0x0000FF, kBlack },
+        { "the line's own gray", 0xC0C0C0, kBlack },
+        { "middle gray", 0x808080, kBlack },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColorSet set = Tints(3);
+        set.colors[1] = c.swatch;
+        Arrange(set, 2);
+        const QImage image = grid->grab().toImage();
+        const QRect cell = CellRect(1, 2);
+        EXPECT_EQ(Pixel(image, cell.center()), c.swatch);
+        for (const QPoint edge : { QPoint(cell.left() + 1, cell.center().y()),
+                 QPoint(cell.center().x(), cell.top() + 2), QPoint(cell.right(), cell.center().y()),
+                 QPoint(cell.center().x(), cell.bottom()) }) {
+            EXPECT_EQ(Pixel(image, edge), c.outline);
+            EXPECT_GE(ContrastRatio(ToQColor(Pixel(image, edge)), ToQColor(c.swatch)), 3.0);
+        }
+    }
+}
+
 TEST_F(GradationSetTest, PreviewBarRunsFromTheFirstColorAtTheTopToTheLastAtTheBottom)
 {
     Open();
@@ -621,7 +658,7 @@ TEST_F(GradationSetTest, SaveWritesTheWorkingCopyWithTheListedCountAndCommitsNot
     Click(Control<QPushButton>(*dialog, "Btn_Save"));
     EXPECT_EQ(services().messages,
         QStringList { QStringLiteral("<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> ")
-            + Utf8(folder.path()) + u'\n' + QString::fromLocal8Bit(std::strerror(EISDIR)) });
+            + Utf8(folder.path()) + u'\n' + QStringLiteral("ﾌｫﾙﾀﾞです") });
 }
 
 TEST_F(GradationSetTest, LoadCommitsAtOnceAndFailedLoadsCommitNothing)
@@ -677,6 +714,80 @@ TEST_F(GradationSetTest, LoadCommitsAtOnceAndFailedLoadsCommitNothing)
         EXPECT_EQ(InUse(dialog->Committed), InUse(committed));
         ExpectShowsWorkingCopy(QString::fromUtf8(c.listText));
         EXPECT_EQ(dialog->CurrentRow(), 3);
+    }
+}
+
+TEST_F(GradationSetTest, AltAndALetterPressEachButtonWhateverTheCaption)
+{
+    Open();
+    QApplication::setActiveWindow(dialog);
+    const struct
+    {
+        QPushButton* button;
+        Qt::Key letter;
+    } keys[] = {
+        { Control<QPushButton>(*dialog, "Btn_Colormap"), Qt::Key_R },
+        { Control<QPushButton>(*dialog, "Btn_Mono"), Qt::Key_M },
+        { Control<QPushButton>(*dialog, "Btn_Insert"), Qt::Key_I },
+        { Control<QPushButton>(*dialog, "Btn_Delete"), Qt::Key_D },
+        { Control<QPushButton>(*dialog, "Btn_Save"), Qt::Key_S },
+        { Control<QPushButton>(*dialog, "Btn_Load"), Qt::Key_P },
+        { Control<QPushButton>(*dialog, "Btn_OK"), Qt::Key_O },
+        { Control<QPushButton>(*dialog, "Btn_Cancel"), Qt::Key_C },
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.button->objectName().toStdString());
+        const QKeySequence key(Qt::ALT | k.letter);
+        EXPECT_EQ(k.button->shortcut(), key);
+        // A caption that shows no letter names the key in its tool tip (the description
+        // assistive technology reads).
+        if (QKeySequence::mnemonic(k.button->text()).isEmpty()) {
+            EXPECT_EQ(k.button->toolTip(), key.toString(QKeySequence::NativeText));
+        }
+        if (!dialog->isVisible())
+            Open();
+        QApplication::setActiveWindow(dialog);
+        QSignalSpy clicked(k.button, &QAbstractButton::clicked);
+        QTest::keyClick(Control<ColorGrid>(*dialog, "Stg_ColorSet"), k.letter, Qt::AltModifier);
+        EXPECT_TRUE(clicked.count() == 1 || clicked.wait());
+    }
+    Open();
+    QApplication::setActiveWindow(dialog);
+    QTest::keyClick(Control<ColorGrid>(*dialog, "Stg_ColorSet"), Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(dialog->focusWidget(), Control<QComboBox>(*dialog, "Cmb_ColorCount"));
+}
+
+TEST_F(GradationSetTest, AfterAFileDialogTheDialogIsActiveAgainOnItsButton)
+{
+    // A file dialog that leaves another window active when it returns, as Qt's does on X11.
+    QWidget elsewhere;
+    services().onFileDialog = [&] {
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+    };
+    folder.write("good.dat", ColorFile(3, InUse(Tints(3))));
+    Open();
+    QApplication::setActiveWindow(dialog);
+    const struct
+    {
+        const char* name;
+        QPushButton* button;
+        std::optional<std::filesystem::path> answer;
+    } cases[] = {
+        { "a file loaded", Control<QPushButton>(*dialog, "Btn_Load"), folder.file("good.dat") },
+        { "the open dialog cancelled", Control<QPushButton>(*dialog, "Btn_Load"), std::nullopt },
+        { "the save dialog cancelled", Control<QPushButton>(*dialog, "Btn_Save"), std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services().openAnswers = { c.answer };
+        services().saveAnswers = { c.answer };
+        Click(c.button);
+        QCoreApplication::processEvents(); // the window system's answer to the activation
+        EXPECT_EQ(QApplication::activeWindow(), dialog);
+        EXPECT_EQ(QApplication::focusWidget(), c.button);
+        elsewhere.hide();
+        QApplication::setActiveWindow(dialog);
     }
 }
 
@@ -822,23 +933,27 @@ TEST_F(GradationSetTest, TitleBarCloseKeepsTheEditsUncommittedUntilTheNextOk)
     EXPECT_EQ(InUse(dialog->Committed), (std::vector<TColor> { kWhite, kBlack }));
 }
 
-TEST_F(GradationSetTest, EnterPressesNoButtonEscapeIsCancel)
+// Return and Enter press only the focused button (OK here): no button is the dialog's default,
+// so on the count list they press nothing; Escape is ｷｬﾝｾﾙ wherever the focus is.
+TEST_F(GradationSetTest, EnterPressesOnlyTheFocusedButtonEscapeIsCancel)
 {
+    enum class Outcome { Nothing, Ok, Cancel };
     const struct
     {
         const char* name;
         QWidget* focus;
         Qt::Key key;
-        bool cancels;
+        Outcome outcome;
     } cases[] = {
-        { "Return on OK", Control<QPushButton>(*dialog, "Btn_OK"), Qt::Key_Return, false },
-        { "Enter on OK", Control<QPushButton>(*dialog, "Btn_OK"), Qt::Key_Enter, false },
+        { "Return on OK", Control<QPushButton>(*dialog, "Btn_OK"), Qt::Key_Return, Outcome::Ok },
+        { "Enter on OK", Control<QPushButton>(*dialog, "Btn_OK"), Qt::Key_Enter, Outcome::Ok },
         { "Return on the count list", Control<QComboBox>(*dialog, "Cmb_ColorCount"), Qt::Key_Return,
-            false },
-        { "Escape in the grid", grid, Qt::Key_Escape, true },
-        { "Escape on OK", Control<QPushButton>(*dialog, "Btn_OK"), Qt::Key_Escape, true },
+            Outcome::Nothing },
+        { "Escape in the grid", grid, Qt::Key_Escape, Outcome::Cancel },
+        { "Escape on OK", Control<QPushButton>(*dialog, "Btn_OK"), Qt::Key_Escape,
+            Outcome::Cancel },
         { "Escape on the count list", Control<QComboBox>(*dialog, "Cmb_ColorCount"), Qt::Key_Escape,
-            true },
+            Outcome::Cancel },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -847,13 +962,21 @@ TEST_F(GradationSetTest, EnterPressesNoButtonEscapeIsCancel)
         dialog->OkFlag = true; // as an earlier OK left it
         c.focus->setFocus();
         QTest::keyClick(c.focus, c.key);
-        EXPECT_EQ(dialog->isVisible(), !c.cancels);
+        const bool cancels = c.outcome == Outcome::Cancel;
+        EXPECT_EQ(dialog->isVisible(), c.outcome == Outcome::Nothing);
         // ｷｬﾝｾﾙ: the flag cleared, the working copy back to the committed one, and shown.
-        EXPECT_EQ(dialog->OkFlag, !c.cancels);
-        EXPECT_EQ(dialog->Working.count, c.cancels ? 7 : 2);
-        ExpectShowsWorkingCopy(c.cancels ? QStringLiteral("7") : QStringLiteral("2"));
-        EXPECT_EQ(dialog->Committed.count, 7);
+        EXPECT_EQ(dialog->OkFlag, !cancels);
+        EXPECT_EQ(dialog->Working.count, cancels ? 7 : 2);
+        ExpectShowsWorkingCopy(cancels ? QStringLiteral("7") : QStringLiteral("2"));
+        // OK: the working copy committed.
+        EXPECT_EQ(dialog->Committed.count, c.outcome == Outcome::Ok ? 2 : 7);
         EXPECT_TRUE(services().colorRequests.empty());
+        if (c.outcome == Outcome::Ok) {
+            // Back to the rainbow for the next case.
+            Open();
+            Click(Control<QPushButton>(*dialog, "Btn_Colormap"));
+            Click(Control<QPushButton>(*dialog, "Btn_OK"));
+        }
     }
 }
 

@@ -42,6 +42,14 @@ TEST(CommandLine, AnswersOnTheTerminalWithoutAWindow)
             "orvanta: --version takes no other argument, not '--help'\n" },
         { { "-platform", "xcb", "-h" }, 2, "",
             "orvanta: -h takes no other argument, not '-platform'\n" },
+        { { "a.dat", "b.gpl" }, 2, "",
+            "orvanta: one color file at a time, not 'a.dat' and 'b.gpl'\n" },
+        { { "--", "a.dat", "-b" }, 2, "",
+            "orvanta: one color file at a time, not 'a.dat' and '-b'\n" },
+        { { "--bogus" }, 2, "", "orvanta: unknown option '--bogus' (see --help)\n" },
+        { { "-platform", "xcb", "-style=fusion", "--reverse", "a.dat", "-x" }, 2, "",
+            "orvanta: unknown option '-x' (see --help)\n" },
+        { { "--reverse=1" }, 2, "", "orvanta: unknown option '--reverse=1' (see --help)\n" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -63,13 +71,18 @@ TEST(CommandLine, AnAnswerThatCannotBeWrittenSaysWhy)
     }
 }
 
-// Qt ends a program that finds no display with abort(): a core dump, status 134 in a shell.
+// Qt ends a program that finds no display with abort(): a core dump, status 134 in a shell. A
+// command line that names one color file, with Qt's options or not, goes as far as the window.
 TEST(CommandLine, WithoutADisplayTheWindowProgramEndsWithAMessage)
 {
-    const Result outcome = RunWithoutADisplay({});
-    EXPECT_EQ(outcome.status, 1) << "-1: ended by a signal; standard error: " << outcome.err;
-    EXPECT_NE(outcome.err.find("orvanta: "), std::string::npos) << outcome.err;
-    EXPECT_EQ(outcome.out, "");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>> {
+             {}, { "a.dat" }, { "-platform", "xcb", "a.gpl" }, { "--", "-a.dat" } }) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const Result outcome = RunWithoutADisplay(args);
+        EXPECT_EQ(outcome.status, 1) << "-1: ended by a signal; standard error: " << outcome.err;
+        EXPECT_NE(outcome.err.find("orvanta: "), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
 }
 
 } // namespace

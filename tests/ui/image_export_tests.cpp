@@ -3,12 +3,14 @@
 #include "tests/ui/support/ui_test_support.h"
 
 #include "command/render_command.h"
+#include "engine/blend.h"
 #include "filereplace/leftovers.h"
 #include "tests/support/as_ordinary_user.h"
 #include "tests/support/device_nodes.h"
 #include "tests/support/file_attributes.h"
 #include "tests/support/scratch_folder.h"
 #include "ui/controls.h"
+#include "ui/language.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -92,8 +94,12 @@ QStringList MenuTexts(const QMenu* menu)
     return texts;
 }
 
+// The picture's ways out, then (after a separator) the recent color files, then (after another)
+// the blend submenu and the dithering switch.
 const QStringList kMenuTexts = { QStringLiteral("画像を保存..."), QStringLiteral("ｺﾋﾟｰ"),
-    QStringLiteral("ｺﾏﾝﾄﾞをｺﾋﾟｰ") };
+    QStringLiteral("ｺﾏﾝﾄﾞをｺﾋﾟｰ"), QStringLiteral("ｻｲｽﾞを指定して画像を保存..."), QString(),
+    QStringLiteral("最近使った色設定ﾌｧｲﾙ"), QString(), QStringLiteral("混色方式"),
+    QStringLiteral("組織的ﾃﾞｨｻﾞ") };
 
 // ---- The context menu ----
 
@@ -215,12 +221,11 @@ TEST_F(ImageExportTest, CancelledSaveChangesNothing)
         SameRaster(Shown(), before, Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
 }
 
-// The designed lines, then the system's reason.
+// The designed lines, then the system's reason in the program's language.
 QString SaveFailure(const std::filesystem::path& path, int error)
 {
     return QStringLiteral("<SaveImage>\nﾌｧｲﾙを開けません。\n -> ")
-        + QString::fromStdString(path.string()) + u'\n'
-        + QString::fromLocal8Bit(std::strerror(error));
+        + QString::fromStdString(path.string()) + u'\n' + SystemReasonText(error);
 }
 
 TEST_F(ImageExportTest, FailedSaveSaysWhyAndLeavesNothingBehind)
@@ -299,7 +304,8 @@ TEST_F(ImageExportTest, CommandItemPutsTheCommandOnTheClipboard)
         QStringLiteral("orvanta-render --width 640 --height 48 --direction SineY --cycle 12.5 "
                        "--offset -0.43 --reverse --colors '#FF0000,-2130771968,#FFFFFF' "
                        "-o gradation.png"));
-    EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_EQ(
+        services().messages, QStringList { QStringLiteral("ｺﾏﾝﾄﾞをｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。") });
 }
 
 // The copied command, pasted into a shell, makes the window's picture, in every mode.
@@ -329,6 +335,100 @@ TEST_F(ImageExportTest, CopiedCommandRunInAShellMakesThePicture)
             EXPECT_TRUE(SameRaster(FileRaster(folder.file("gradation.png")), Shown(),
                 Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
         }
+    }
+}
+
+// The image menu's blend and dithering: the picture shown (and so copied, dragged and saved) is
+// the engine's styled raster, the copied command carries only the flags not at their defaults and
+// makes the same picture, a 16-bit save holds the blend before its rounding, the picture's
+// description names the choice, and the choice is there again at the next start.
+TEST_F(ImageExportTest, BlendAndDitheringShapeThePictureTheCommandAndTheSave)
+{
+    const std::string shellPath = std::string(ORVANTA_RENDER_DIR) + ":" + std::getenv("PATH");
+    const std::string designedCommand =
+        "orvanta-render --width 97 --height 31 --direction Horizontal --cycle 1.5 --offset 0.1 "
+        "--colors '#0000FF,#FFFF00,#FFFFFF' -o gradation.png";
+    {
+        StartedProgram program(folder.path());
+        Apply({ Horizontal, "97", "31", "1.5", "0.10", false });
+        Commit({ 0xFF0000, 0x00FFFF, 0xFFFFFF });
+        EXPECT_TRUE(Control<QAction>(*Form1, "Mni_BlendSrgb")->isChecked());
+        EXPECT_FALSE(Control<QAction>(*Form1, "Mni_Dither")->isChecked());
+        Control<QAction>(*Form1, "Mni_CopyCommand")->trigger();
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), designedCommand);
+        const QString designedDescription =
+            Control<ImageControl>(*Form1, "Img_ColorBar")->accessibleDescription();
+
+        Control<QAction>(*Form1, "Mni_BlendOklab")->trigger();
+        Control<QAction>(*Form1, "Mni_Dither")->trigger();
+        EXPECT_EQ(Form1->Style, (RenderStyle { Blend::Oklab, 8, Dither::Ordered }));
+        std::vector<TColor> expected(97 * 31);
+        const ColorSet& set = GradationSet->Committed;
+        RenderStyledGradation(expected.data(), 97, 31, set.colors.data(), set.count, Horizontal,
+            1.5f, false, 0.1f, Form1->Style);
+        for (TColor& c : expected)
+            c &= 0xFFFFFF;
+        EXPECT_TRUE(SameRaster(Shown(), expected, 97));
+        const QString description =
+            Control<ImageControl>(*Form1, "Img_ColorBar")->accessibleDescription();
+        EXPECT_TRUE(description.startsWith(designedDescription)) << description.toStdString();
+        EXPECT_TRUE(description.contains(Control<QAction>(*Form1, "Mni_BlendOklab")->text()))
+            << description.toStdString();
+        EXPECT_GT(description.size(),
+            designedDescription.size() + Control<QAction>(*Form1, "Mni_BlendOklab")->text().size());
+
+        Control<QAction>(*Form1, "Mni_CopyCommand")->trigger();
+        const std::string command = QGuiApplication::clipboard()->text().toStdString();
+        EXPECT_EQ(command,
+            designedCommand.substr(0, designedCommand.size() - 17)
+                + " --blend oklab --dither ordered -o gradation.png");
+        const std::string line = "cd " + ShellWord(folder.path().string())
+            + " && PATH=" + ShellWord(shellPath) + " " + command;
+        ASSERT_EQ(std::system(line.c_str()), 0) << command;
+        EXPECT_TRUE(SameRaster(FileRaster(folder.file("gradation.png")), Shown(), 97));
+
+        // 16 bits: the blend before its rounding, as orvanta-render writes it.
+        const std::filesystem::path deep = folder.file("deep.png");
+        services().imageSaveAnswers.push_back(
+            UiServices::ImageFileChoice { deep, Format::Png, 16 });
+        Control<QAction>(*Form1, "Mni_SaveImage")->trigger();
+        EXPECT_EQ(services().messages.size(), 1);
+        const QImage saved(QFile::decodeName(QByteArray::fromStdString(deep.string())));
+        ASSERT_FALSE(saved.isNull());
+        EXPECT_EQ(saved.depth(), 64);
+        std::vector<std::uint16_t> samples(97 * 31 * 3);
+        RenderStyledRows16(samples.data(), 97, 31, 0, 31, set.colors.data(), set.count, Horizontal,
+            1.5f, false, 0.1f, Blend::Oklab);
+        bool same = true;
+        for (int y = 0; y < 31; ++y) {
+            for (int x = 0; x < 97; ++x) {
+                const QRgba64 pixel = saved.pixelColor(x, y).rgba64();
+                const std::size_t at = (static_cast<std::size_t>(y) * 97 + x) * 3;
+                same = same && pixel.red() == samples[at] && pixel.green() == samples[at + 1]
+                    && pixel.blue() == samples[at + 2];
+            }
+        }
+        EXPECT_TRUE(same);
+    }
+    {
+        // Remembered beside colorset.dat; the designed values start as designed.
+        StartedProgram program(folder.path());
+        EXPECT_EQ(Form1->Style, (RenderStyle { Blend::Oklab, 8, Dither::Ordered }));
+        EXPECT_TRUE(Control<QAction>(*Form1, "Mni_BlendOklab")->isChecked());
+        EXPECT_TRUE(Control<QAction>(*Form1, "Mni_Dither")->isChecked());
+        EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Width")->text(), QStringLiteral("200"));
+        EXPECT_EQ(Control<QComboBox>(*Form1, "Cmb_Direction")->currentIndex(), 0);
+        // Back to the designed picture: the designed command again.
+        Control<QAction>(*Form1, "Mni_BlendSrgb")->trigger();
+        Control<QAction>(*Form1, "Mni_Dither")->trigger();
+        Apply({ Horizontal, "97", "31", "1.5", "0.10", false });
+        Commit({ 0xFF0000, 0x00FFFF, 0xFFFFFF });
+        Control<QAction>(*Form1, "Mni_CopyCommand")->trigger();
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), designedCommand);
+        std::vector<TColor> designed(97 * 31);
+        RenderGradation(designed.data(), 97, 31, GradationSet->Committed.colors.data(), 3,
+            Horizontal, 1.5f, false, 0.1f);
+        EXPECT_TRUE(SameRaster(Shown(), designed, 97));
     }
 }
 

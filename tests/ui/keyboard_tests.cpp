@@ -20,6 +20,7 @@ namespace orvanta::test {
 namespace {
 
 const QString kCopied = QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。");
+const QString kCommandCopied = QStringLiteral("ｺﾏﾝﾄﾞをｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。");
 // The save message names the file.
 const QString kSaved = QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。\n -> ");
 
@@ -206,12 +207,15 @@ TEST_F(KeyboardTest, ShortcutsDoWhatTheirCommandsDoAndTheMenuShowsThem)
     EXPECT_TRUE(SameRaster(ToTColorRaster(copiedBeforeMessage), Shown(),
         Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
 
-    // Ctrl+Shift+C: the command as text, no message.
+    // Ctrl+Shift+C: the command as text, then a message that says so.
     services().reset();
+    QString copiedBeforeCommandMessage;
+    services().onMessage = [&](const QString&) { copiedBeforeCommandMessage = clipboard->text(); };
     Activate();
     Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(clipboard->text(), QString::fromStdString(Form1->RenderCommand()));
-    EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_EQ(copiedBeforeCommandMessage, QString::fromStdString(Form1->RenderCommand()));
+    EXPECT_EQ(services().messages, QStringList { kCommandCopied });
+    services().reset();
 
     // Ctrl+S: the save dialog, the file, the save message.
     services().imageSaveAnswers = { UiServices::ImageFileChoice {
@@ -250,6 +254,93 @@ TEST_F(KeyboardTest, ShortcutsDoWhatTheirCommandsDoAndTheMenuShowsThem)
     EXPECT_FALSE(Form1->isVisible());
     EXPECT_TRUE(services().errors.isEmpty());
     EXPECT_FALSE(watchdog.fired());
+}
+
+// ---- Focused controls ----
+
+// Tab reaches each value; Space, Return, Enter and F2 there open its keypad as its Alt key does.
+TEST_F(KeyboardTest, KeysOnAFocusedValueOpenItsKeypad)
+{
+    const struct
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {
+        { "Space", Qt::Key_Space, Qt::NoModifier },
+        { "Return", Qt::Key_Return, Qt::NoModifier },
+        { "keypad Enter", Qt::Key_Enter, Qt::KeypadModifier },
+        { "F2", Qt::Key_F2, Qt::NoModifier },
+    };
+    for (ValueLabel* value :
+        { Control<ValueLabel>(*Form1, "Lbl_Width"), Control<ValueLabel>(*Form1, "Lbl_Height"),
+            Control<ValueLabel>(*Form1, "Lbl_Cycle"), Control<ValueLabel>(*Form1, "Lbl_Offset") }) {
+        EXPECT_EQ(value->focusPolicy(), Qt::TabFocus) << value->objectName().toStdString();
+        for (const auto& k : keys) {
+            SCOPED_TRACE(value->objectName().toStdString() + ", " + k.name);
+            Activate();
+            value->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), value);
+            QString opened;
+            WhenModal<TTenkey>([&](TTenkey* pad) {
+                opened = Control<QLineEdit>(*pad, "MaskEdit1")->text();
+                pad->reject();
+            });
+            Press(k.key, k.mods);
+            EXPECT_EQ(opened, value->text());
+        }
+    }
+    // A click never puts the focus on a value.
+    Activate();
+    Control<CommandButton>(*Form1, "Btn_Copy")->setFocus();
+    QTest::mouseClick(Control<ValueLabel>(*Form1, "Lbl_Width"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), Control<CommandButton>(*Form1, "Btn_Copy"));
+}
+
+// Return and Enter press a focused button, as Space does.
+TEST_F(KeyboardTest, ReturnAndEnterPressTheFocusedButton)
+{
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        services().reset();
+        Activate();
+        Control<CommandButton>(*Form1, "Btn_Copy")->setFocus();
+        Press(key);
+        EXPECT_EQ(services().messages, QStringList { kCopied });
+
+        bool opened = false;
+        Activate();
+        Control<QPushButton>(*Form1, "Btn_ColorSetting")->setFocus();
+        WhenModal<QDialog>([&](QDialog* dialog) {
+            opened = dialog == GradationSet;
+            dialog->reject();
+        });
+        Press(key);
+        EXPECT_TRUE(opened);
+    }
+    // With a modifier it is not a press.
+    services().reset();
+    Activate();
+    Control<CommandButton>(*Form1, "Btn_Copy")->setFocus();
+    Press(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(services().messages.isEmpty());
+}
+
+// In the color settings, Return presses the focused button, and only that one: on ｷｬﾝｾﾙ it
+// cancels, in the grid it opens the color (no button is the dialog's default).
+TEST_F(KeyboardTest, ReturnInTheColorSettingsPressesOnlyTheFocusedButton)
+{
+    Activate();
+    std::optional<bool> result;
+    WhenModal<TGradationSet>([&](TGradationSet* dialog) {
+        Control<QPushButton>(*dialog, "Btn_Cancel")->setFocus();
+        QTest::keyClick(Control<QPushButton>(*dialog, "Btn_Cancel"), Qt::Key_Return);
+        result = dialog->isVisible();
+    });
+    Press(Qt::Key_Return); // Btn_ColorSetting has the focus
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(GradationSet->result(), QDialog::Rejected);
 }
 
 } // namespace

@@ -109,9 +109,11 @@ TEST_F(TenkeyTest, EachKindOpensInItsLayoutWithItsLabels)
             EXPECT_TRUE(Key("Btn_0")->isEnabled());
             EXPECT_EQ(Key("Btn_Dot")->isEnabled(), c.dot);
             EXPECT_EQ(Key("Btn_Minus")->isEnabled(), c.minus);
-            // The display takes neither focus nor input.
-            EXPECT_FALSE(Control<QLineEdit>(pad, "MaskEdit1")->isEnabled());
+            // The display is no tab stop and takes no input; it holds the focus the dialog
+            // opens with.
+            EXPECT_TRUE(Control<QLineEdit>(pad, "MaskEdit1")->isReadOnly());
             EXPECT_EQ(Control<QLineEdit>(pad, "MaskEdit1")->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(pad.focusWidget(), Control<QLineEdit>(pad, "MaskEdit1"));
             // No button of the dialog reacts to Enter as a default button does.
             for (const QPushButton* b : pad.findChildren<QPushButton*>())
                 EXPECT_FALSE(b->autoDefault() || b->isDefault()) << b->objectName().toStdString();
@@ -275,20 +277,115 @@ TEST_F(TenkeyTest, BothEnterKeysConfirmShiftedEscapeAndFocusedButtonsDoNothing)
     }));
     EXPECT_EQ(pad.ValueText(), "45");
 
-    // Keys sent to a focused button: Space and Enter never click it.
+    // Keys on a focused key: Space presses it, as in any dialog; Enter stays ENT; Escape and
+    // Enter with a modifier do nothing.
     EXPECT_TRUE(Request(kWidth, [&] {
-        QTest::keyClick(Key("Btn_Enter"), Qt::Key_Space);
-        QTest::keyClick(Key("Btn_Cancel"), Qt::Key_Space);
-        QTest::keyClick(Key("Btn_Cancel"), Qt::Key_Escape, Qt::ControlModifier);
-        QTest::keyClick(Key("Btn_Clear"), Qt::Key_Return, Qt::ShiftModifier);
+        Key("Btn_7")->setFocus();
+        Press(Qt::Key_Space);
+        EXPECT_EQ(Display(), "7");
+        Key("Btn_Clear")->setFocus();
+        Press(Qt::Key_Escape, Qt::ControlModifier);
+        Press(Qt::Key_Return, Qt::ShiftModifier);
         ASSERT_TRUE(pad.isVisible());
-        EXPECT_EQ(Display(), "200");
-        QTest::keyClick(Key("Btn_7"), Qt::Key_1);
-        QTest::keyClick(Key("Btn_7"), Qt::Key_5);
-        QTest::keyClick(Key("Btn_Cancel"), Qt::Key_Return); // Enter, not a click on CAN
+        EXPECT_EQ(Display(), "7");
+        Press(Qt::Key_1);
+        Press(Qt::Key_5);
+        Press(Qt::Key_Return); // ENT, not a click on CLR
     }));
-    EXPECT_EQ(pad.ValueText(), "15");
+    EXPECT_EQ(pad.ValueText(), "715");
+    EXPECT_TRUE(Request(kWidth, [&] {
+        Press(Qt::Key_3);
+        Press(Qt::Key_0);
+        Key("Btn_Enter")->setFocus();
+        Press(Qt::Key_Space);
+    }));
+    EXPECT_EQ(pad.ValueText(), "30");
+
+    // Either Enter key on a focused Cancel key cancels (777, Shift+Tab onto CAN, Return).
+    const struct
+    {
+        const char* name;
+        const TENKEY& descriptor;
+        const char* cancel;
+        Qt::KeyboardModifiers mods;
+    } cancels[] = {
+        { "Return on CAN", kWidth, "Btn_Cancel", Qt::NoModifier },
+        { "the pad's Enter on CAN", kWidth, "Btn_Cancel", Qt::KeypadModifier },
+        { "Return on the keyboard's Cancel", kFreeText, "Btn_Cancel2", Qt::NoModifier },
+    };
+    for (const auto& c : cancels) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Request(c.descriptor, [&] {
+            Press(Qt::Key_7);
+            Press(Qt::Key_7);
+            Press(Qt::Key_7);
+            Key(c.cancel)->setFocus();
+            Press(c.mods.testFlag(Qt::KeypadModifier) ? Qt::Key_Enter : Qt::Key_Return, c.mods);
+        }));
+    }
+
+    // Free text: Space types a space, whichever key has the focus.
+    EXPECT_FALSE(Request(kFreeText, [&] {
+        Key("Btn_Q")->setFocus();
+        Press(Qt::Key_A);
+        Press(Qt::Key_Space);
+        Press(Qt::Key_B);
+        EXPECT_EQ(Display(), "A B");
+        Click(Key("Btn_Cancel2"));
+    }));
     EXPECT_TRUE(services().messages.isEmpty());
+    EXPECT_FALSE(watchdog.fired());
+}
+
+TEST_F(TenkeyTest, DisplayLooksAsTheDisabledFieldOfTheLayoutAndTakesNoInput)
+{
+    // The designed look: a disabled field with the value in the classic gray.
+    QLineEdit designed(&pad);
+    designed.setFont(Control<QLineEdit>(pad, "MaskEdit1")->font());
+    designed.setReadOnly(true);
+    designed.setEnabled(false);
+    QPalette gray = designed.palette();
+    gray.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6D, 0x6D, 0x6D));
+    designed.setPalette(gray);
+    designed.lower();
+
+    EXPECT_FALSE(Request(kWidth, [&] {
+        ASSERT_EQ(pad.focusWidget(), Control<QLineEdit>(pad, "MaskEdit1"));
+        // Keys and clicks meant for a field change nothing: no cursor, no selection.
+        EXPECT_FALSE(Control<QLineEdit>(pad, "MaskEdit1")->hasSelectedText()) << "at open";
+        for (const Qt::Key key : { Qt::Key_Home, Qt::Key_End, Qt::Key_X }) {
+            QTest::keyClick(Control<QLineEdit>(pad, "MaskEdit1"), key, Qt::ShiftModifier);
+            EXPECT_FALSE(Control<QLineEdit>(pad, "MaskEdit1")->hasSelectedText()) << key;
+        }
+        QTest::keyClick(Control<QLineEdit>(pad, "MaskEdit1"), Qt::Key_A, Qt::ControlModifier);
+        EXPECT_FALSE(Control<QLineEdit>(pad, "MaskEdit1")->hasSelectedText()) << "ctrl a";
+        QTest::mouseDClick(Control<QLineEdit>(pad, "MaskEdit1"), Qt::LeftButton);
+        EXPECT_EQ(Display(), "200");
+        EXPECT_FALSE(Control<QLineEdit>(pad, "MaskEdit1")->hasSelectedText());
+        // Without the focus it is drawn as the designed field, pixel for pixel.
+        Key("Btn_7")->setFocus();
+        designed.setGeometry(Control<QLineEdit>(pad, "MaskEdit1")->geometry());
+        designed.setText(Display());
+        EXPECT_EQ(
+            Control<QLineEdit>(pad, "MaskEdit1")->grab().toImage(), designed.grab().toImage());
+        // The arrows lead from the display to the keys.
+        Control<QLineEdit>(pad, "MaskEdit1")->setFocus();
+        QTest::keyClick(Control<QLineEdit>(pad, "MaskEdit1"), Qt::Key_Right);
+        EXPECT_TRUE(qobject_cast<QPushButton*>(pad.focusWidget()));
+        Click(Key("Btn_Cancel"));
+    }));
+
+    // A focused key that turns disabled gives the focus to the display, not to another key.
+    EXPECT_FALSE(Request(kWidth, [&] {
+        Key("Btn_7")->setFocus();
+        for (const Qt::Key key : { Qt::Key_1, Qt::Key_0, Qt::Key_0 })
+            Press(key);
+        EXPECT_EQ(pad.focusWidget(), Key("Btn_7"));
+        Press(Qt::Key_0);
+        EXPECT_FALSE(Key("Btn_7")->isEnabled());
+        EXPECT_EQ(pad.focusWidget(), Control<QLineEdit>(pad, "MaskEdit1"));
+        Click(Key("Btn_Cancel"));
+    }));
     EXPECT_FALSE(watchdog.fired());
 }
 

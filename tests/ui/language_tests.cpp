@@ -4,6 +4,7 @@
 #include "tests/ui/support/ui_test_support.h"
 
 #include "colorfile/color_file.h"
+#include "colorfile/gimp_files.h"
 #include "entry/entry_editor.h"
 #include "entry/number_text.h"
 #include "entry/value_entries.h"
@@ -15,9 +16,12 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -27,10 +31,14 @@
 #include <QTranslator>
 
 #include <cerrno>
+#include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvanta::test {
@@ -220,6 +228,65 @@ TEST_F(LanguageTest, EveryCaptionFitsItsBox)
     }
 }
 
+// A desktop font larger than the designed 9 points (12 pixels): every window's layout and faces
+// grow by the ratio, and every text still fits its box. The picture keeps the size of its values.
+TEST_F(LanguageTest, ALargerDesktopFontScalesEveryWindowAndEveryCaptionFits)
+{
+    const QFont desktop = QApplication::font();
+    struct Restore
+    {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore { desktop };
+    for (const double points : { 12.0, 16.0 }) {
+        SCOPED_TRACE(testing::Message() << points << " points");
+        QFont larger = desktop;
+        larger.setPointSizeF(points);
+        QApplication::setFont(larger);
+        const double ratio = points / 9.0;
+        ASSERT_DOUBLE_EQ(LayoutScale(), ratio);
+        const auto scaled = [ratio](int designed) {
+            return static_cast<int>(std::lround(designed * ratio));
+        };
+        // A control's edges go outwards to whole pixels.
+        const auto box = [ratio](int left, int top, int width, int height) {
+            const int l = static_cast<int>(std::floor(left * ratio + 1e-9));
+            const int t = static_cast<int>(std::floor(top * ratio + 1e-9));
+            return QRect(l, t, static_cast<int>(std::ceil((left + width) * ratio - 1e-9)) - l,
+                static_cast<int>(std::ceil((top + height) * ratio - 1e-9)) - t);
+        };
+        StartedProgram program(folder.path());
+
+        EXPECT_EQ(Form1->font().pixelSize(), scaled(12));
+        EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->size(), QSize(200, 100));
+        EXPECT_EQ(Form1->width(), scaled(204));
+        EXPECT_EQ(Control<QWidget>(*Form1, "Pnl_Bottom")->height(), scaled(111));
+        const int widthMargin = scaled(204) - box(2, 2, 200, 100).width();
+        const int heightMargin = scaled(214) - box(2, 2, 200, 100).height();
+        EXPECT_EQ(Form1->height(), 100 + heightMargin);
+        EXPECT_EQ(Control<CommandButton>(*Form1, "Btn_Exit")->geometry(), box(148, 80, 49, 21));
+        EXPECT_EQ(GradationSet->size(), QSize(scaled(201), scaled(349)));
+        EXPECT_EQ(GradationSet->font().pixelSize(), scaled(12));
+        Tenkey->PrepareEntry(kMainWindowValueEntries[0]);
+        EXPECT_EQ(Tenkey->size(), QSize(scaled(210), scaled(283)));
+
+        // The size rule keeps the scaled margins.
+        Control<ValueLabel>(*Form1, "Lbl_Width")->setText(QStringLiteral("600"));
+        Form1->ApplyImageSize(*Control<ImageControl>(*Form1, "Img_ColorBar"));
+        EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->size(), QSize(600, 100));
+        EXPECT_EQ(Form1->width(), 600 + widthMargin);
+        Control<ValueLabel>(*Form1, "Lbl_Width")->setText(QStringLiteral("200"));
+        Form1->ApplyImageSize(*Control<ImageControl>(*Form1, "Img_ColorBar"));
+
+        for (const SeenText& seen : WindowTexts()) {
+            if (seen.room > 0) {
+                EXPECT_LE(seen.width, seen.room) << seen.where.toStdString() << " \""
+                                                 << seen.text.toStdString() << "\" is clipped";
+            }
+        }
+    }
+}
+
 // The designed texts in Japanese, and their English: window by window, then the messages.
 struct Designed
 {
@@ -273,9 +340,9 @@ TEST_F(LanguageTest, WindowsShowTheDesignedJapaneseOrTheirEnglish)
         { "color settings button",
             [] { return Control<QPushButton>(*Form1, "Btn_ColorSetting")->text(); }, "色設定",
             "Colors…" },
-        { "copy button", [] { return Control<QPushButton>(*Form1, "Btn_Copy")->text(); }, "ｺﾋﾟｰ",
+        { "copy button", [] { return Control<CommandButton>(*Form1, "Btn_Copy")->text(); }, "ｺﾋﾟｰ",
             "Copy" },
-        { "exit button", [] { return Control<QPushButton>(*Form1, "Btn_Exit")->text(); }, "終了",
+        { "exit button", [] { return Control<CommandButton>(*Form1, "Btn_Exit")->text(); }, "終了",
             "Quit" },
         { "image menu 0", [] { return Control<QAction>(*Form1, "Mni_SaveImage")->text(); },
             "画像を保存...", "Save Image…" },
@@ -283,10 +350,12 @@ TEST_F(LanguageTest, WindowsShowTheDesignedJapaneseOrTheirEnglish)
             "Copy" },
         { "image menu 2", [] { return Control<QAction>(*Form1, "Mni_CopyCommand")->text(); },
             "ｺﾏﾝﾄﾞをｺﾋﾟｰ", "Copy Command" },
+        // The color dialog's English captions mark the letters of their Alt keys; the Japanese
+        // ones stay as designed, their buttons taking the same keys.
         { "color dialog title", [] { return GradationSet->windowTitle(); }, "Orvanta設定",
             "Orvanta Colors" },
         { "count caption", [] { return Control<QLabel>(*GradationSet, "Label1")->text(); },
-            "色設定数:", "Colors:" },
+            "色設定数:", "Co&lors:" },
         { "grid header 0",
             [] {
                 return Control<ColorGrid>(*GradationSet, "Stg_ColorSet")
@@ -305,20 +374,20 @@ TEST_F(LanguageTest, WindowsShowTheDesignedJapaneseOrTheirEnglish)
             [] { return Control<ColorGrid>(*GradationSet, "Stg_ColorSet")->item(0, 0)->text(); },
             "No.1", "No.1" },
         { "rainbow", [] { return Control<QPushButton>(*GradationSet, "Btn_Colormap")->text(); },
-            "虹色", "Rainbow" },
+            "虹色", "&Rainbow" },
         { "mono", [] { return Control<QPushButton>(*GradationSet, "Btn_Mono")->text(); }, "ﾓﾉｸﾛ",
-            "Mono" },
+            "&Mono" },
         { "insert", [] { return Control<QPushButton>(*GradationSet, "Btn_Insert")->text(); },
-            "色挿入", "Insert" },
+            "色挿入", "&Insert" },
         { "delete", [] { return Control<QPushButton>(*GradationSet, "Btn_Delete")->text(); },
-            "色削除", "Delete" },
+            "色削除", "&Delete" },
         { "save", [] { return Control<QPushButton>(*GradationSet, "Btn_Save")->text(); }, "保存",
-            "Save…" },
+            "&Save…" },
         { "load", [] { return Control<QPushButton>(*GradationSet, "Btn_Load")->text(); }, "読出",
-            "Open…" },
-        { "OK", [] { return Control<QPushButton>(*GradationSet, "Btn_OK")->text(); }, "OK", "OK" },
+            "O&pen…" },
+        { "OK", [] { return Control<QPushButton>(*GradationSet, "Btn_OK")->text(); }, "OK", "&OK" },
         { "cancel", [] { return Control<QPushButton>(*GradationSet, "Btn_Cancel")->text(); },
-            "ｷｬﾝｾﾙ", "Cancel" },
+            "ｷｬﾝｾﾙ", "&Cancel" },
         { "keypad title", [] { return Tenkey->windowTitle(); }, "Data Input", "Data Input" },
         { "max digits", [] { return Control<QLabel>(*Tenkey, "Label8")->text(); },
             "Max Digits:", "Max Digits:" },
@@ -363,8 +432,10 @@ TEST_F(LanguageTest, MessagesAreTheDesignedJapaneseOrTheirEnglish)
 {
     StartedProgram program(folder.path());
     const QString f = QString::fromStdString(folder.path().string());
-    // The system's reason for a save into a missing folder, as the C library words it.
-    const QString noSuchFolder = QString::fromLocal8Bit(std::strerror(ENOENT));
+    // The system's reason for a save into a missing folder, in the run's language.
+    const QString noSuchFolder = RunsInJapanese()
+        ? QStringLiteral("そのようなﾌｧｲﾙやﾌｫﾙﾀﾞはありません")
+        : QStringLiteral("No such file or directory");
     const QStringList japanese = {
         "ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。",
         "ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。\n -> " + f + "/a.png",
@@ -403,10 +474,75 @@ TEST_F(LanguageTest, MessagesAreTheDesignedJapaneseOrTheirEnglish)
     EXPECT_EQ(AllMessages(folder), RunsInJapanese() ? japanese : english);
 }
 
+// The C library's messages in another language than the run's, for as long as it lives.
+// (LANGUAGE, which chose the run's language at start, would take the C library's choice too.)
+class ForeignCLibraryMessages
+{
+public:
+    ForeignCLibraryMessages()
+        : before_(std::setlocale(LC_MESSAGES, nullptr))
+    {
+        std::setlocale(LC_MESSAGES, "de_DE.UTF-8");
+    }
+    ~ForeignCLibraryMessages() { std::setlocale(LC_MESSAGES, before_.c_str()); }
+    static bool active()
+    {
+        return std::string_view(std::strerror(ENOENT)) != "No such file or directory";
+    }
+
+private:
+    ScopedEnvironment language_ { "LANGUAGE", std::nullopt };
+    std::string before_;
+};
+
+// The reasons Orvanta's files meet are said in the run's language, whatever language the C
+// library speaks; the others in the C library's words.
+TEST_F(LanguageTest, SystemReasonsSpeakTheChosenLanguageWhateverTheLocale)
+{
+    ForeignCLibraryMessages german;
+    if (!ForeignCLibraryMessages::active())
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is missing (scripts/deps.sh makes it)";
+    const struct
+    {
+        int error;
+        const char* japanese;
+        const char* english;
+    } reasons[] = {
+        { ENOENT, "そのようなﾌｧｲﾙやﾌｫﾙﾀﾞはありません", "No such file or directory" },
+        { EACCES, "ｱｸｾｽが許可されていません", "Permission denied" },
+        { EPERM, "操作が許可されていません", "Operation not permitted" },
+        { ENOSPC, "ﾃﾞﾊﾞｲｽに空き領域がありません", "No space left on device" },
+        { EROFS, "読み出し専用のﾌｧｲﾙｼｽﾃﾑです", "Read-only file system" },
+        { EISDIR, "ﾌｫﾙﾀﾞです", "Is a directory" },
+        { ENOTDIR, "ﾌｫﾙﾀﾞではありません", "Not a directory" },
+        { ELOOP, "ｼﾝﾎﾞﾘｯｸﾘﾝｸの階層が多すぎます", "Too many levels of symbolic links" },
+        { EDQUOT, "ﾃﾞｨｽｸ容量の制限を超えました", "Disk quota exceeded" },
+        { EIO, "入出力ｴﾗｰです", "Input/output error" },
+    };
+    for (const auto& r : reasons) {
+        EXPECT_EQ(
+            SystemReasonText(r.error), QString::fromUtf8(RunsInJapanese() ? r.japanese : r.english))
+            << r.english;
+    }
+    EXPECT_EQ(SystemReasonText(ENAMETOOLONG), QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
+
+    // As the save messages give them: the image's and the colors'.
+    StartedProgram program(folder.path());
+    services().imageSaveAnswers.push_back(
+        UiServices::ImageFileChoice { folder.file("none") / "a.png", imagefile::ImageFormat::Png });
+    Form1->Mni_SaveImageClick();
+    services().saveAnswers.push_back(folder.file("none") / "a.dat");
+    GradationSet->Btn_SaveClick();
+    ASSERT_EQ(services().messages.size(), 2);
+    for (const QString& message : services().messages)
+        EXPECT_TRUE(message.endsWith(u'\n' + SystemReasonText(ENOENT))) << message.toStdString();
+}
+
 // The libraries' kinds in the window's Japanese are exactly their designed texts.
 TEST_F(LanguageTest, EveryLibraryKindHasItsTextInTheWindow)
 {
     std::vector<const MessageKind*> kinds(kColorFileMessages.begin(), kColorFileMessages.end());
+    kinds.insert(kinds.end(), kGimpFileMessages.begin(), kGimpFileMessages.end());
     kinds.insert(kinds.end(), kEntryMessages.begin(), kEntryMessages.end());
     kinds.insert(kinds.end(), kConversionMessages.begin(), kConversionMessages.end());
     for (const MessageKind* kind : kinds) {
@@ -480,6 +616,67 @@ TEST_F(LanguageTest, EnglishShowsNoJapanese)
     for (const SeenText& seen : texts)
         EXPECT_FALSE(HasJapanese(seen.text))
             << seen.where.toStdString() << " \"" << seen.text.toStdString() << "\"";
+}
+
+// The faces on Qt are Qt's own dialogs, never the desktop's (which follow the locale, not the
+// chosen language), and each has a title; the image save dialog's filters are in the run's
+// language, its suggested name the command line's "gradation" in both.
+TEST_F(LanguageTest, FileDialogsAndThePickerAreQtsOwnAndTitled)
+{
+    QtUiServices qt;
+    ModalWatchdog watchdog;
+    struct Seen
+    {
+        bool own = false;
+        QString title;
+        QStringList filters;
+        QString name;
+    };
+    const auto look = [](Seen& seen) {
+        WhenModal<QFileDialog>([&seen](QFileDialog* dialog) {
+            seen.own = dialog->testOption(QFileDialog::DontUseNativeDialog);
+            seen.title = dialog->windowTitle();
+            seen.filters = dialog->nameFilters();
+            if (const auto* typed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                seen.name = typed->text();
+            dialog->reject();
+        });
+    };
+    const bool japanese = RunsInJapanese();
+    Seen image, open, save;
+    look(image);
+    EXPECT_FALSE(qt.saveImageFile(nullptr).has_value());
+    look(open);
+    EXPECT_FALSE(qt.openColorFile(nullptr).has_value());
+    look(save);
+    EXPECT_FALSE(qt.saveColorFile(nullptr).has_value());
+    for (const auto& [seen, title] : { std::pair { &image, japanese ? "画像を保存" : "Save Image" },
+             std::pair { &open, japanese ? "色設定を読出" : "Load Colors" },
+             std::pair { &save, japanese ? "色設定を保存" : "Save Colors" } }) {
+        SCOPED_TRACE(title);
+        EXPECT_TRUE(seen->own);
+        EXPECT_EQ(seen->title, QString::fromUtf8(title));
+    }
+    const QStringList imageFilters = japanese
+        ? QStringList { "PNG 画像 (*.png)", "BMP 画像 (*.bmp)", "PPM 画像 (*.ppm)" }
+        : QStringList { "PNG image (*.png)", "BMP image (*.bmp)", "PPM image (*.ppm)" };
+    EXPECT_EQ(image.filters, imageFilters);
+    EXPECT_EQ(image.name, QStringLiteral("gradation"));
+    // The color files' filter is the designed one in both languages.
+    EXPECT_EQ(open.filters, QStringList { QStringLiteral("Color Setting file (*.dat)") });
+
+    bool pickerOwn = false;
+    QString pickerTitle;
+    WhenModal<QColorDialog>([&](QColorDialog* picker) {
+        pickerOwn = picker->testOption(QColorDialog::DontUseNativeDialog);
+        pickerTitle = picker->windowTitle();
+        picker->reject();
+    });
+    EXPECT_FALSE(qt.pickColor(nullptr, 0).has_value());
+    EXPECT_TRUE(pickerOwn);
+    EXPECT_FALSE(pickerTitle.isEmpty());
+    EXPECT_EQ(HasJapanese(pickerTitle), japanese) << pickerTitle.toStdString();
+    EXPECT_FALSE(watchdog.fired());
 }
 
 // Qt's own dialogs speak the chosen language: the color picker's buttons.

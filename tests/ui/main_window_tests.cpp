@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, CopyPutsExactlyThePictureOnTheClipboardThenTellsSo)
             copiedBeforeMessage = clipboard->image();
             textStillThere = clipboard->mimeData()->hasText();
         };
-        QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_Copy"), Qt::LeftButton);
+        QTest::mouseClick(Control<CommandButton>(*Form1, "Btn_Copy"), Qt::LeftButton);
 
         EXPECT_EQ(services().messages,
             QStringList { QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。") });
@@ -258,15 +258,18 @@ TEST_F(MainWindowTest, LabelTextThatDoesNotConvertStopsTheRenderWithThePlatformM
 
 // ---- Window ----
 
-TEST_F(MainWindowTest, WindowIsFixedWithoutCloseButtonAndKeepsTheImageInPlace)
+TEST_F(MainWindowTest, WindowIsFixedClosesAndMinimisesAndKeepsTheImageInPlace)
 {
     StartedProgram program(folder.path());
 
+    // The window manager may close and minimise the window, never maximise it.
     const Qt::WindowFlags flags = Form1->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
-    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(Form1->size(), QSize(204, 214));
     EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
     EXPECT_EQ(Form1->WidthMargin, 4);
@@ -296,15 +299,18 @@ TEST_F(MainWindowTest, WindowIsFixedWithoutCloseButtonAndKeepsTheImageInPlace)
         Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
 }
 
-TEST_F(MainWindowTest, TabMovesFocusInTheDesignedOrder)
+// The designed order, then the four values.
+TEST_F(MainWindowTest, TabMovesFocusInTheDesignedOrderThenThroughTheValues)
 {
     StartedProgram program(folder.path());
     Form1->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
 
     const QWidget* order[] = { Control<QPushButton>(*Form1, "Btn_ColorSetting"),
-        Control<QComboBox>(*Form1, "Cmb_Direction"), Control<QPushButton>(*Form1, "Btn_Copy"),
-        Control<QPushButton>(*Form1, "Btn_Exit"), Control<QCheckBox>(*Form1, "Chk_Reverse"),
+        Control<QComboBox>(*Form1, "Cmb_Direction"), Control<CommandButton>(*Form1, "Btn_Copy"),
+        Control<CommandButton>(*Form1, "Btn_Exit"), Control<QCheckBox>(*Form1, "Chk_Reverse"),
+        Control<ValueLabel>(*Form1, "Lbl_Width"), Control<ValueLabel>(*Form1, "Lbl_Height"),
+        Control<ValueLabel>(*Form1, "Lbl_Cycle"), Control<ValueLabel>(*Form1, "Lbl_Offset"),
         Control<QPushButton>(*Form1, "Btn_ColorSetting") };
     EXPECT_EQ(QApplication::focusWidget(), order[0]);
     for (std::size_t i = 1; i < std::size(order); ++i) {
@@ -478,7 +484,7 @@ TEST_F(MainWindowTest, QtImageSaveDialogTakesTheFilterAndTheNameAsTyped)
     const auto chooseFilter = [](QFileDialog* dialog, int steps) {
         auto* list = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->currentText(), QStringLiteral("PNG image (*.png)"));
+        EXPECT_EQ(list->currentText(), QStringLiteral("PNG 画像 (*.png)"));
         for (int i = 0; i < steps; ++i)
             QTest::keyClick(list, Qt::Key_Down);
     };
@@ -535,7 +541,7 @@ TEST_F(MainWindowTest, ExitEndsTheProgramWithCodeZero)
     bool closedByExit = false;
     QTimer::singleShot(0, [&] {
         ASSERT_NE(Form1, nullptr);
-        QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_Exit"), Qt::LeftButton);
+        QTest::mouseClick(Control<CommandButton>(*Form1, "Btn_Exit"), Qt::LeftButton);
         closedByExit = !Form1->isVisible();
     });
     // Should the click not end the loop, this ends it and the test fails.
@@ -546,6 +552,25 @@ TEST_F(MainWindowTest, ExitEndsTheProgramWithCodeZero)
     EXPECT_EQ(Form1, nullptr);
     EXPECT_EQ(GradationSet, nullptr);
     EXPECT_EQ(Tenkey, nullptr);
+}
+
+// A close request of the window manager (Alt+F4, the title bar's close button) is 終了: the run
+// ends with code 0, as after 終了.
+TEST_F(MainWindowTest, CloseRequestOfTheWindowManagerEndsTheProgramAsExitDoes)
+{
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(Form1, nullptr);
+        // As the platform hands a window manager's request on: to the window, not the widget.
+        Form1->windowHandle()->close();
+        closed = !Form1->isVisible();
+    });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+
+    EXPECT_EQ(RunOrvanta(services(), folder.path()), 0);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_TRUE(services().errors.isEmpty());
 }
 
 // ---- The general error display and the faces on Qt ----
@@ -640,10 +665,14 @@ TEST_F(MainWindowTest, QtFileDialogsOfferColorSettingFilesWithSuffixDat)
     folder.write("old.dat", "");
     const QString dir = QString::fromStdString(folder.path().string());
 
+    // The designed filter first and chosen; the GIMP formats after it.
+    const QStringList saveFilters = { "Color Setting file (*.dat)", "GIMP palette (*.gpl)",
+        "GIMP gradient (*.ggr)" };
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->parentWidget(), &opener);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_EQ(dialog->nameFilters(), QStringList { "Color Setting file (*.dat)" });
+        EXPECT_EQ(dialog->nameFilters(), saveFilters);
+        EXPECT_EQ(dialog->selectedNameFilter(), saveFilters.front());
         EXPECT_EQ(dialog->defaultSuffix(), "dat");
         EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         dialog->setDirectory(dir);
@@ -652,10 +681,25 @@ TEST_F(MainWindowTest, QtFileDialogsOfferColorSettingFilesWithSuffixDat)
     });
     EXPECT_EQ(qt.saveColorFile(&opener), folder.file("new.dat"));
 
+    // Another filter gives its extension to a name typed without one; the dialog starts in the
+    // folder it is given.
+    for (int filter : { 1, 2 }) {
+        qt.setColorFileFolder(folder.path());
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->directory().absolutePath(), dir);
+            dialog->selectNameFilter(saveFilters[filter]);
+            emit dialog->filterSelected(saveFilters[filter]);
+            dialog->selectFile(QStringLiteral("new"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        EXPECT_EQ(qt.saveColorFile(&opener), folder.file(filter == 1 ? "new.gpl" : "new.ggr"));
+    }
+
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->parentWidget(), &opener);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_EQ(dialog->nameFilters(), QStringList { "Color Setting file (*.dat)" });
+        EXPECT_EQ(dialog->nameFilters(),
+            (QStringList { "Color Setting file (*.dat)", "GIMP palette (*.gpl)" }));
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
         dialog->setDirectory(dir);
         dialog->selectFile(QStringLiteral("old.dat"));

@@ -7,6 +7,7 @@
 #include "tests/support/scratch_folder.h"
 
 #include "filereplace/leftovers.h"
+#include "ui/clipboard_keeper.h"
 #include "ui/color_dialog.h"
 #include "ui/controls.h"
 #include "ui/temporary_files.h"
@@ -276,6 +277,34 @@ TEST_F(ProgramEndAsUser, AFolderClosedToTheUserTakesNoTemporaries)
     EXPECT_EQ(TemporaryFolder(), "/tmp");
     EXPECT_EQ(HandOverFolder(), "/tmp");
     fs::permissions(closed.path(), fs::perms::owner_all);
+}
+
+// On Wayland a copy outlives Orvanta where the desktop keeps it (GNOME, KDE with Klipper, weston)
+// or a clipboard manager that keeps copies runs; on wlroots-based desktops without one it is
+// known to be gone, and only there Orvanta says so as it ends.
+TEST(WaylandCopy, IsKnownLostOnlyOnWlrootsDesktopsWithoutAKeeper)
+{
+    const struct
+    {
+        const char* desktop;
+        QStringList running;
+        bool lost;
+    } cases[] = {
+        { "sway", { "sway", "foot", "orvanta" }, true },
+        { "Hyprland", {}, true },
+        { "sway", { "sway", "wl-clip-persist" }, false },
+        { "sway", { "copyq" }, false },
+        { "river", { "clipman" }, false },
+        { "GNOME", {}, false },
+        { "ubuntu:GNOME", {}, false },
+        { "KDE", {}, false },
+        { "", {}, false }, // weston and unknown desktops: nothing is said
+        { "XFCE", {}, false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WaylandLosesCopies(QString::fromUtf8(c.desktop), c.running), c.lost)
+            << c.desktop << " " << c.running.join(u' ').toStdString();
+    }
 }
 
 } // namespace

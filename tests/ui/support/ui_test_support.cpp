@@ -82,6 +82,8 @@ std::optional<std::filesystem::path> FakeUiServices::openColorFile(QWidget* pare
 {
     parents.push_back(parent);
     ++openRequests;
+    if (onFileDialog)
+        onFileDialog();
     return NextAnswer(openAnswers);
 }
 
@@ -89,7 +91,46 @@ std::optional<std::filesystem::path> FakeUiServices::saveColorFile(QWidget* pare
 {
     parents.push_back(parent);
     ++saveRequests;
+    if (onFileDialog)
+        onFileDialog();
     return NextAnswer(saveAnswers);
+}
+
+namespace {
+
+class FakeProgressFace final : public UiServices::ProgressFace
+{
+public:
+    FakeProgressFace(FakeUiServices& services, std::size_t index)
+        : services_(services)
+        , index_(index)
+    { }
+    ~FakeProgressFace() override { services_.progress.at(index_).open = false; }
+    void setDone(int done, const QString& text) override
+    {
+        auto& record = services_.progress.at(index_);
+        record.done.push_back(done);
+        record.texts.append(text);
+    }
+    bool cancelled() override
+    {
+        const int after = services_.cancelProgressAfter;
+        return after >= 0 && services_.progress.at(index_).done.size() >= std::size_t(after);
+    }
+
+private:
+    FakeUiServices& services_;
+    std::size_t index_;
+};
+
+} // namespace
+
+std::unique_ptr<UiServices::ProgressFace> FakeUiServices::showProgress(
+    QWidget* parent, const QString& text, int total)
+{
+    parents.push_back(parent);
+    progress.push_back({ text, total, {}, {}, true });
+    return std::make_unique<FakeProgressFace>(*this, progress.size() - 1);
 }
 
 std::optional<UiServices::ImageFileChoice> FakeUiServices::saveImageFile(QWidget* parent)

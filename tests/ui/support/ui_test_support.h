@@ -58,8 +58,23 @@ public:
     std::deque<std::optional<std::filesystem::path>> saveAnswers;
     int openRequests = 0;
     int saveRequests = 0;
+    // Run while the color file dialogs are up, before they answer.
+    std::function<void()> onFileDialog;
     std::deque<std::optional<ImageFileChoice>> imageSaveAnswers;
     int imageSaveRequests = 0;
+    // Progress dialogs, in order: the text each opened with, its total and the work done it was
+    // shown, with the text shown beside it; each answers "cancelled" from its
+    // cancelProgressAfter'th setDone on (never when negative).
+    struct ProgressRecord
+    {
+        QString text;
+        int total = 0;
+        std::vector<int> done;
+        QStringList texts;
+        bool open = true;
+    };
+    std::vector<ProgressRecord> progress;
+    int cancelProgressAfter = -1;
     // The parent of every face opened, in order (whatever its kind).
     std::vector<const QWidget*> parents;
 
@@ -71,6 +86,8 @@ public:
     std::optional<std::filesystem::path> openColorFile(QWidget* parent) override;
     std::optional<std::filesystem::path> saveColorFile(QWidget* parent) override;
     std::optional<ImageFileChoice> saveImageFile(QWidget* parent) override;
+    std::unique_ptr<ProgressFace> showProgress(
+        QWidget* parent, const QString& text, int total) override;
 };
 
 // The faces the runner's application object was created with: the error display reports here,
