@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,17 +52,30 @@ constexpr Mode kModes[] = {
     { SineXY, "SineXY" },
 };
 
+// The main window's control by its object name; the run stops when the window has none.
+template<class T>
+T* Named(const char* name)
+{
+    T* control = Form1->findChild<T*>(QString::fromLatin1(name));
+    if (control == nullptr) {
+        std::fprintf(stderr, "no control %s in the main window\n", name);
+        std::abort();
+    }
+    return control;
+}
+
 void SelectDirection(GradationDirection direction)
 {
-    Form1->Cmb_Direction->setCurrentIndex(direction);
+    Named<QComboBox>("Cmb_Direction")->setCurrentIndex(direction);
 }
 
 void RenderImage(benchmark::State& state, GradationDirection direction)
 {
     SelectDirection(direction);
+    ImageControl& image = *Named<ImageControl>("Img_ColorBar");
     for (auto _ : state) {
-        Form1->RenderImage(*Form1->Img_ColorBar);
-        benchmark::DoNotOptimize(Form1->Img_ColorBar->picture().constBits());
+        Form1->RenderImage(image);
+        benchmark::DoNotOptimize(image.picture().constBits());
     }
 }
 
@@ -102,9 +116,9 @@ int main(int argc, char** argv)
     // The forms as at start-up, the window never shown: the image control at 1000 x 1000 and
     // the labels saying so; the committed set is the rainbow preset.
     ProgramForms forms(faces, std::filesystem::temp_directory_path());
-    Form1->Lbl_Width->setText(QStringLiteral("1000"));
-    Form1->Lbl_Height->setText(QStringLiteral("1000"));
-    Form1->Img_ColorBar->resize(kSize, kSize);
+    Named<ValueLabel>("Lbl_Width")->setText(QStringLiteral("1000"));
+    Named<ValueLabel>("Lbl_Height")->setText(QStringLiteral("1000"));
+    Named<ImageControl>("Img_ColorBar")->resize(kSize, kSize);
 
     for (const Mode& mode : kModes) {
         const GradationDirection d = mode.direction;

@@ -21,7 +21,9 @@ ProgramForms::ProgramForms(UiServices& services, const std::filesystem::path& pr
     : form1_(Form1, services)
     , gradationSet_(GradationSet, services, programFolder, Form1)
     , tenkey_(Tenkey, services, Form1)
-{ }
+{
+    form1_.form().setDialogs(gradationSet_.form(), tenkey_.form());
+}
 
 namespace {
 

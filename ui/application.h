@@ -15,7 +15,8 @@ namespace orvanta {
 // The program's forms, created once in start-up order (Form1, GradationSet hidden, Tenkey
 // hidden) and published in the globals Form1, GradationSet and Tenkey while they exist. The two
 // dialogs are the main window's children, kept over it by the desktop; they go before it. The
-// main window is not shown here: showing it runs its FormShow. Qt has the accessible interfaces
+// main window is not shown here: showing it runs its FormShow. The main window is handed its two
+// dialogs as soon as they exist. Qt has the accessible interfaces
 // of Orvanta's own controls (ui/accessibility.h) before the first form exists.
 class ProgramForms
 {
@@ -36,6 +37,7 @@ private:
             global_ = form_.get();
         }
         ~Slot() { global_ = nullptr; }
+        T& form() const { return *form_; }
         Slot(const Slot&) = delete;
         Slot& operator=(const Slot&) = delete;
 

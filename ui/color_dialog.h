@@ -64,7 +64,8 @@ public:
     TGradationSet(
         UiServices& services, std::filesystem::path programFolder, QWidget* parent = nullptr);
 
-    // ---- Controls, named as their handlers and the tests know them ----
+private:
+    // ---- Controls, each with its name as object name (the tests find them by it) ----
     Bevel* Bevel2;
     ImageControl* Img_ColorBar;
     QLabel* Label1;
@@ -82,6 +83,7 @@ public:
     QPushButton* Btn_Cancel;
     ValueLabel* Lbl_ColorCount; // never shown
 
+public:
     // ---- Grid geometry ----
     // A cell is 16 pixels high, its column 64 or 49 pixels wide; a one-pixel grid line follows
     // it to the right and below, so rows repeat every 17 pixels.

@@ -139,37 +139,44 @@ KeyPress KeyPressOf(const QKeyEvent& event)
     return press;
 }
 
+} // namespace
+
 // The numeric pad: 33 x 33 keys on a 40-pixel grid.
-struct PadKey
+struct TTenkey::PadKeys
 {
-    QPushButton* TTenkey::*member;
-    const char* name;
-    const char* caption;
-    int left;
-    int top;
+    struct PadKey
+    {
+        QPushButton* TTenkey::*member;
+        const char* name;
+        const char* caption;
+        int left;
+        int top;
+    };
+
+    static constexpr PadKey digits[] = {
+        { &TTenkey::Btn_7, "Btn_7", "7", 8, 120 },
+        { &TTenkey::Btn_8, "Btn_8", "8", 48, 120 },
+        { &TTenkey::Btn_9, "Btn_9", "9", 88, 120 },
+        { &TTenkey::Btn_4, "Btn_4", "4", 8, 160 },
+        { &TTenkey::Btn_5, "Btn_5", "5", 48, 160 },
+        { &TTenkey::Btn_6, "Btn_6", "6", 88, 160 },
+        { &TTenkey::Btn_1, "Btn_1", "1", 8, 200 },
+        { &TTenkey::Btn_2, "Btn_2", "2", 48, 200 },
+        { &TTenkey::Btn_3, "Btn_3", "3", 88, 200 },
+        { &TTenkey::Btn_0, "Btn_0", "0", 8, 240 },
+    };
+
+    static constexpr PadKey hex[] = {
+        { &TTenkey::Btn_E, "Btn_E", "E", 128, 120 },
+        { &TTenkey::Btn_F, "Btn_F", "F", 168, 120 },
+        { &TTenkey::Btn_C, "Btn_C", "C", 128, 160 },
+        { &TTenkey::Btn_D, "Btn_D", "D", 168, 160 },
+        { &TTenkey::Btn_A, "Btn_A", "A", 128, 200 },
+        { &TTenkey::Btn_B, "Btn_B", "B", 168, 200 },
+    };
 };
 
-constexpr PadKey kDigitKeys[] = {
-    { &TTenkey::Btn_7, "Btn_7", "7", 8, 120 },
-    { &TTenkey::Btn_8, "Btn_8", "8", 48, 120 },
-    { &TTenkey::Btn_9, "Btn_9", "9", 88, 120 },
-    { &TTenkey::Btn_4, "Btn_4", "4", 8, 160 },
-    { &TTenkey::Btn_5, "Btn_5", "5", 48, 160 },
-    { &TTenkey::Btn_6, "Btn_6", "6", 88, 160 },
-    { &TTenkey::Btn_1, "Btn_1", "1", 8, 200 },
-    { &TTenkey::Btn_2, "Btn_2", "2", 48, 200 },
-    { &TTenkey::Btn_3, "Btn_3", "3", 88, 200 },
-    { &TTenkey::Btn_0, "Btn_0", "0", 8, 240 },
-};
-
-constexpr PadKey kHexKeys[] = {
-    { &TTenkey::Btn_E, "Btn_E", "E", 128, 120 },
-    { &TTenkey::Btn_F, "Btn_F", "F", 168, 120 },
-    { &TTenkey::Btn_C, "Btn_C", "C", 128, 160 },
-    { &TTenkey::Btn_D, "Btn_D", "D", 168, 160 },
-    { &TTenkey::Btn_A, "Btn_A", "A", 128, 200 },
-    { &TTenkey::Btn_B, "Btn_B", "B", 168, 200 },
-};
+namespace {
 
 // The keyboard's character keys (positions within Grp_KeyBoard) and their captions: Shift off
 // and on, or Caps off and on for the letters. "&&" is one shown ampersand. The Japanese face of
@@ -302,7 +309,7 @@ void TTenkey::buildNumericPart()
         this, "Bevel1", { 0, 112, 161, 9 }, Bevel::Shape::TopLine, Bevel::Style::Lowered);
 
     const QFont padFont = Arial(12);
-    for (const PadKey& k : kDigitKeys) {
+    for (const PadKeys::PadKey& k : PadKeys::digits) {
         QPushButton* key =
             MakeKey(this, k.name, k.left, k.top, QString::fromLatin1(k.caption), padFont);
         this->*k.member = key;
@@ -315,7 +322,7 @@ void TTenkey::buildNumericPart()
     Btn_Clear = MakeKey(this, "Btn_Clear", 128, 240, tr("CLR"), padFont);
     //: Confirms the value.
     Btn_Enter = MakeKey(this, "Btn_Enter", 168, 240, tr("ENT"), padFont);
-    for (const PadKey& k : kHexKeys) {
+    for (const PadKeys::PadKey& k : PadKeys::hex) {
         QPushButton* key =
             MakeKey(this, k.name, k.left, k.top, QString::fromLatin1(k.caption), UiFont(15));
         this->*k.member = key;

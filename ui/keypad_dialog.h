@@ -48,7 +48,8 @@ public:
     // `parent`: the window whose values it edits (the main window), which it is kept over.
     explicit TTenkey(UiServices& services, QWidget* parent = nullptr);
 
-    // ---- Controls, named as their handlers and the tests know them ----
+private:
+    // ---- Controls, each with its name as object name (the tests find them by it) ----
     QLineEdit* MaskEdit1; // the display line: read-only, the focus when the dialog opens
     QLabel* Label8;
     QLabel* Lbl_Digit;
@@ -94,7 +95,10 @@ public:
     QLabel* Label1;
     QFrame* Shp_Shift;
     QLabel* Label2;
+    // The numeric pad's keys and places (keypad_dialog.cpp).
+    struct PadKeys;
 
+public:
     // ---- Geometry ----
     // The full keyboard's client area is 611 x 283 in a window 618 wide: a frame of 7 in width.
     static constexpr int ClientHeight = 283;

@@ -182,6 +182,10 @@ TForm1::TForm1(UiServices& services)
     Mni_CopyCommand = Pmn_Image->addAction(tr("Copy Command"));
     //: Saves the picture at a width and height asked for on the keypad.
     Mni_SaveAtSize = Pmn_Image->addAction(tr("Save at size…"));
+    Mni_SaveImage->setObjectName(QStringLiteral("Mni_SaveImage"));
+    Mni_Copy->setObjectName(QStringLiteral("Mni_Copy"));
+    Mni_CopyCommand->setObjectName(QStringLiteral("Mni_CopyCommand"));
+    Mni_SaveAtSize->setObjectName(QStringLiteral("Mni_SaveAtSize"));
     Pmn_Image->addSeparator();
     //: A submenu: the color files opened or saved lately, most recent first.
     Mnu_Recent = Pmn_Image->addMenu(tr("Recent color files"));
@@ -248,6 +252,12 @@ TForm1::TForm1(UiServices& services)
 
 TForm1::~TForm1() = default;
 
+void TForm1::setDialogs(TGradationSet& colorDialog, TTenkey& keypad)
+{
+    colorDialog_ = &colorDialog;
+    keypad_ = &keypad;
+}
+
 void TForm1::FormCreate()
 {
     InitEntryTable();
@@ -264,7 +274,7 @@ void TForm1::FormCreate()
 void TForm1::FormShow()
 {
     loadStyle();
-    GradationSet->LoadDefaultColorSetting();
+    colorDialog_->LoadDefaultColorSetting();
     RenderImage(*Img_ColorBar);
 }
 
@@ -287,7 +297,7 @@ void TForm1::ReadParams()
 void TForm1::RenderImage(ImageControl& image)
 {
     ReadParams();
-    GradationSet->DrawCommittedGradation(
+    colorDialog_->DrawCommittedGradation(
         image, Params.direction, Params.cycle, Params.reverse, Params.offset, Style);
     describePicture();
 }
@@ -315,7 +325,7 @@ void TForm1::SaveImage(
 void TForm1::SaveDeepImage(const std::filesystem::path& path, imagefile::ImageFormat format)
 {
     ReadParams();
-    const ColorSet& set = GradationSet->Committed;
+    const ColorSet& set = colorDialog_->Committed;
     const GradationParams p = Params;
     const Blend blend = Style.blend;
     imagefile::OutputFile out(path.string());
@@ -331,7 +341,7 @@ std::string TForm1::RenderCommand()
 {
     ReadParams();
     return RenderCommandLine(
-        Params, GradationSet->Committed.colors.data(), GradationSet->Committed.count, Style);
+        Params, colorDialog_->Committed.colors.data(), colorDialog_->Committed.count, Style);
 }
 
 std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
@@ -385,9 +395,9 @@ void TForm1::Lbl_DataDblClick(ValueLabel& sender)
     TENKEY& entry = EntryTable.at(static_cast<std::size_t>(sender.Tag));
     // The keypad always opens on the value shown.
     entry.Text = sender.text().toStdString();
-    if (!Tenkey->EditValue(entry, sender.valueName()))
+    if (!keypad_->EditValue(entry, sender.valueName()))
         return;
-    sender.setText(QString::fromStdString(Tenkey->ValueText()));
+    sender.setText(QString::fromStdString(keypad_->ValueText()));
     if (sender.Tag <= 1)
         ApplyImageSize(*Img_ColorBar);
     RenderImage(*Img_ColorBar);
@@ -395,7 +405,7 @@ void TForm1::Lbl_DataDblClick(ValueLabel& sender)
 
 void TForm1::Btn_ColorSettingClick()
 {
-    if (GradationSet->Execute())
+    if (colorDialog_->Execute())
         RenderImage(*Img_ColorBar);
 }
 
@@ -437,7 +447,7 @@ void TForm1::Mni_SaveImageClick()
 
 void TForm1::OpenColorFile(const std::filesystem::path& fileName)
 {
-    if (GradationSet->OpenColorFile(fileName))
+    if (colorDialog_->OpenColorFile(fileName))
         RenderImage(*Img_ColorBar);
 }
 
@@ -446,14 +456,14 @@ void TForm1::Mni_SaveAtSizeClick()
     TENKEY side = kSavedSideEntry;
     side.Text = Text(Lbl_Width);
     //: The keypad's value name while it asks for the width of the picture to save.
-    if (!Tenkey->EditValue(side, tr("Width of the saved image")))
+    if (!keypad_->EditValue(side, tr("Width of the saved image")))
         return;
-    const int width = StrToInt(Tenkey->ValueText());
+    const int width = StrToInt(keypad_->ValueText());
     side.Text = Text(Lbl_Height);
     //: The keypad's value name while it asks for the height of the picture to save.
-    if (!Tenkey->EditValue(side, tr("Height of the saved image")))
+    if (!keypad_->EditValue(side, tr("Height of the saved image")))
         return;
-    const int height = StrToInt(Tenkey->ValueText());
+    const int height = StrToInt(keypad_->ValueText());
     const std::optional<UiServices::ImageFileChoice> choice = services_.saveImageFile(this);
     if (!choice)
         return;
@@ -468,7 +478,7 @@ void TForm1::SaveAtSize(int width, int height, const std::filesystem::path& path
 {
     ReadParams();
     const GradationParams params = Params;
-    const ColorSet colors = GradationSet->Committed;
+    const ColorSet colors = colorDialog_->Committed;
     const auto failed = [&](const imagefile::FileError& error) {
         QString message =
             tr("The image could not be saved to the file:\n%1").arg(DisplayName(path));
@@ -564,7 +574,7 @@ void TForm1::SaveAtSize(int width, int height, const std::filesystem::path& path
 void TForm1::Mnu_RecentShow()
 {
     Mnu_Recent->clear();
-    const std::vector<std::filesystem::path> files = GradationSet->Recent().files();
+    const std::vector<std::filesystem::path> files = colorDialog_->Recent().files();
     if (files.empty()) {
         //: The recent color files' only item while there are none.
         Mnu_Recent->addAction(tr("(none)"))->setEnabled(false);
@@ -584,7 +594,7 @@ void TForm1::Mni_RecentClick(const std::filesystem::path& fileName)
 {
     std::error_code error;
     if (!std::filesystem::exists(fileName, error)) {
-        GradationSet->Recent().remove(fileName);
+        colorDialog_->Recent().remove(fileName);
         services_.showMessage(this,
             tr("The color file is gone, so it was taken off the recent color files:\n%1")
                 .arg(DisplayName(fileName)));
@@ -669,7 +679,7 @@ std::size_t Named(
 
 void TForm1::loadStyle()
 {
-    const std::filesystem::path& folder = GradationSet->SettingFolder();
+    const std::filesystem::path& folder = colorDialog_->SettingFolder();
     std::error_code ignored;
     if (!std::filesystem::exists(folder / kStyleFile, ignored))
         return;
@@ -683,7 +693,7 @@ void TForm1::loadStyle()
 
 void TForm1::saveStyle() const
 {
-    QSettings settings = StyleSettings(GradationSet->SettingFolder());
+    QSettings settings = StyleSettings(colorDialog_->SettingFolder());
     const auto text = [](std::string_view name) {
         return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     };
@@ -847,7 +857,7 @@ void TForm1::describePicture()
                               .arg(Params.width)
                               .arg(Params.height)
                               .arg(Cmb_Direction->itemText(Params.direction))
-                              .arg(GradationSet->Committed.count);
+                              .arg(colorDialog_->Committed.count);
     if (Style.blend != Blend::Srgb) {
         //: Added to the picture's description when its blend is not the designed one; %1 is
         //: the blend's name in the image menu.

@@ -3,17 +3,22 @@
 // The parameters live only in the controls: the selected direction, the reverse check box and
 // the texts of the four value labels. Every render reads them back (ReadParams) into Params and
 // has the color settings dialog object draw its committed color set into Img_ColorBar at the
-// image control's size (RenderImage -> GradationSet->DrawCommittedGradation).
+// image control's size (RenderImage -> the color dialog's DrawCommittedGradation).
+//
+// The window works with the modal faces it is made with (UiServices) and with the two dialogs
+// it is handed by setDialogs: the color settings dialog, which also holds the color set it
+// renders, and the keypad. The dialogs are the window's children, so they are made after it and
+// handed to it before it is first shown.
 //
 //   creation   FormCreate: the keypad descriptors, title, direction "縦", the margins between
 //              window and image
-//   first show FormShow: GradationSet->LoadDefaultColorSetting(), then RenderImage
+//   first show FormShow: the color dialog's LoadDefaultColorSetting(), then RenderImage
 //   resize     FormResize: ReadParams, RenderImage
 //   direction, reverse              RenderImage at the same size
 //   ｺﾋﾟｰ       CopyToClipboard (the picture at exactly its size), then the copy message
 //   終了       close (also the window manager's close): the event loop ends and the program
 //              returns 0
-//   色設定     GradationSet->Execute(); RenderImage when it was left with OK
+//   色設定     the color dialog's Execute(); RenderImage when it was left with OK
 //   context menu on the image (right click, or the menu key anywhere in the window), Pmn_Image:
 //     画像を保存...   Mni_SaveImageClick: the picture to a PNG, BMP or PPM file chosen in the
 //                    save dialog, with the save message (or the file routines' message)
@@ -37,7 +42,7 @@
 //   press and move on the image     Img_ColorBarStartDrag: the picture dragged out as an image
 //              and as a PNG file (ImageMimeData); a plain click does nothing
 //   double click on a value label   Lbl_DataDblClick: the value's edit on the keypad
-//              (Tenkey->EditValue with a copy of the label's descriptor, opened on the label's
+//              (the keypad's EditValue with a copy of the label's descriptor, opened on the label's
 //              text); a confirmed text becomes the label's, a new width or height resizes
 //              window and image (ApplyImageSize), then RenderImage
 //
@@ -84,6 +89,8 @@ namespace orvanta {
 class Bevel;
 class CommandButton;
 class ImageControl;
+class TGradationSet;
+class TTenkey;
 class ValueLabel;
 
 class TForm1 : public QWidget
@@ -93,7 +100,12 @@ public:
     explicit TForm1(UiServices& services);
     ~TForm1() override;
 
-    // ---- Controls, named as their handlers and the tests know them ----
+    // The color settings dialog and the keypad the window opens; both must outlive it. Called
+    // once, before the window is first shown.
+    void setDialogs(TGradationSet& colorDialog, TTenkey& keypad);
+
+private:
+    // ---- Controls, each with its name as object name (the tests find them by it) ----
     QFrame* Pnl_Image;
     ImageControl* Img_ColorBar;
     QWidget* Pnl_Bottom;
@@ -128,6 +140,7 @@ public:
     QAction* Act_Exit;
     QAction* Act_ImageMenu;
 
+public:
     // ---- Geometry ----
     // The window's layout size: its client area when the image is 200 x 100.
     static constexpr int DesignClientWidth = 204;
@@ -185,7 +198,7 @@ public:
     // the address of a PNG of it in a folder of the window's, removed with the window.
     std::unique_ptr<QMimeData> ImageMimeData(ImageControl& image);
     // The colors of `fileName` committed as 読出 and OK would commit them
-    // (GradationSet->OpenColorFile), then RenderImage; a file that cannot be read leaves the
+    // (the color dialog's OpenColorFile), then RenderImage; a file that cannot be read leaves the
     // picture as it was, after the file routines' messages.
     void OpenColorFile(const std::filesystem::path& fileName);
     // Fills EntryTable.
@@ -210,7 +223,7 @@ public:
     void Mni_SaveImageClick();
     void Mni_CopyCommandClick();
     void Mni_SaveAtSizeClick();
-    // Fills Mnu_Recent from GradationSet->Recent().
+    // Fills Mnu_Recent from the color dialog's Recent().
     void Mnu_RecentShow();
     void Mni_RecentClick(const std::filesystem::path& fileName);
     void Mni_BlendClick(Blend blend);
@@ -240,6 +253,8 @@ private:
     void showStyle();
 
     UiServices& services_;
+    TGradationSet* colorDialog_ = nullptr;
+    TTenkey* keypad_ = nullptr;
     // Set when the window is first shown: resize events act only from then on, so nothing is
     // rendered before all three forms exist and the default color set is loaded.
     bool shown_ = false;

@@ -155,19 +155,19 @@ TEST_F(AccessibilityTest, MainWindowIsAFrameWithNamedValueButtonsAndADescribedIm
 
     const struct
     {
-        ValueLabel* TForm1::*label;
-        QLabel* TForm1::*caption;
+        const char* label;
+        const char* caption;
         QString name;
         QString key;
     } values[] = {
-        { &TForm1::Lbl_Width, &TForm1::Label11, Say("幅 200", "Width 200"), "Alt+W" },
-        { &TForm1::Lbl_Height, &TForm1::Label15, Say("高さ 100", "Height 100"), "Alt+H" },
-        { &TForm1::Lbl_Cycle, &TForm1::Label10, Say("回数 1.0", "Repeat count 1.0"), "Alt+R" },
-        { &TForm1::Lbl_Offset, &TForm1::Label13, Say("ｵﾌｾｯﾄ 0.00", "Offset 0.00"), "Alt+O" },
+        { "Lbl_Width", "Label11", Say("幅 200", "Width 200"), "Alt+W" },
+        { "Lbl_Height", "Label15", Say("高さ 100", "Height 100"), "Alt+H" },
+        { "Lbl_Cycle", "Label10", Say("回数 1.0", "Repeat count 1.0"), "Alt+R" },
+        { "Lbl_Offset", "Label13", Say("ｵﾌｾｯﾄ 0.00", "Offset 0.00"), "Alt+O" },
     };
     for (const auto& v : values) {
         SCOPED_TRACE(v.name.toStdString());
-        QAccessibleInterface* value = Accessible(Form1->*v.label);
+        QAccessibleInterface* value = Accessible(Control<ValueLabel>(*Form1, v.label));
         EXPECT_EQ(value->role(), QAccessible::Button);
         EXPECT_EQ(Name(value), v.name);
         EXPECT_EQ(Description(value),
@@ -179,14 +179,15 @@ TEST_F(AccessibilityTest, MainWindowIsAFrameWithNamedValueButtonsAndADescribedIm
                       QAccessibleActionInterface::pressAction()),
             QStringList { v.key });
         // Labelled by its caption, and the caption labels it.
-        EXPECT_EQ(Related(value, QAccessible::Label), QList<QObject*> { Form1->*v.caption });
-        EXPECT_EQ(Related(Accessible(Form1->*v.caption), QAccessible::Labelled),
-            QList<QObject*> { Form1->*v.label });
+        EXPECT_EQ(Related(value, QAccessible::Label),
+            QList<QObject*> { Control<QLabel>(*Form1, v.caption) });
+        EXPECT_EQ(Related(Accessible(Control<QLabel>(*Form1, v.caption)), QAccessible::Labelled),
+            QList<QObject*> { Control<ValueLabel>(*Form1, v.label) });
     }
-    EXPECT_EQ(Related(Accessible(Form1->Cmb_Direction), QAccessible::Label),
-        QList<QObject*> { Form1->Label1 });
+    EXPECT_EQ(Related(Accessible(Control<QComboBox>(*Form1, "Cmb_Direction")), QAccessible::Label),
+        QList<QObject*> { Control<QLabel>(*Form1, "Label1") });
 
-    QAccessibleInterface* image = Accessible(Form1->Img_ColorBar);
+    QAccessibleInterface* image = Accessible(Control<ImageControl>(*Form1, "Img_ColorBar"));
     EXPECT_EQ(image->role(), QAccessible::Graphic);
     EXPECT_EQ(Name(image), Say("ｸﾞﾗﾃﾞｰｼｮﾝ画像", "Gradation image"));
     EXPECT_EQ(Description(image),
@@ -203,25 +204,25 @@ TEST_F(AccessibilityTest, CopyAndQuitExposeTheirKeys)
 {
     const struct
     {
-        CommandButton* TForm1::*button;
+        const char* button;
         QString name;
         QString description;
         QString key;
     } buttons[] = {
-        { &TForm1::Btn_Copy, Say("ｺﾋﾟｰ", "Copy"),
+        { "Btn_Copy", Say("ｺﾋﾟｰ", "Copy"),
             Say("画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします (Ctrl+C)",
                 "Copy the image to the clipboard (Ctrl+C)"),
             "Ctrl+C" },
-        { &TForm1::Btn_Exit, Say("終了", "Quit"),
+        { "Btn_Exit", Say("終了", "Quit"),
             Say("Orvanta を終了します (Ctrl+Q)", "Quit Orvanta (Ctrl+Q)"), "Ctrl+Q" },
     };
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.name.toStdString());
-        QAccessibleInterface* button = Accessible(Form1->*b.button);
+        QAccessibleInterface* button = Accessible(Control<CommandButton>(*Form1, b.button));
         EXPECT_EQ(button->role(), QAccessible::Button);
         EXPECT_EQ(Name(button), b.name);
         EXPECT_EQ(Description(button), b.description);
-        EXPECT_EQ((Form1->*b.button)->toolTip(), b.description);
+        EXPECT_EQ(Control<CommandButton>(*Form1, b.button)->toolTip(), b.description);
         EXPECT_EQ(button->text(QAccessible::Accelerator), b.key);
         EXPECT_EQ(Actions(button),
             (QStringList { QAccessibleActionInterface::pressAction(),
@@ -231,20 +232,22 @@ TEST_F(AccessibilityTest, CopyAndQuitExposeTheirKeys)
             QStringList { b.key });
     }
     // Pressed for assistive technology, ｺﾋﾟｰ copies once the event loop runs.
-    Do(Accessible(Form1->Btn_Copy), QAccessibleActionInterface::pressAction());
+    Do(Accessible(Control<CommandButton>(*Form1, "Btn_Copy")),
+        QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(services().messages.isEmpty());
     QTest::qWait(0);
     EXPECT_EQ(services().messages.size(), 1);
 
     for (ValueLabel* value :
-        { Form1->Lbl_Width, Form1->Lbl_Height, Form1->Lbl_Cycle, Form1->Lbl_Offset })
+        { Control<ValueLabel>(*Form1, "Lbl_Width"), Control<ValueLabel>(*Form1, "Lbl_Height"),
+            Control<ValueLabel>(*Form1, "Lbl_Cycle"), Control<ValueLabel>(*Form1, "Lbl_Offset") })
         EXPECT_TRUE(Accessible(value)->state().focusable) << value->objectName().toStdString();
 }
 
 TEST_F(AccessibilityTest, NamesAndTheImagesDescriptionFollowTheValues)
 {
-    QAccessibleInterface* image = Accessible(Form1->Img_ColorBar);
-    QTest::keyClick(Form1->Cmb_Direction, Qt::Key_End);
+    QAccessibleInterface* image = Accessible(Control<ImageControl>(*Form1, "Img_ColorBar"));
+    QTest::keyClick(Control<QComboBox>(*Form1, "Cmb_Direction"), Qt::Key_End);
     EXPECT_EQ(Description(image),
         Say("200 × 100 ﾋﾟｸｾﾙ、方向: sin(X+Y)、色数: 7",
             "200 × 100 pixels, direction: sin(X+Y), colors: 7"));
@@ -254,17 +257,18 @@ TEST_F(AccessibilityTest, NamesAndTheImagesDescriptionFollowTheValues)
         QTest::keyClick(pad, Qt::Key_0);
         QTest::keyClick(pad, Qt::Key_Return);
     });
-    Form1->Lbl_Height->activate();
-    EXPECT_EQ(Name(Accessible(Form1->Lbl_Height)), Say("高さ 50", "Height 50"));
+    Control<ValueLabel>(*Form1, "Lbl_Height")->activate();
+    EXPECT_EQ(
+        Name(Accessible(Control<ValueLabel>(*Form1, "Lbl_Height"))), Say("高さ 50", "Height 50"));
     EXPECT_EQ(Description(image),
         Say("200 × 50 ﾋﾟｸｾﾙ、方向: sin(X+Y)、色数: 7",
             "200 × 50 pixels, direction: sin(X+Y), colors: 7"));
 
     WhenModal<TGradationSet>([](TGradationSet* dialog) {
-        QTest::mouseClick(dialog->Btn_Mono, Qt::LeftButton);
-        QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(*dialog, "Btn_Mono"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(*dialog, "Btn_OK"), Qt::LeftButton);
     });
-    QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_ColorSetting"), Qt::LeftButton);
     EXPECT_EQ(Description(image),
         Say("200 × 50 ﾋﾟｸｾﾙ、方向: sin(X+Y)、色数: 2",
             "200 × 50 pixels, direction: sin(X+Y), colors: 2"));
@@ -274,37 +278,42 @@ TEST_F(AccessibilityTest, NamesAndTheImagesDescriptionFollowTheValues)
 TEST_F(AccessibilityTest, ActionsActOnceTheEventLoopRunsAndNotUnderAnotherDialog)
 {
     // Press on a value: its keypad, opened after the request has been answered.
-    Do(Accessible(Form1->Lbl_Offset), QAccessibleActionInterface::pressAction());
+    Do(Accessible(Control<ValueLabel>(*Form1, "Lbl_Offset")),
+        QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(Tenkey->isVisible());
     bool opened = false;
     WhenModal<TTenkey>([&](TTenkey* pad) {
         opened = true;
-        EXPECT_EQ(pad->Lbl_Min->text(), QStringLiteral("-0.50"));
+        EXPECT_EQ(Control<QLabel>(*pad, "Lbl_Min")->text(), QStringLiteral("-0.50"));
         QTest::keyClick(pad, Qt::Key_Escape);
     });
     QCoreApplication::processEvents();
     EXPECT_TRUE(opened);
 
     // ShowMenu on the image: the image menu at its corner, as the context-menu key opens it.
-    Do(Accessible(Form1->Img_ColorBar), QAccessibleActionInterface::showMenuAction());
+    Do(Accessible(Control<ImageControl>(*Form1, "Img_ColorBar")),
+        QAccessibleActionInterface::showMenuAction());
     QCoreApplication::processEvents();
-    EXPECT_EQ(QApplication::activePopupWidget(), Form1->Pmn_Image);
-    EXPECT_EQ(Form1->Pmn_Image->pos(), Form1->Img_ColorBar->mapToGlobal(QPoint(0, 0)));
-    Form1->Pmn_Image->close();
+    EXPECT_EQ(QApplication::activePopupWidget(), Control<QMenu>(*Form1, "Pmn_Image"));
+    EXPECT_EQ(Control<QMenu>(*Form1, "Pmn_Image")->pos(),
+        Control<ImageControl>(*Form1, "Img_ColorBar")->mapToGlobal(QPoint(0, 0)));
+    Control<QMenu>(*Form1, "Pmn_Image")->close();
 
     // While the color settings are open, the main window's controls do nothing.
     WhenModal<TGradationSet>([](TGradationSet* dialog) {
-        Do(Accessible(Form1->Lbl_Width), QAccessibleActionInterface::pressAction());
-        Do(Accessible(Form1->Img_ColorBar), QAccessibleActionInterface::showMenuAction());
+        Do(Accessible(Control<ValueLabel>(*Form1, "Lbl_Width")),
+            QAccessibleActionInterface::pressAction());
+        Do(Accessible(Control<ImageControl>(*Form1, "Img_ColorBar")),
+            QAccessibleActionInterface::showMenuAction());
         QCoreApplication::processEvents();
         EXPECT_FALSE(Tenkey->isVisible());
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         dialog->reject();
     });
-    QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_ColorSetting"), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_FALSE(Tenkey->isVisible());
-    EXPECT_EQ(Form1->Lbl_Width->text(), QStringLiteral("200"));
+    EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Width")->text(), QStringLiteral("200"));
     EXPECT_FALSE(watchdog.fired());
 }
 
@@ -314,23 +323,23 @@ TEST_F(AccessibilityTest, KeypadDisplayIsNamedWithWhatIsEnteredAndItsLimits)
 {
     const struct
     {
-        ValueLabel* TForm1::*label;
+        const char* label;
         QString name;
         QString description;
     } values[] = {
-        { &TForm1::Lbl_Width, Say("幅、10 ～ 1000", "Width, 10 to 1000"),
+        { "Lbl_Width", Say("幅、10 ～ 1000", "Width, 10 to 1000"),
             Say("4桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。",
                 "At most 4 characters. Enter confirms, Escape cancels, Space presses the focused "
                 "key.") },
-        { &TForm1::Lbl_Height, Say("高さ、10 ～ 1000", "Height, 10 to 1000"),
+        { "Lbl_Height", Say("高さ、10 ～ 1000", "Height, 10 to 1000"),
             Say("4桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。",
                 "At most 4 characters. Enter confirms, Escape cancels, Space presses the focused "
                 "key.") },
-        { &TForm1::Lbl_Cycle, Say("回数、0.1 ～ 100.0", "Repeat count, 0.1 to 100.0"),
+        { "Lbl_Cycle", Say("回数、0.1 ～ 100.0", "Repeat count, 0.1 to 100.0"),
             Say("5桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。",
                 "At most 5 characters. Enter confirms, Escape cancels, Space presses the focused "
                 "key.") },
-        { &TForm1::Lbl_Offset, Say("ｵﾌｾｯﾄ、-0.50 ～ 0.50", "Offset, -0.50 to 0.50"),
+        { "Lbl_Offset", Say("ｵﾌｾｯﾄ、-0.50 ～ 0.50", "Offset, -0.50 to 0.50"),
             Say("5桁以内。Enter で確定、Esc でｷｬﾝｾﾙ、Space でﾌｫｰｶｽのあるｷｰを押します。",
                 "At most 5 characters. Enter confirms, Escape cancels, Space presses the focused "
                 "key.") },
@@ -338,32 +347,32 @@ TEST_F(AccessibilityTest, KeypadDisplayIsNamedWithWhatIsEnteredAndItsLimits)
     for (const auto& v : values) {
         SCOPED_TRACE(v.name.toStdString());
         WhenModal<TTenkey>([&](TTenkey* pad) {
-            QAccessibleInterface* display = Accessible(pad->MaskEdit1);
+            QAccessibleInterface* display = Accessible(Control<QLineEdit>(*pad, "MaskEdit1"));
             EXPECT_EQ(Name(display), v.name);
             EXPECT_EQ(Description(display), v.description);
             QTest::keyClick(pad, Qt::Key_Escape);
         });
-        (Form1->*v.label)->activate();
+        Control<ValueLabel>(*Form1, v.label)->activate();
     }
 
     // A request without a name, for free text: what it is, without limits.
     WhenModal<TTenkey>([](TTenkey* pad) {
-        EXPECT_EQ(Name(Accessible(pad->MaskEdit1)), Say("値", "Value"));
+        EXPECT_EQ(Name(Accessible(Control<QLineEdit>(*pad, "MaskEdit1"))), Say("値", "Value"));
         // The keys whose captions are abbreviations are named in words.
         const struct
         {
             QPushButton* key;
             QString name;
         } keys[] = {
-            { pad->Btn_Cancel, Say("ｷｬﾝｾﾙ", "Cancel") },
-            { pad->Btn_Cancel2, Say("ｷｬﾝｾﾙ", "Cancel") },
-            { pad->Btn_Clear, Say("ｸﾘｱ", "Clear") },
-            { pad->Btn_Enter, Say("確定", "Enter") },
-            { pad->Btn_Ret, Say("確定", "Enter") },
-            { pad->Btn_BS2, Say("1文字削除", "Backspace") },
-            { pad->Btn_Minus, Say("ﾏｲﾅｽ", "Minus") },
-            { pad->Btn_Dot, Say("小数点", "Decimal point") },
-            { pad->Btn_7, "7" },
+            { Control<QPushButton>(*pad, "Btn_Cancel"), Say("ｷｬﾝｾﾙ", "Cancel") },
+            { Control<QPushButton>(*pad, "Btn_Cancel2"), Say("ｷｬﾝｾﾙ", "Cancel") },
+            { Control<QPushButton>(*pad, "Btn_Clear"), Say("ｸﾘｱ", "Clear") },
+            { Control<QPushButton>(*pad, "Btn_Enter"), Say("確定", "Enter") },
+            { Control<QPushButton>(*pad, "Btn_Ret"), Say("確定", "Enter") },
+            { Control<QPushButton>(*pad, "Btn_BS2"), Say("1文字削除", "Backspace") },
+            { Control<QPushButton>(*pad, "Btn_Minus"), Say("ﾏｲﾅｽ", "Minus") },
+            { Control<QPushButton>(*pad, "Btn_Dot"), Say("小数点", "Decimal point") },
+            { Control<QPushButton>(*pad, "Btn_7"), "7" },
         };
         for (const auto& k : keys)
             EXPECT_EQ(Name(Accessible(k.key)), k.name) << k.key->objectName().toStdString();
@@ -406,14 +415,14 @@ TEST_F(AccessibilityTest, ControlsHiddenInTheLayoutAreNotInTheTree)
         EXPECT_EQ(tree.size(), shown);
     }
     Tenkey->PrepareEntry(kinds[0].request);
-    EXPECT_FALSE(objects(Accessible(Tenkey)).contains(Tenkey->Btn_A));
-    EXPECT_FALSE(objects(Accessible(Tenkey)).contains(Tenkey->Grp_KeyBoard));
-    EXPECT_TRUE(objects(Accessible(Tenkey)).contains(Tenkey->Btn_7));
+    EXPECT_FALSE(objects(Accessible(Tenkey)).contains(Control<QPushButton>(*Tenkey, "Btn_A")));
+    EXPECT_FALSE(objects(Accessible(Tenkey)).contains(Control<QGroupBox>(*Tenkey, "Grp_KeyBoard")));
+    EXPECT_TRUE(objects(Accessible(Tenkey)).contains(Control<QPushButton>(*Tenkey, "Btn_7")));
 
     const QList<QObject*> dialog = objects(Accessible(GradationSet));
-    EXPECT_FALSE(dialog.contains(GradationSet->Lbl_ColorCount));
-    EXPECT_TRUE(dialog.contains(GradationSet->Btn_OK));
-    EXPECT_TRUE(dialog.contains(GradationSet->Stg_ColorSet));
+    EXPECT_FALSE(dialog.contains(Control<ValueLabel>(*GradationSet, "Lbl_ColorCount")));
+    EXPECT_TRUE(dialog.contains(Control<QPushButton>(*GradationSet, "Btn_OK")));
+    EXPECT_TRUE(dialog.contains(Control<ColorGrid>(*GradationSet, "Stg_ColorSet")));
 }
 
 // ---- The color settings dialog ----
@@ -421,7 +430,7 @@ TEST_F(AccessibilityTest, ControlsHiddenInTheLayoutAreNotInTheTree)
 TEST_F(AccessibilityTest, ColorGridIsATableOfNamedCellsWhosePressPicksTheColor)
 {
     TGradationSet* dialog = GradationSet;
-    ColorGrid* grid = dialog->Stg_ColorSet;
+    ColorGrid* grid = Control<ColorGrid>(*dialog, "Stg_ColorSet");
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
 
@@ -488,29 +497,30 @@ TEST_F(AccessibilityTest, ColorGridIsATableOfNamedCellsWhosePressPicksTheColor)
 
     // Rows that come and go: the table follows, and a cell of a row that went is no longer valid.
     QAccessibleInterface* seventh = table->child(15);
-    QTest::mouseClick(dialog->Btn_Mono, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*dialog, "Btn_Mono"), Qt::LeftButton);
     EXPECT_EQ(table->childCount(), 6);
     EXPECT_FALSE(seventh->isValid());
-    QTest::mouseClick(dialog->Btn_Insert, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*dialog, "Btn_Insert"), Qt::LeftButton);
     EXPECT_EQ(table->childCount(), 8);
     EXPECT_EQ(Name(table->child(7)), Say("色No.3: #000000", "Color 3: #000000"));
 
-    QAccessibleInterface* preview = Accessible(dialog->Img_ColorBar);
+    QAccessibleInterface* preview = Accessible(Control<ImageControl>(*dialog, "Img_ColorBar"));
     EXPECT_EQ(preview->role(), QAccessible::Graphic);
     EXPECT_EQ(Name(preview), Say("ﾌﾟﾚﾋﾞｭｰ", "Preview"));
     EXPECT_EQ(Description(preview),
         Say("設定色を上から順に縦のｸﾞﾗﾃﾞｰｼｮﾝで表示します。",
             "The colors as a vertical gradation, the first at the top."));
     EXPECT_TRUE(Actions(preview).isEmpty());
-    EXPECT_EQ(Related(Accessible(dialog->Cmb_ColorCount), QAccessible::Label),
-        QList<QObject*> { dialog->Label1 });
+    EXPECT_EQ(
+        Related(Accessible(Control<QComboBox>(*dialog, "Cmb_ColorCount")), QAccessible::Label),
+        QList<QObject*> { Control<QLabel>(*dialog, "Label1") });
     EXPECT_FALSE(watchdog.fired());
 }
 
 TEST_F(AccessibilityTest, ColorGridAnnouncesTheCellTheFocusReaches)
 {
     TGradationSet* dialog = GradationSet;
-    ColorGrid* grid = dialog->Stg_ColorSet;
+    ColorGrid* grid = Control<ColorGrid>(*dialog, "Stg_ColorSet");
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     dialog->activateWindow();
@@ -519,7 +529,7 @@ TEST_F(AccessibilityTest, ColorGridAnnouncesTheCellTheFocusReaches)
         return grid->item(row, ColorGrid::ColorColumn)->data(Qt::AccessibleTextRole).toString();
     };
 
-    dialog->Btn_OK->setFocus();
+    Control<QPushButton>(*dialog, "Btn_OK")->setFocus();
     EventListener listener;
     if (!listener.active())
         GTEST_SKIP() << "no accessibility bridge here (e2e.AccessibilityEvents runs this on X11)";
@@ -542,9 +552,9 @@ TEST_F(AccessibilityTest, ColorGridAnnouncesTheCellTheFocusReaches)
         (QStringList { cellName(0), cellName(1), cellName(2), cellName(3) }));
 
     // A current cell moved by the rows the dialog writes is no focus while a button has it.
-    dialog->Btn_Mono->setFocus();
+    Control<QPushButton>(*dialog, "Btn_Mono")->setFocus();
     listener.heard.clear();
-    QTest::mouseClick(dialog->Btn_Mono, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*dialog, "Btn_Mono"), Qt::LeftButton);
     EXPECT_EQ(dialog->CurrentRow(), dialog->Working.count);
     EXPECT_EQ(listener.names(QAccessible::Focus), QStringList {});
     EXPECT_FALSE(watchdog.fired());
@@ -572,7 +582,7 @@ TEST_F(AccessibilityTest, KeypadAnnouncesTheRequestTheTypingAndTheNewValue)
         QApplication::setActiveWindow(pad);
         QCoreApplication::processEvents();
         // Opening: the focus on the display, named by the request, its value the value.
-        const auto display = about(pad->MaskEdit1);
+        const auto display = about(Control<QLineEdit>(*pad, "MaskEdit1"));
         ASSERT_FALSE(display.empty());
         const auto focus = std::find_if(display.begin(), display.end(),
             [](const EventListener::Heard& h) { return h.type == QAccessible::Focus; });
@@ -583,25 +593,26 @@ TEST_F(AccessibilityTest, KeypadAnnouncesTheRequestTheTypingAndTheNewValue)
         // Typing: each new text of the focused display is announced.
         listener.heard.clear();
         for (const Qt::Key key : { Qt::Key_3, Qt::Key_0, Qt::Key_0 })
-            QTest::keyClick(pad->MaskEdit1, key);
+            QTest::keyClick(Control<QLineEdit>(*pad, "MaskEdit1"), key);
         QStringList typed;
         for (const EventListener::Heard& h : listener.heard)
-            if (h.object == pad->MaskEdit1 && h.type == QAccessible::TextUpdated)
+            if (h.object == Control<QLineEdit>(*pad, "MaskEdit1")
+                && h.type == QAccessible::TextUpdated)
                 typed.append(h.text);
         EXPECT_EQ(typed, (QStringList { "3", "30", "300" }));
-        EXPECT_EQ(QApplication::focusWidget(), pad->MaskEdit1);
+        EXPECT_EQ(QApplication::focusWidget(), Control<QLineEdit>(*pad, "MaskEdit1"));
         listener.heard.clear();
-        QTest::keyClick(pad->MaskEdit1, Qt::Key_Return);
+        QTest::keyClick(Control<QLineEdit>(*pad, "MaskEdit1"), Qt::Key_Return);
     });
     // Alt+W, as the value's key opens it.
-    Form1->Lbl_Width->activate();
+    Control<ValueLabel>(*Form1, "Lbl_Width")->activate();
     EXPECT_TRUE(opened);
     QApplication::setActiveWindow(Form1);
     QCoreApplication::processEvents();
 
     // After Enter: the focus back on the value, which is announced with its new text.
-    EXPECT_EQ(QApplication::focusWidget(), Form1->Lbl_Width);
-    const auto value = about(Form1->Lbl_Width);
+    EXPECT_EQ(QApplication::focusWidget(), Control<ValueLabel>(*Form1, "Lbl_Width"));
+    const auto value = about(Control<ValueLabel>(*Form1, "Lbl_Width"));
     ASSERT_FALSE(value.empty());
     EXPECT_TRUE(
         value.front().type == QAccessible::Focus || value.front().type == QAccessible::NameChanged);

@@ -71,7 +71,7 @@ protected:
         UiTest::SetUp();
         program.emplace(folder.path());
         dialog = GradationSet;
-        grid = dialog->Stg_ColorSet;
+        grid = Control<ColorGrid>(*dialog, "Stg_ColorSet");
     }
     void TearDown() override { program.reset(); }
 
@@ -107,10 +107,10 @@ protected:
     // The user picks `text` in the count list.
     void PickCount(const QString& text)
     {
-        const int index = dialog->Cmb_ColorCount->findText(text);
+        const int index = Control<QComboBox>(*dialog, "Cmb_ColorCount")->findText(text);
         ASSERT_GE(index, 0);
-        dialog->Cmb_ColorCount->setCurrentIndex(index);
-        emit dialog->Cmb_ColorCount->activated(index);
+        Control<QComboBox>(*dialog, "Cmb_ColorCount")->setCurrentIndex(index);
+        emit Control<QComboBox>(*dialog, "Cmb_ColorCount")->activated(index);
     }
 
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -158,7 +158,7 @@ protected:
     // The preview bar as drawn, and the engine's picture of the working copy for it.
     std::vector<TColor> Bar() const
     {
-        return ToTColorRaster(dialog->Img_ColorBar->grab().toImage());
+        return ToTColorRaster(Control<ImageControl>(*dialog, "Img_ColorBar")->grab().toImage());
     }
     std::vector<TColor> WorkingBar() const { return EngineRaster(dialog->Working, 25, 297); }
 
@@ -167,7 +167,7 @@ protected:
     {
         const int count = dialog->Working.count;
         EXPECT_EQ(grid->rowCount(), count); // grid rows 1 .. count below the header
-        EXPECT_EQ(dialog->Cmb_ColorCount->currentText(), listText);
+        EXPECT_EQ(Control<QComboBox>(*dialog, "Cmb_ColorCount")->currentText(), listText);
         EXPECT_EQ(grid->item(count - 1, 0)->text(), QStringLiteral("No.%1").arg(count));
         EXPECT_EQ(Swatches(), InUse(dialog->Working));
         EXPECT_TRUE(SameRaster(Bar(), WorkingBar(), 25));
@@ -196,21 +196,26 @@ TEST_F(GradationSetTest, FaceHasTheDesignedControlsCaptionsAndGrid)
         QRect geometry;
         QString caption;
     } controls[] = {
-        { dialog->Bevel2, { 14, 6, 29, 301 }, {} },
-        { dialog->Img_ColorBar, { 16, 8, 25, 297 }, {} },
-        { dialog->Label1, { 60, 10, 50, 12 }, QStringLiteral("色設定数:") },
-        { dialog->Cmb_ColorCount, { 128, 6, 49, 20 }, QStringLiteral("7") },
-        { dialog->Stg_ColorSet, { 56, 32, 137, 191 }, {} },
-        { dialog->Btn_Colormap, { 56, 228, 65, 21 }, QStringLiteral("虹色") },
-        { dialog->Btn_Mono, { 128, 228, 65, 21 }, QStringLiteral("ﾓﾉｸﾛ") },
-        { dialog->Btn_Insert, { 56, 256, 65, 21 }, QStringLiteral("色挿入") },
-        { dialog->Btn_Delete, { 128, 256, 65, 21 }, QStringLiteral("色削除") },
-        { dialog->Btn_Save, { 56, 284, 65, 21 }, QStringLiteral("保存") },
-        { dialog->Btn_Load, { 128, 284, 65, 21 }, QStringLiteral("読出") },
-        { dialog->Bevel1, { 8, 312, 185, 9 }, {} },
-        { dialog->Btn_OK, { 8, 320, 57, 21 }, QStringLiteral("OK") },
-        { dialog->Btn_Cancel, { 136, 320, 57, 21 }, QStringLiteral("ｷｬﾝｾﾙ") },
-        { dialog->Lbl_ColorCount, { 74, 321, 29, 13 }, QStringLiteral("7") },
+        { Control<Bevel>(*dialog, "Bevel2"), { 14, 6, 29, 301 }, {} },
+        { Control<ImageControl>(*dialog, "Img_ColorBar"), { 16, 8, 25, 297 }, {} },
+        { Control<QLabel>(*dialog, "Label1"), { 60, 10, 50, 12 }, QStringLiteral("色設定数:") },
+        { Control<QComboBox>(*dialog, "Cmb_ColorCount"), { 128, 6, 49, 20 }, QStringLiteral("7") },
+        { Control<ColorGrid>(*dialog, "Stg_ColorSet"), { 56, 32, 137, 191 }, {} },
+        { Control<QPushButton>(*dialog, "Btn_Colormap"), { 56, 228, 65, 21 },
+            QStringLiteral("虹色") },
+        { Control<QPushButton>(*dialog, "Btn_Mono"), { 128, 228, 65, 21 }, QStringLiteral("ﾓﾉｸﾛ") },
+        { Control<QPushButton>(*dialog, "Btn_Insert"), { 56, 256, 65, 21 },
+            QStringLiteral("色挿入") },
+        { Control<QPushButton>(*dialog, "Btn_Delete"), { 128, 256, 65, 21 },
+            QStringLiteral("色削除") },
+        { Control<QPushButton>(*dialog, "Btn_Save"), { 56, 284, 65, 21 }, QStringLiteral("保存") },
+        { Control<QPushButton>(*dialog, "Btn_Load"), { 128, 284, 65, 21 }, QStringLiteral("読出") },
+        { Control<Bevel>(*dialog, "Bevel1"), { 8, 312, 185, 9 }, {} },
+        { Control<QPushButton>(*dialog, "Btn_OK"), { 8, 320, 57, 21 }, QStringLiteral("OK") },
+        { Control<QPushButton>(*dialog, "Btn_Cancel"), { 136, 320, 57, 21 },
+            QStringLiteral("ｷｬﾝｾﾙ") },
+        { Control<ValueLabel>(*dialog, "Lbl_ColorCount"), { 74, 321, 29, 13 },
+            QStringLiteral("7") },
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.control->objectName().toStdString());
@@ -225,17 +230,18 @@ TEST_F(GradationSetTest, FaceHasTheDesignedControlsCaptionsAndGrid)
         } else if (auto* list = qobject_cast<QComboBox*>(c.control)) {
             EXPECT_EQ(list->currentText(), c.caption);
         }
-        EXPECT_EQ(c.control->isVisible(), c.control != dialog->Lbl_ColorCount);
+        EXPECT_EQ(
+            c.control->isVisible(), c.control != Control<ValueLabel>(*dialog, "Lbl_ColorCount"));
     }
 
     QStringList items;
     for (int n = 2; n <= 20; ++n)
         items << QString::number(n);
     QStringList listed;
-    for (int i = 0; i < dialog->Cmb_ColorCount->count(); ++i)
-        listed << dialog->Cmb_ColorCount->itemText(i);
+    for (int i = 0; i < Control<QComboBox>(*dialog, "Cmb_ColorCount")->count(); ++i)
+        listed << Control<QComboBox>(*dialog, "Cmb_ColorCount")->itemText(i);
     EXPECT_EQ(listed, items);
-    EXPECT_FALSE(dialog->Cmb_ColorCount->isEditable());
+    EXPECT_FALSE(Control<QComboBox>(*dialog, "Cmb_ColorCount")->isEditable());
 
     EXPECT_EQ(grid->columnCount(), 2);
     EXPECT_EQ(grid->rowCount(), 7);
@@ -258,9 +264,12 @@ TEST_F(GradationSetTest, FaceHasTheDesignedControlsCaptionsAndGrid)
 TEST_F(GradationSetTest, TabMovesFocusInTheDesignedOrder)
 {
     Open();
-    const std::vector<QWidget*> order = { dialog->Btn_OK, dialog->Btn_Cancel, dialog->Btn_Insert,
-        dialog->Btn_Delete, dialog->Btn_Colormap, dialog->Btn_Mono, dialog->Btn_Save,
-        dialog->Btn_Load, dialog->Cmb_ColorCount, dialog->Stg_ColorSet };
+    const std::vector<QWidget*> order = { Control<QPushButton>(*dialog, "Btn_OK"),
+        Control<QPushButton>(*dialog, "Btn_Cancel"), Control<QPushButton>(*dialog, "Btn_Insert"),
+        Control<QPushButton>(*dialog, "Btn_Delete"), Control<QPushButton>(*dialog, "Btn_Colormap"),
+        Control<QPushButton>(*dialog, "Btn_Mono"), Control<QPushButton>(*dialog, "Btn_Save"),
+        Control<QPushButton>(*dialog, "Btn_Load"), Control<QComboBox>(*dialog, "Cmb_ColorCount"),
+        Control<ColorGrid>(*dialog, "Stg_ColorSet") };
     grid->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), grid);
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -275,7 +284,7 @@ TEST_F(GradationSetTest, StartUpSetFromColorsetDatIsListed)
     folder.write("colorset.dat", ColorFile(3, InUse(Tints(20))));
     program.emplace(folder.path());
     dialog = GradationSet;
-    grid = dialog->Stg_ColorSet;
+    grid = Control<ColorGrid>(*dialog, "Stg_ColorSet");
     Open();
     ExpectShowsWorkingCopy(QStringLiteral("3"));
     EXPECT_EQ(InUse(dialog->Working), InUse(Tints(3)));
@@ -452,8 +461,8 @@ TEST_F(GradationSetTest, PreviewBarRunsFromTheFirstColorAtTheTopToTheLastAtTheBo
         TColor top, bottom;
     } cases[] = {
         // 297 rows over one segment: the last row stops one step short of black.
-        { "mono", dialog->Btn_Mono, kWhite, 0x010101 },
-        { "rainbow", dialog->Btn_Colormap, kRed, 0xFF007D },
+        { "mono", Control<QPushButton>(*dialog, "Btn_Mono"), kWhite, 0x010101 },
+        { "rainbow", Control<QPushButton>(*dialog, "Btn_Colormap"), kRed, 0xFF007D },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -528,32 +537,36 @@ TEST_F(GradationSetTest, EditsChangeTheWorkingCopyAndTheDisplayFollows)
         const char* listText;
     } cases[] = {
         { "insert at 20 colors: the last one falls off", Tints(20), 1,
-            [&] { Click(dialog->Btn_Insert); },
+            [&] { Click(Control<QPushButton>(*dialog, "Btn_Insert")); },
             { Tint(0), Tint(0), Tint(1), Tint(2), Tint(3), Tint(4), Tint(5), Tint(6), Tint(7),
                 Tint(8), Tint(9), Tint(10), Tint(11), Tint(12), Tint(13), Tint(14), Tint(15),
                 Tint(16), Tint(17), Tint(18) },
             1, "20" },
         { "insert at 20 colors on the last row: nothing changes", Tints(20), 20,
-            [&] { Click(dialog->Btn_Insert); }, InUse(Tints(20)), 20, "20" },
-        { "insert on the last of 7 rows", rainbow, 7, [&] { Click(dialog->Btn_Insert); },
+            [&] { Click(Control<QPushButton>(*dialog, "Btn_Insert")); }, InUse(Tints(20)), 20,
+            "20" },
+        { "insert on the last of 7 rows", rainbow, 7,
+            [&] { Click(Control<QPushButton>(*dialog, "Btn_Insert")); },
             { kRed, kOrange, kYellow, kGreen, kCyan, kBlue, kViolet, kViolet }, 7, "8" },
-        { "delete the first of 2 colors", two, 1, [&] { Click(dialog->Btn_Delete); },
-            { Tint(1), kBlack }, 1, "2" },
-        { "delete the second of 2 colors", two, 2, [&] { Click(dialog->Btn_Delete); },
-            { Tint(0), kBlack }, 2, "2" },
+        { "delete the first of 2 colors", two, 1,
+            [&] { Click(Control<QPushButton>(*dialog, "Btn_Delete")); }, { Tint(1), kBlack }, 1,
+            "2" },
+        { "delete the second of 2 colors", two, 2,
+            [&] { Click(Control<QPushButton>(*dialog, "Btn_Delete")); }, { Tint(0), kBlack }, 2,
+            "2" },
         { "delete on the last of 7 rows: the current row moves up", rainbow, 7,
-            [&] { Click(dialog->Btn_Delete); }, { kRed, kOrange, kYellow, kGreen, kCyan, kBlue }, 6,
-            "6" },
+            [&] { Click(Control<QPushButton>(*dialog, "Btn_Delete")); },
+            { kRed, kOrange, kYellow, kGreen, kCyan, kBlue }, 6, "6" },
         { "rainbow, then 10", Tints(20), 15,
             [&] {
-                Click(dialog->Btn_Colormap);
+                Click(Control<QPushButton>(*dialog, "Btn_Colormap"));
                 PickCount("10");
             },
             { kRed, kOrange, kYellow, kGreen, kCyan, kBlue, kViolet, kPink, kWhite, kBlack }, 7,
             "10" },
         { "mono, then 5: the rainbow stays beyond the first two", rainbow, 4,
             [&] {
-                Click(dialog->Btn_Mono);
+                Click(Control<QPushButton>(*dialog, "Btn_Mono"));
                 PickCount("5");
             },
             { kWhite, kBlack, kYellow, kGreen, kCyan }, 2, "5" },
@@ -677,10 +690,10 @@ TEST_F(GradationSetTest, DialogOpensOnTheGridEveryTimeSoTabTabSpaceIsCancel)
     // Left through ｷｬﾝｾﾙ, which keeps the focus: two Tabs from there reach 色削除.
     WhenModal<TGradationSet>([&](TGradationSet*) {
         EXPECT_EQ(focused(), grid);
-        dialog->Btn_Cancel->setFocus();
-        Click(dialog->Btn_Cancel);
+        Control<QPushButton>(*dialog, "Btn_Cancel")->setFocus();
+        Click(Control<QPushButton>(*dialog, "Btn_Cancel"));
     });
-    QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_ColorSetting"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
 
     // Opened again: on the grid, and Tab Tab Space is ｷｬﾝｾﾙ (grid, OK, ｷｬﾝｾﾙ), never 色削除.
@@ -689,7 +702,7 @@ TEST_F(GradationSetTest, DialogOpensOnTheGridEveryTimeSoTabTabSpaceIsCancel)
         for (const Qt::Key key : { Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space })
             QTest::keyClick(focused(), key);
     });
-    QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_ColorSetting"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->Working.count, 7);
     EXPECT_EQ(dialog->Committed.count, 7);
@@ -701,11 +714,11 @@ TEST_F(GradationSetTest, DialogOpensOnTheGridEveryTimeSoTabTabSpaceIsCancel)
 TEST_F(GradationSetTest, SaveWritesTheWorkingCopyWithTheListedCountAndCommitsNothing)
 {
     Open();
-    Click(dialog->Btn_Mono);
+    Click(Control<QPushButton>(*dialog, "Btn_Mono"));
     PickCount("4");
     const std::filesystem::path target = folder.file("mine.dat");
     services().saveAnswers = { target };
-    Click(dialog->Btn_Save);
+    Click(Control<QPushButton>(*dialog, "Btn_Save"));
 
     EXPECT_EQ(folder.read("mine.dat"),
         ColorFile(4,
@@ -718,7 +731,7 @@ TEST_F(GradationSetTest, SaveWritesTheWorkingCopyWithTheListedCountAndCommitsNot
     // A place that cannot be written: only the routine's own message, which ends with why.
     services().messages.clear();
     services().saveAnswers = { folder.path() };
-    Click(dialog->Btn_Save);
+    Click(Control<QPushButton>(*dialog, "Btn_Save"));
     EXPECT_EQ(services().messages,
         QStringList { QStringLiteral("<SaveColorSetting>\nﾌｧｲﾙを開けません。\n -> ")
             + Utf8(folder.path()) + u'\n' + QStringLiteral("ﾌｫﾙﾀﾞです") });
@@ -767,7 +780,7 @@ TEST_F(GradationSetTest, LoadCommitsAtOnceAndFailedLoadsCommitNothing)
         dialog->Committed = rainbow;
         services().messages.clear();
         services().openAnswers = { folder.file(c.file) };
-        Click(dialog->Btn_Load);
+        Click(Control<QPushButton>(*dialog, "Btn_Load"));
 
         EXPECT_EQ(services().messages, c.messages);
         EXPECT_EQ(dialog->Working.count, c.working.count);
@@ -789,14 +802,14 @@ TEST_F(GradationSetTest, AltAndALetterPressEachButtonWhateverTheCaption)
         QPushButton* button;
         Qt::Key letter;
     } keys[] = {
-        { dialog->Btn_Colormap, Qt::Key_R },
-        { dialog->Btn_Mono, Qt::Key_M },
-        { dialog->Btn_Insert, Qt::Key_I },
-        { dialog->Btn_Delete, Qt::Key_D },
-        { dialog->Btn_Save, Qt::Key_S },
-        { dialog->Btn_Load, Qt::Key_P },
-        { dialog->Btn_OK, Qt::Key_O },
-        { dialog->Btn_Cancel, Qt::Key_C },
+        { Control<QPushButton>(*dialog, "Btn_Colormap"), Qt::Key_R },
+        { Control<QPushButton>(*dialog, "Btn_Mono"), Qt::Key_M },
+        { Control<QPushButton>(*dialog, "Btn_Insert"), Qt::Key_I },
+        { Control<QPushButton>(*dialog, "Btn_Delete"), Qt::Key_D },
+        { Control<QPushButton>(*dialog, "Btn_Save"), Qt::Key_S },
+        { Control<QPushButton>(*dialog, "Btn_Load"), Qt::Key_P },
+        { Control<QPushButton>(*dialog, "Btn_OK"), Qt::Key_O },
+        { Control<QPushButton>(*dialog, "Btn_Cancel"), Qt::Key_C },
     };
     for (const auto& k : keys) {
         SCOPED_TRACE(k.button->objectName().toStdString());
@@ -811,13 +824,13 @@ TEST_F(GradationSetTest, AltAndALetterPressEachButtonWhateverTheCaption)
             Open();
         QApplication::setActiveWindow(dialog);
         QSignalSpy clicked(k.button, &QAbstractButton::clicked);
-        QTest::keyClick(dialog->Stg_ColorSet, k.letter, Qt::AltModifier);
+        QTest::keyClick(Control<ColorGrid>(*dialog, "Stg_ColorSet"), k.letter, Qt::AltModifier);
         EXPECT_TRUE(clicked.count() == 1 || clicked.wait());
     }
     Open();
     QApplication::setActiveWindow(dialog);
-    QTest::keyClick(dialog->Stg_ColorSet, Qt::Key_L, Qt::AltModifier);
-    EXPECT_EQ(dialog->focusWidget(), dialog->Cmb_ColorCount);
+    QTest::keyClick(Control<ColorGrid>(*dialog, "Stg_ColorSet"), Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(dialog->focusWidget(), Control<QComboBox>(*dialog, "Cmb_ColorCount"));
 }
 
 TEST_F(GradationSetTest, AfterAFileDialogTheDialogIsActiveAgainOnItsButton)
@@ -837,9 +850,9 @@ TEST_F(GradationSetTest, AfterAFileDialogTheDialogIsActiveAgainOnItsButton)
         QPushButton* button;
         std::optional<std::filesystem::path> answer;
     } cases[] = {
-        { "a file loaded", dialog->Btn_Load, folder.file("good.dat") },
-        { "the open dialog cancelled", dialog->Btn_Load, std::nullopt },
-        { "the save dialog cancelled", dialog->Btn_Save, std::nullopt },
+        { "a file loaded", Control<QPushButton>(*dialog, "Btn_Load"), folder.file("good.dat") },
+        { "the open dialog cancelled", Control<QPushButton>(*dialog, "Btn_Load"), std::nullopt },
+        { "the save dialog cancelled", Control<QPushButton>(*dialog, "Btn_Save"), std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -863,8 +876,8 @@ TEST_F(GradationSetTest, CancelledFacesChangeNothing)
         std::function<void()> act;
     } cases[] = {
         { "color picker", [&] { DoubleClick(grid->viewport(), CellCenter(1, 2)); } },
-        { "open dialog", [&] { Click(dialog->Btn_Load); } },
-        { "save dialog", [&] { Click(dialog->Btn_Save); } },
+        { "open dialog", [&] { Click(Control<QPushButton>(*dialog, "Btn_Load")); } },
+        { "save dialog", [&] { Click(Control<QPushButton>(*dialog, "Btn_Save")); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -896,20 +909,21 @@ TEST_F(GradationSetTest, LoadedCountOfOneHasNoListItemAndEditsFromThere)
         std::vector<TColor> colors;
         const char* listText;
     } cases[] = {
-        { "delete does nothing", dialog->Btn_Delete, { Tint(0) }, "" },
-        { "insert makes two equal colors", dialog->Btn_Insert, { Tint(0), Tint(0) }, "2" },
-        { "save first shows and then writes a count of 2", dialog->Btn_Save, { Tint(0), Tint(1) },
-            "2" },
+        { "delete does nothing", Control<QPushButton>(*dialog, "Btn_Delete"), { Tint(0) }, "" },
+        { "insert makes two equal colors", Control<QPushButton>(*dialog, "Btn_Insert"),
+            { Tint(0), Tint(0) }, "2" },
+        { "save first shows and then writes a count of 2",
+            Control<QPushButton>(*dialog, "Btn_Save"), { Tint(0), Tint(1) }, "2" },
     };
     Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         services().openAnswers = { folder.file("one.dat") };
-        Click(dialog->Btn_Load);
+        Click(Control<QPushButton>(*dialog, "Btn_Load"));
         ASSERT_EQ(dialog->Working.count, 1);
         EXPECT_EQ(dialog->Committed.count, 1);
         EXPECT_EQ(grid->rowCount(), 1);
-        EXPECT_EQ(dialog->Cmb_ColorCount->currentIndex(), -1);
+        EXPECT_EQ(Control<QComboBox>(*dialog, "Cmb_ColorCount")->currentIndex(), -1);
         ExpectShowsWorkingCopy(QString());
 
         services().messages.clear();
@@ -917,7 +931,7 @@ TEST_F(GradationSetTest, LoadedCountOfOneHasNoListItemAndEditsFromThere)
         Click(c.button);
         EXPECT_EQ(InUse(dialog->Working), c.colors);
         ExpectShowsWorkingCopy(QString::fromUtf8(c.listText));
-        if (c.button == dialog->Btn_Save) {
+        if (c.button == Control<QPushButton>(*dialog, "Btn_Save")) {
             EXPECT_EQ(folder.read("two.dat"), ColorFile(2, InUse(Tints(20))));
             EXPECT_EQ(services().messages, QStringList { kSaved });
         }
@@ -931,9 +945,9 @@ TEST_F(GradationSetTest, OkCommitsTheColorsInUseAndCancelRevertsThem)
 {
     Open();
     // OK: the committed copy takes the colors in use; its reserve stays as it was.
-    Click(dialog->Btn_Mono);
+    Click(Control<QPushButton>(*dialog, "Btn_Mono"));
     PickCount("4");
-    Click(dialog->Btn_OK);
+    Click(Control<QPushButton>(*dialog, "Btn_OK"));
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialog->OkFlag);
     ColorSet committed = CreationCommittedSet();
@@ -946,12 +960,12 @@ TEST_F(GradationSetTest, OkCommitsTheColorsInUseAndCancelRevertsThem)
     // 10 and an edited tenth color, then Cancel: the count returns, the rows beyond go, and the
     // working entries beyond the committed count keep what they held.
     Open();
-    Click(dialog->Btn_Colormap);
+    Click(Control<QPushButton>(*dialog, "Btn_Colormap"));
     PickCount("10");
     ClickRow(9);
     services().colorAnswers = { 0x0A0B0C };
     DoubleClick(grid->viewport(), CellCenter(1, 9));
-    Click(dialog->Btn_Cancel);
+    Click(Control<QPushButton>(*dialog, "Btn_Cancel"));
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->OkFlag);
     EXPECT_EQ(dialog->Working.count, 4);
@@ -970,7 +984,7 @@ TEST_F(GradationSetTest, TitleBarCloseKeepsTheEditsUncommittedUntilTheNextOk)
         SCOPED_TRACE(lastOk);
         dialog->OkFlag = lastOk;
         Open();
-        Click(dialog->Btn_Mono);
+        Click(Control<QPushButton>(*dialog, "Btn_Mono"));
         ClickRow(2);
         dialog->close();
         EXPECT_FALSE(dialog->isVisible());
@@ -984,14 +998,14 @@ TEST_F(GradationSetTest, TitleBarCloseKeepsTheEditsUncommittedUntilTheNextOk)
         EXPECT_EQ(GradationSet, dialog);
         EXPECT_EQ(dialog->CurrentRow(), 2);
         ExpectShowsWorkingCopy(QStringLiteral("2"));
-        Click(dialog->Btn_Colormap);
-        Click(dialog->Btn_Cancel);
+        Click(Control<QPushButton>(*dialog, "Btn_Colormap"));
+        Click(Control<QPushButton>(*dialog, "Btn_Cancel"));
     }
     Open();
-    Click(dialog->Btn_Mono);
+    Click(Control<QPushButton>(*dialog, "Btn_Mono"));
     dialog->close();
     Open();
-    Click(dialog->Btn_OK);
+    Click(Control<QPushButton>(*dialog, "Btn_OK"));
     EXPECT_EQ(InUse(dialog->Committed), (std::vector<TColor> { kWhite, kBlack }));
 }
 
@@ -1007,17 +1021,20 @@ TEST_F(GradationSetTest, EnterPressesOnlyTheFocusedButtonEscapeIsCancel)
         Qt::Key key;
         Outcome outcome;
     } cases[] = {
-        { "Return on OK", dialog->Btn_OK, Qt::Key_Return, Outcome::Ok },
-        { "Enter on OK", dialog->Btn_OK, Qt::Key_Enter, Outcome::Ok },
-        { "Return on the count list", dialog->Cmb_ColorCount, Qt::Key_Return, Outcome::Nothing },
+        { "Return on OK", Control<QPushButton>(*dialog, "Btn_OK"), Qt::Key_Return, Outcome::Ok },
+        { "Enter on OK", Control<QPushButton>(*dialog, "Btn_OK"), Qt::Key_Enter, Outcome::Ok },
+        { "Return on the count list", Control<QComboBox>(*dialog, "Cmb_ColorCount"), Qt::Key_Return,
+            Outcome::Nothing },
         { "Escape in the grid", grid, Qt::Key_Escape, Outcome::Cancel },
-        { "Escape on OK", dialog->Btn_OK, Qt::Key_Escape, Outcome::Cancel },
-        { "Escape on the count list", dialog->Cmb_ColorCount, Qt::Key_Escape, Outcome::Cancel },
+        { "Escape on OK", Control<QPushButton>(*dialog, "Btn_OK"), Qt::Key_Escape,
+            Outcome::Cancel },
+        { "Escape on the count list", Control<QComboBox>(*dialog, "Cmb_ColorCount"), Qt::Key_Escape,
+            Outcome::Cancel },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Open();
-        Click(dialog->Btn_Mono);
+        Click(Control<QPushButton>(*dialog, "Btn_Mono"));
         dialog->OkFlag = true; // as an earlier OK left it
         c.focus->setFocus();
         QTest::keyClick(c.focus, c.key);
@@ -1033,8 +1050,8 @@ TEST_F(GradationSetTest, EnterPressesOnlyTheFocusedButtonEscapeIsCancel)
         if (c.outcome == Outcome::Ok) {
             // Back to the rainbow for the next case.
             Open();
-            Click(dialog->Btn_Colormap);
-            Click(dialog->Btn_OK);
+            Click(Control<QPushButton>(*dialog, "Btn_Colormap"));
+            Click(Control<QPushButton>(*dialog, "Btn_OK"));
         }
     }
 }
@@ -1047,35 +1064,35 @@ TEST_F(GradationSetTest, ExecuteFromTheMainWindowRendersOnlyAfterOk)
     ColorSet mono = CreationCommittedSet();
     ApplyColorPreset(mono, ColorPreset::Mono);
     const std::vector<TColor> monoPicture = EngineRaster(mono, 200, 100);
-    ASSERT_TRUE(SameRaster(
-        ToTColorRaster(Form1->Img_ColorBar->picture()), rainbow, Form1->Img_ColorBar->width()));
+    ASSERT_TRUE(SameRaster(ToTColorRaster(Control<ImageControl>(*Form1, "Img_ColorBar")->picture()),
+        rainbow, Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
 
     // Mono and OK: the main window shows it at once.
     WhenModal<TGradationSet>([&](TGradationSet* shown) {
         EXPECT_EQ(shown, dialog);
-        Click(shown->Btn_Mono);
-        Click(shown->Btn_OK);
+        Click(Control<QPushButton>(*shown, "Btn_Mono"));
+        Click(Control<QPushButton>(*shown, "Btn_OK"));
     });
-    QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_ColorSetting"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(SameRaster(
-        ToTColorRaster(Form1->Img_ColorBar->picture()), monoPicture, Form1->Img_ColorBar->width()));
+    EXPECT_TRUE(SameRaster(ToTColorRaster(Control<ImageControl>(*Form1, "Img_ColorBar")->picture()),
+        monoPicture, Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
 
     // Load and Cancel: the loaded set is committed, but Execute answers false and the main
     // window shows it only from its next render on.
     folder.write("three.dat", ColorFile(3, InUse(Tints(3))));
     services().openAnswers = { folder.file("three.dat") };
     WhenModal<TGradationSet>([&](TGradationSet* shown) {
-        Click(shown->Btn_Load);
-        Click(shown->Btn_Cancel);
+        Click(Control<QPushButton>(*shown, "Btn_Load"));
+        Click(Control<QPushButton>(*shown, "Btn_Cancel"));
     });
-    QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_ColorSetting"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->OkFlag); // what Execute answered
     EXPECT_EQ(InUse(dialog->Committed), InUse(Tints(3)));
     EXPECT_EQ(InUse(dialog->Working), InUse(Tints(3)));
-    EXPECT_TRUE(SameRaster(
-        ToTColorRaster(Form1->Img_ColorBar->picture()), monoPicture, Form1->Img_ColorBar->width()));
+    EXPECT_TRUE(SameRaster(ToTColorRaster(Control<ImageControl>(*Form1, "Img_ColorBar")->picture()),
+        monoPicture, Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     EXPECT_FALSE(watchdog.fired());
 }
 

@@ -59,12 +59,16 @@ protected:
     }
     void TearDown() override { program.reset(); }
 
-    std::vector<TColor> Picture() const { return ToTColorRaster(Form1->Img_ColorBar->picture()); }
+    std::vector<TColor> Picture() const
+    {
+        return ToTColorRaster(Control<ImageControl>(*Form1, "Img_ColorBar")->picture());
+    }
     std::vector<TColor> PictureOf(const std::vector<TColor>& colors) const
     {
         ColorSet set { static_cast<int>(colors.size()), {} };
         std::copy(colors.begin(), colors.end(), set.colors.begin());
-        return EngineRaster(set, Form1->Img_ColorBar->width(), Form1->Img_ColorBar->height());
+        return EngineRaster(set, Control<ImageControl>(*Form1, "Img_ColorBar")->width(),
+            Control<ImageControl>(*Form1, "Img_ColorBar")->height());
     }
 
     std::optional<StartedProgram> program;
@@ -83,7 +87,8 @@ TEST_F(ColorFilesTest, AFileNamedAtStartIsCommittedAndShownWithoutReplacingColor
         Form1->OpenColorFile(folder.file(file));
         EXPECT_EQ(InUse(GradationSet->Committed), colors);
         EXPECT_EQ(InUse(GradationSet->Working), colors);
-        EXPECT_TRUE(SameRaster(Picture(), PictureOf(colors), Form1->Img_ColorBar->width()));
+        EXPECT_TRUE(SameRaster(
+            Picture(), PictureOf(colors), Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     }
     EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'|').toStdString();
     EXPECT_EQ(folder.read("colorset.dat"), colorset);
@@ -116,7 +121,8 @@ TEST_F(ColorFilesTest, AFileThatCannotBeReadLeavesThePictureAfterTheDesignedMess
         Form1->OpenColorFile(folder.file(c.file));
         EXPECT_EQ(services().messages, c.messages);
         EXPECT_EQ(InUse(GradationSet->Committed), before);
-        EXPECT_TRUE(SameRaster(Picture(), picture, Form1->Img_ColorBar->width()));
+        EXPECT_TRUE(
+            SameRaster(Picture(), picture, Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     }
     EXPECT_TRUE(GradationSet->Recent().files().empty());
 }
@@ -184,7 +190,8 @@ TEST_F(ColorFilesTest, OnlyOneColorFileIsTakenFromADrop)
     // On the main window: as if named at start.
     EXPECT_TRUE(Drop(Form1, *Urls({ local("three.dat") })));
     EXPECT_EQ(InUse(GradationSet->Committed), kThree);
-    EXPECT_TRUE(SameRaster(Picture(), PictureOf(kThree), Form1->Img_ColorBar->width()));
+    EXPECT_TRUE(SameRaster(
+        Picture(), PictureOf(kThree), Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     EXPECT_EQ(GradationSet->Recent().files().front(), folder.file("three.dat"));
 }
 
@@ -199,12 +206,13 @@ TEST_F(ColorFilesTest, AFileDroppedOnTheColorDialogLoadsAsOpenDoes)
         EXPECT_TRUE(Drop(shown, *Urls({ QUrl::fromLocalFile(Name(folder.file("two.gpl"))) })));
         EXPECT_EQ(InUse(shown->Working), kPaletteColors);
         shown->Working.colors[0] = 0x123456; // an edit after the load
-        QTest::mouseClick(shown->Btn_Cancel, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(*shown, "Btn_Cancel"), Qt::LeftButton);
     });
-    QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_ColorSetting"), Qt::LeftButton);
     EXPECT_EQ(InUse(GradationSet->Working), kPaletteColors);
     EXPECT_EQ(InUse(GradationSet->Committed), kPaletteColors);
-    EXPECT_TRUE(SameRaster(Picture(), picture, Form1->Img_ColorBar->width()));
+    EXPECT_TRUE(
+        SameRaster(Picture(), picture, Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     EXPECT_FALSE(watchdog.fired());
 }
 
@@ -221,8 +229,9 @@ QStringList MenuTexts(QMenu* menu)
 
 TEST_F(ColorFilesTest, RecentFilesAreMostRecentFirstAtMostTenAndKeptForTheNextRun)
 {
-    EXPECT_EQ(MenuTexts(Form1->Mnu_Recent), QStringList { QStringLiteral("(なし)") });
-    EXPECT_FALSE(Form1->Mnu_Recent->actions().front()->isEnabled());
+    EXPECT_EQ(
+        MenuTexts(Control<QMenu>(*Form1, "Mnu_Recent")), QStringList { QStringLiteral("(なし)") });
+    EXPECT_FALSE(Control<QMenu>(*Form1, "Mnu_Recent")->actions().front()->isEnabled());
     // Appended piece by piece: g++ 12 reports a false -Wrestrict on "c" + std::string.
     const auto name = [](int i) {
         std::string text = "c";
@@ -241,7 +250,7 @@ TEST_F(ColorFilesTest, RecentFilesAreMostRecentFirstAtMostTenAndKeptForTheNextRu
             expected.push_back(folder.file(name(i)));
     }
     EXPECT_EQ(GradationSet->Recent().files(), expected);
-    const QStringList texts = MenuTexts(Form1->Mnu_Recent);
+    const QStringList texts = MenuTexts(Control<QMenu>(*Form1, "Mnu_Recent"));
     ASSERT_EQ(texts.size(), 10);
     EXPECT_EQ(texts.front(), QStringLiteral("&1 ") + Name(folder.file("c5.dat")));
     EXPECT_EQ(texts.back(), QStringLiteral("&0 ") + Name(folder.file("c2.dat")));
@@ -259,14 +268,14 @@ TEST_F(ColorFilesTest, ARecentFileOpensFromTheMenuAndAVanishedOneIsDroppedWithAM
     folder.write("two.gpl", kPalette);
     Form1->OpenColorFile(folder.file("three.dat"));
     Form1->OpenColorFile(folder.file("two.gpl"));
-    MenuTexts(Form1->Mnu_Recent);
-    Form1->Mnu_Recent->actions().at(1)->trigger(); // three.dat
+    MenuTexts(Control<QMenu>(*Form1, "Mnu_Recent"));
+    Control<QMenu>(*Form1, "Mnu_Recent")->actions().at(1)->trigger(); // three.dat
     EXPECT_EQ(InUse(GradationSet->Committed), kThree);
     EXPECT_EQ(GradationSet->Recent().files().front(), folder.file("three.dat"));
 
     fs::remove(folder.file("two.gpl"));
-    MenuTexts(Form1->Mnu_Recent);
-    Form1->Mnu_Recent->actions().at(1)->trigger(); // two.gpl, gone
+    MenuTexts(Control<QMenu>(*Form1, "Mnu_Recent"));
+    Control<QMenu>(*Form1, "Mnu_Recent")->actions().at(1)->trigger(); // two.gpl, gone
     EXPECT_EQ(services().messages,
         QStringList {
             QStringLiteral("色設定ﾌｧｲﾙが見つからないため、最近使ったﾌｧｲﾙから外しました。\n -> ")

@@ -215,16 +215,21 @@ TEST_F(PaletteTest, OnTheLightPaletteTheDesignedColorsStayAndComeBack)
     program.emplace(folder.path());
     const auto expectDesigned = [] {
         for (const ValueLabel* value :
-            { Form1->Lbl_Width, Form1->Lbl_Height, Form1->Lbl_Cycle, Form1->Lbl_Offset })
+            { Control<ValueLabel>(*Form1, "Lbl_Width"), Control<ValueLabel>(*Form1, "Lbl_Height"),
+                Control<ValueLabel>(*Form1, "Lbl_Cycle"),
+                Control<ValueLabel>(*Form1, "Lbl_Offset") })
             EXPECT_EQ(value->palette().color(QPalette::WindowText), QColor(Qt::blue));
-        for (const QLabel* value : { Tenkey->Lbl_Digit, Tenkey->Lbl_Min, Tenkey->Lbl_Max })
+        for (const QLabel* value : { Control<QLabel>(*Tenkey, "Lbl_Digit"),
+                 Control<QLabel>(*Tenkey, "Lbl_Min"), Control<QLabel>(*Tenkey, "Lbl_Max") })
             EXPECT_EQ(value->palette().color(QPalette::WindowText), QColor(Qt::black));
-        EXPECT_EQ(Tenkey->MaskEdit1->palette().color(QPalette::Disabled, QPalette::Text),
+        EXPECT_EQ(Control<QLineEdit>(*Tenkey, "MaskEdit1")
+                      ->palette()
+                      .color(QPalette::Disabled, QPalette::Text),
             QColor(0x6D, 0x6D, 0x6D));
         // The grid's captions are drawn black: inside the header's first cell, away from its
         // edges and the black grid lines, the darkest pixel is the caption's, black but for the
         // smoothing of its edges.
-        const QImage grid = GradationSet->Stg_ColorSet->grab().toImage();
+        const QImage grid = Control<ColorGrid>(*GradationSet, "Stg_ColorSet")->grab().toImage();
         const QRect inside(3, 3, TGradationSet::LabelColumnWidth - 6, TGradationSet::RowHeight - 5);
         int darkest = 255;
         for (int y = inside.top(); y <= inside.bottom(); ++y) {
@@ -239,7 +244,8 @@ TEST_F(PaletteTest, OnTheLightPaletteTheDesignedColorsStayAndComeBack)
     ExpectEveryWindowReadable();
 
     ChangeDesktopPalette(DarkPalettes().front().palette);
-    EXPECT_NE(Form1->Lbl_Width->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_NE(Control<ValueLabel>(*Form1, "Lbl_Width")->palette().color(QPalette::WindowText),
+        QColor(Qt::blue));
     ChangeDesktopPalette(QPalette());
     expectDesigned();
     EXPECT_FALSE(watchdog.fired());

@@ -57,21 +57,21 @@ struct WindowState
 
 void Apply(const WindowState& state)
 {
-    Form1->Lbl_Width->setText(QString::fromLatin1(state.width));
-    Form1->Lbl_Height->setText(QString::fromLatin1(state.height));
-    Form1->Lbl_Cycle->setText(QString::fromLatin1(state.cycle));
-    Form1->Lbl_Offset->setText(QString::fromLatin1(state.offset));
-    Form1->Cmb_Direction->setCurrentIndex(state.direction);
-    Form1->Chk_Reverse->setChecked(state.reverse);
-    Form1->ApplyImageSize(*Form1->Img_ColorBar);
-    Form1->RenderImage(*Form1->Img_ColorBar);
+    Control<ValueLabel>(*Form1, "Lbl_Width")->setText(QString::fromLatin1(state.width));
+    Control<ValueLabel>(*Form1, "Lbl_Height")->setText(QString::fromLatin1(state.height));
+    Control<ValueLabel>(*Form1, "Lbl_Cycle")->setText(QString::fromLatin1(state.cycle));
+    Control<ValueLabel>(*Form1, "Lbl_Offset")->setText(QString::fromLatin1(state.offset));
+    Control<QComboBox>(*Form1, "Cmb_Direction")->setCurrentIndex(state.direction);
+    Control<QCheckBox>(*Form1, "Chk_Reverse")->setChecked(state.reverse);
+    Form1->ApplyImageSize(*Control<ImageControl>(*Form1, "Img_ColorBar"));
+    Form1->RenderImage(*Control<ImageControl>(*Form1, "Img_ColorBar"));
 }
 
 void Commit(const std::vector<TColor>& colors)
 {
     GradationSet->Committed.count = static_cast<int>(colors.size());
     std::copy(colors.begin(), colors.end(), GradationSet->Committed.colors.begin());
-    Form1->RenderImage(*Form1->Img_ColorBar);
+    Form1->RenderImage(*Control<ImageControl>(*Form1, "Img_ColorBar"));
 }
 
 std::vector<TColor> FileRaster(const std::filesystem::path& path)
@@ -106,33 +106,36 @@ const QStringList kMenuTexts = { QStringLiteral("画像を保存..."), QStringLi
 TEST_F(ImageExportTest, RightClickOnTheImageAndTheMenuKeyOpenTheMenuElsewhereNothing)
 {
     StartedProgram program(folder.path());
-    EXPECT_FALSE(Form1->Pmn_Image->isVisible());
-    EXPECT_EQ(MenuTexts(Form1->Pmn_Image), kMenuTexts);
+    EXPECT_FALSE(Control<QMenu>(*Form1, "Pmn_Image")->isVisible());
+    EXPECT_EQ(MenuTexts(Control<QMenu>(*Form1, "Pmn_Image")), kMenuTexts);
 
     // Clicks through the window, as the window system delivers them: Qt makes the context menu
     // event from the press.
     const auto rightClick = [](QWidget* widget, QPoint at) {
         QTest::mouseClick(Form1->windowHandle(), Qt::RightButton, {}, widget->mapTo(Form1, at));
     };
-    rightClick(Form1->Lbl_Width, QPoint(5, 5));
+    rightClick(Control<ValueLabel>(*Form1, "Lbl_Width"), QPoint(5, 5));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
-    rightClick(Form1->Img_ColorBar, QPoint(50, 40));
-    EXPECT_EQ(QApplication::activePopupWidget(), Form1->Pmn_Image);
-    EXPECT_EQ(Form1->Pmn_Image->pos(), Form1->Img_ColorBar->mapToGlobal(QPoint(50, 40)));
-    Form1->Pmn_Image->close();
+    rightClick(Control<ImageControl>(*Form1, "Img_ColorBar"), QPoint(50, 40));
+    EXPECT_EQ(QApplication::activePopupWidget(), Control<QMenu>(*Form1, "Pmn_Image"));
+    EXPECT_EQ(Control<QMenu>(*Form1, "Pmn_Image")->pos(),
+        Control<ImageControl>(*Form1, "Img_ColorBar")->mapToGlobal(QPoint(50, 40)));
+    Control<QMenu>(*Form1, "Pmn_Image")->close();
 
     // The menu key: the window system sends a keyboard context menu event to the focused
     // control, which passes it on; the menu opens at the image's corner.
     for (QWidget* focused : std::initializer_list<QWidget*> {
-             Form1->Btn_Copy, Form1->Cmb_Direction, Form1->Chk_Reverse }) {
+             Control<QPushButton>(*Form1, "Btn_Copy"), Control<QComboBox>(*Form1, "Cmb_Direction"),
+             Control<QCheckBox>(*Form1, "Chk_Reverse") }) {
         SCOPED_TRACE(focused->objectName().toStdString());
         QContextMenuEvent key(
             QContextMenuEvent::Keyboard, QPoint(3, 3), focused->mapToGlobal(QPoint(3, 3)));
         QApplication::sendEvent(focused, &key);
-        EXPECT_EQ(QApplication::activePopupWidget(), Form1->Pmn_Image);
-        EXPECT_EQ(Form1->Pmn_Image->pos(), Form1->Img_ColorBar->mapToGlobal(QPoint(0, 0)));
-        Form1->Pmn_Image->close();
+        EXPECT_EQ(QApplication::activePopupWidget(), Control<QMenu>(*Form1, "Pmn_Image"));
+        EXPECT_EQ(Control<QMenu>(*Form1, "Pmn_Image")->pos(),
+            Control<ImageControl>(*Form1, "Img_ColorBar")->mapToGlobal(QPoint(0, 0)));
+        Control<QMenu>(*Form1, "Pmn_Image")->close();
     }
 
     EXPECT_TRUE(services().messages.isEmpty());
@@ -143,9 +146,9 @@ TEST_F(ImageExportTest, CopyItemCopiesLikeTheButton)
 {
     StartedProgram program(folder.path());
     Apply({ Radial, "120", "70", "2.5", "-0.25", true });
-    Form1->Mni_Copy->trigger();
+    Control<QAction>(*Form1, "Mni_Copy")->trigger();
     EXPECT_TRUE(SameRaster(ToTColorRaster(QGuiApplication::clipboard()->image()), Shown(),
-        Form1->Img_ColorBar->width()));
+        Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     EXPECT_EQ(services().messages,
         QStringList { QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。") });
 }
@@ -173,20 +176,22 @@ TEST_F(ImageExportTest, SavedFileHoldsTheClipboardsPixelsInTheFormatOfItsExtensi
     Commit({ 0x0000FF, 0x4080FF, 0x123456, 0x80FF00FF });
     Form1->Btn_CopyClick();
     const std::vector<TColor> clipboard = ToTColorRaster(QGuiApplication::clipboard()->image());
-    ASSERT_TRUE(SameRaster(clipboard, Shown(), Form1->Img_ColorBar->width()));
+    ASSERT_TRUE(
+        SameRaster(clipboard, Shown(), Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     // The engine computes the display's channel layout; the file holds TColor's red, green, blue.
     std::vector<TColor> engine =
         EngineRaster(GradationSet->Committed, 150, 80, DiagonalDownLeft, 3.7f, true, 0.07f);
     for (TColor& c : engine)
         c &= 0xFFFFFFu;
-    ASSERT_TRUE(SameRaster(clipboard, engine, Form1->Img_ColorBar->width()));
+    ASSERT_TRUE(
+        SameRaster(clipboard, engine, Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         services().reset();
         services().imageSaveAnswers.push_back(
             UiServices::ImageFileChoice { folder.file(c.name), c.filter });
-        Form1->Mni_SaveImage->trigger();
+        Control<QAction>(*Form1, "Mni_SaveImage")->trigger();
         EXPECT_EQ(services().imageSaveRequests, 1);
         EXPECT_EQ(services().messages, QStringList { Saved(folder.file(c.name)) });
         EXPECT_EQ(Head(folder, c.name).substr(0, std::strlen(c.head)), c.head);
@@ -195,7 +200,8 @@ TEST_F(ImageExportTest, SavedFileHoldsTheClipboardsPixelsInTheFormatOfItsExtensi
             c.head[0] == 'B'       ? "BMP"
                 : c.head[0] == 'P' ? "PPM"
                                    : "PNG");
-        EXPECT_TRUE(SameRaster(ToTColorRaster(file), clipboard, Form1->Img_ColorBar->width()));
+        EXPECT_TRUE(SameRaster(ToTColorRaster(file), clipboard,
+            Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     }
     EXPECT_EQ(Listing(folder.path()),
         (std::vector<std::string> { "bare", "bitmap.bmp", "colorset.dat", "other.jpg", "pixmap.ppm",
@@ -207,11 +213,12 @@ TEST_F(ImageExportTest, CancelledSaveChangesNothing)
     StartedProgram program(folder.path());
     const std::vector<TColor> before = Shown();
     services().imageSaveAnswers.push_back(std::nullopt);
-    Form1->Mni_SaveImage->trigger();
+    Control<QAction>(*Form1, "Mni_SaveImage")->trigger();
     EXPECT_EQ(services().imageSaveRequests, 1);
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_EQ(Listing(folder.path()), (std::vector<std::string> { "colorset.dat" }));
-    EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
+    EXPECT_TRUE(
+        SameRaster(Shown(), before, Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
 }
 
 // The designed lines, then the system's reason in the program's language.
@@ -237,13 +244,14 @@ TEST_F(ImageExportTest, FailedSaveSaysWhyAndLeavesNothingBehind)
         SCOPED_TRACE(path);
         services().reset();
         services().imageSaveAnswers.push_back(UiServices::ImageFileChoice { path, Format::Png });
-        Form1->Mni_SaveImage->trigger();
+        Control<QAction>(*Form1, "Mni_SaveImage")->trigger();
         EXPECT_EQ(services().messages, QStringList { SaveFailure(path, error) });
         EXPECT_TRUE(services().errors.isEmpty());
         EXPECT_EQ(Listing(folder.path()),
             (std::vector<std::string> { "colorset.dat", "devices", "taken.png" }));
         EXPECT_TRUE(std::filesystem::is_empty(folder.file("taken.png")));
-        EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
+        EXPECT_TRUE(
+            SameRaster(Shown(), before, Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     }
 }
 
@@ -260,9 +268,10 @@ TEST_F(ImageExportTest, SavedOverAFileThePictureKeepsItsAclAndAttributes)
     ASSERT_TRUE(SetAttribute(file, "user.xdg.comment", "for the poster"));
     const auto before = Attributes(file);
     services().imageSaveAnswers.push_back(UiServices::ImageFileChoice { file, Format::Png });
-    Form1->Mni_SaveImage->trigger();
+    Control<QAction>(*Form1, "Mni_SaveImage")->trigger();
     EXPECT_EQ(services().messages, QStringList { Saved(file) });
-    EXPECT_TRUE(SameRaster(FileRaster(file), Shown(), Form1->Img_ColorBar->width()));
+    EXPECT_TRUE(SameRaster(
+        FileRaster(file), Shown(), Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     EXPECT_EQ(Attributes(file), before);
 }
 
@@ -277,7 +286,7 @@ TEST_F(ImageExportAsUser, ASaveIntoAReadOnlyFolderSaysWhy)
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const std::filesystem::path path = folder.file("closed") / "x.png";
     services().imageSaveAnswers.push_back(UiServices::ImageFileChoice { path, Format::Png });
-    Form1->Mni_SaveImage->trigger();
+    Control<QAction>(*Form1, "Mni_SaveImage")->trigger();
     EXPECT_EQ(services().messages, QStringList { SaveFailure(path, EACCES) });
     EXPECT_TRUE(std::filesystem::is_empty(folder.file("closed")));
     std::filesystem::permissions(folder.file("closed"), std::filesystem::perms::owner_all);
@@ -290,7 +299,7 @@ TEST_F(ImageExportTest, CommandItemPutsTheCommandOnTheClipboard)
     StartedProgram program(folder.path());
     Apply({ SineY, "640", "48", "12.5", "-0.43", true });
     Commit({ 0x0000FF, 0x80FF0000, 0xFFFFFF });
-    Form1->Mni_CopyCommand->trigger();
+    Control<QAction>(*Form1, "Mni_CopyCommand")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
         QStringLiteral("orvanta-render --width 640 --height 48 --direction SineY --cycle 12.5 "
                        "--offset -0.43 --reverse --colors '#FF0000,-2130771968,#FFFFFF' "
@@ -317,14 +326,14 @@ TEST_F(ImageExportTest, CopiedCommandRunInAShellMakesThePicture)
                 << "direction " << direction << ", " << state.width << " x " << state.height
                 << ", cycle " << state.cycle << ", offset " << state.offset);
             Apply(state);
-            Form1->Mni_CopyCommand->trigger();
+            Control<QAction>(*Form1, "Mni_CopyCommand")->trigger();
             const std::string command = QGuiApplication::clipboard()->text().toStdString();
             std::filesystem::remove(folder.file("gradation.png"));
             const std::string line = "cd " + ShellWord(folder.path().string())
                 + " && PATH=" + ShellWord(shellPath) + " " + command;
             ASSERT_EQ(std::system(line.c_str()), 0) << command;
-            EXPECT_TRUE(SameRaster(
-                FileRaster(folder.file("gradation.png")), Shown(), Form1->Img_ColorBar->width()));
+            EXPECT_TRUE(SameRaster(FileRaster(folder.file("gradation.png")), Shown(),
+                Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
         }
     }
 }
@@ -343,14 +352,15 @@ TEST_F(ImageExportTest, BlendAndDitheringShapeThePictureTheCommandAndTheSave)
         StartedProgram program(folder.path());
         Apply({ Horizontal, "97", "31", "1.5", "0.10", false });
         Commit({ 0xFF0000, 0x00FFFF, 0xFFFFFF });
-        EXPECT_TRUE(Form1->Mni_Blend[0]->isChecked());
-        EXPECT_FALSE(Form1->Mni_Dither->isChecked());
-        Form1->Mni_CopyCommand->trigger();
+        EXPECT_TRUE(Control<QAction>(*Form1, "Mni_BlendSrgb")->isChecked());
+        EXPECT_FALSE(Control<QAction>(*Form1, "Mni_Dither")->isChecked());
+        Control<QAction>(*Form1, "Mni_CopyCommand")->trigger();
         EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), designedCommand);
-        const QString designedDescription = Form1->Img_ColorBar->accessibleDescription();
+        const QString designedDescription =
+            Control<ImageControl>(*Form1, "Img_ColorBar")->accessibleDescription();
 
-        Form1->Mni_Blend[2]->trigger();
-        Form1->Mni_Dither->trigger();
+        Control<QAction>(*Form1, "Mni_BlendOklab")->trigger();
+        Control<QAction>(*Form1, "Mni_Dither")->trigger();
         EXPECT_EQ(Form1->Style, (RenderStyle { Blend::Oklab, 8, Dither::Ordered }));
         std::vector<TColor> expected(97 * 31);
         const ColorSet& set = GradationSet->Committed;
@@ -359,13 +369,15 @@ TEST_F(ImageExportTest, BlendAndDitheringShapeThePictureTheCommandAndTheSave)
         for (TColor& c : expected)
             c &= 0xFFFFFF;
         EXPECT_TRUE(SameRaster(Shown(), expected, 97));
-        const QString description = Form1->Img_ColorBar->accessibleDescription();
+        const QString description =
+            Control<ImageControl>(*Form1, "Img_ColorBar")->accessibleDescription();
         EXPECT_TRUE(description.startsWith(designedDescription)) << description.toStdString();
-        EXPECT_TRUE(description.contains(Form1->Mni_Blend[2]->text())) << description.toStdString();
-        EXPECT_GT(
-            description.size(), designedDescription.size() + Form1->Mni_Blend[2]->text().size());
+        EXPECT_TRUE(description.contains(Control<QAction>(*Form1, "Mni_BlendOklab")->text()))
+            << description.toStdString();
+        EXPECT_GT(description.size(),
+            designedDescription.size() + Control<QAction>(*Form1, "Mni_BlendOklab")->text().size());
 
-        Form1->Mni_CopyCommand->trigger();
+        Control<QAction>(*Form1, "Mni_CopyCommand")->trigger();
         const std::string command = QGuiApplication::clipboard()->text().toStdString();
         EXPECT_EQ(command,
             designedCommand.substr(0, designedCommand.size() - 17)
@@ -379,7 +391,7 @@ TEST_F(ImageExportTest, BlendAndDitheringShapeThePictureTheCommandAndTheSave)
         const std::filesystem::path deep = folder.file("deep.png");
         services().imageSaveAnswers.push_back(
             UiServices::ImageFileChoice { deep, Format::Png, 16 });
-        Form1->Mni_SaveImage->trigger();
+        Control<QAction>(*Form1, "Mni_SaveImage")->trigger();
         EXPECT_EQ(services().messages.size(), 1);
         const QImage saved(QFile::decodeName(QByteArray::fromStdString(deep.string())));
         ASSERT_FALSE(saved.isNull());
@@ -402,16 +414,16 @@ TEST_F(ImageExportTest, BlendAndDitheringShapeThePictureTheCommandAndTheSave)
         // Remembered beside colorset.dat; the designed values start as designed.
         StartedProgram program(folder.path());
         EXPECT_EQ(Form1->Style, (RenderStyle { Blend::Oklab, 8, Dither::Ordered }));
-        EXPECT_TRUE(Form1->Mni_Blend[2]->isChecked());
-        EXPECT_TRUE(Form1->Mni_Dither->isChecked());
-        EXPECT_EQ(Form1->Lbl_Width->text(), QStringLiteral("200"));
-        EXPECT_EQ(Form1->Cmb_Direction->currentIndex(), 0);
+        EXPECT_TRUE(Control<QAction>(*Form1, "Mni_BlendOklab")->isChecked());
+        EXPECT_TRUE(Control<QAction>(*Form1, "Mni_Dither")->isChecked());
+        EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Width")->text(), QStringLiteral("200"));
+        EXPECT_EQ(Control<QComboBox>(*Form1, "Cmb_Direction")->currentIndex(), 0);
         // Back to the designed picture: the designed command again.
-        Form1->Mni_Blend[0]->trigger();
-        Form1->Mni_Dither->trigger();
+        Control<QAction>(*Form1, "Mni_BlendSrgb")->trigger();
+        Control<QAction>(*Form1, "Mni_Dither")->trigger();
         Apply({ Horizontal, "97", "31", "1.5", "0.10", false });
         Commit({ 0xFF0000, 0x00FFFF, 0xFFFFFF });
-        Form1->Mni_CopyCommand->trigger();
+        Control<QAction>(*Form1, "Mni_CopyCommand")->trigger();
         EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), designedCommand);
         std::vector<TColor> designed(97 * 31);
         RenderGradation(designed.data(), 97, 31, GradationSet->Committed.colors.data(), 3,
@@ -431,10 +443,11 @@ TEST_F(ImageExportTest, DragCarriesThePictureAndAPngFileThatGoesWithTheWindow)
         ScopedEnvironment tmpdir("TMPDIR", temporaries.path().string());
         StartedProgram program(folder.path());
         Apply({ Horizontal, "90", "30", "1.5", "0.10", false });
-        const std::unique_ptr<QMimeData> mime = Form1->ImageMimeData(*Form1->Img_ColorBar);
+        const std::unique_ptr<QMimeData> mime =
+            Form1->ImageMimeData(*Control<ImageControl>(*Form1, "Img_ColorBar"));
         ASSERT_TRUE(mime->hasImage());
         EXPECT_TRUE(SameRaster(ToTColorRaster(qvariant_cast<QImage>(mime->imageData())), Shown(),
-            Form1->Img_ColorBar->width()));
+            Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
         EXPECT_TRUE(mime->formats().contains(QStringLiteral("text/uri-list")));
         ASSERT_EQ(mime->urls().size(), 1);
         file = mime->urls().front().toLocalFile();
@@ -445,7 +458,7 @@ TEST_F(ImageExportTest, DragCarriesThePictureAndAPngFileThatGoesWithTheWindow)
             "orvanta-drag-" + filereplace::OwnerTag() + "-"))
             << made;
         EXPECT_TRUE(SameRaster(FileRaster(QFile::encodeName(file).toStdString()), Shown(),
-            Form1->Img_ColorBar->width()));
+            Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     }
     EXPECT_FALSE(QFile::exists(file));
 }
@@ -479,16 +492,16 @@ TEST_F(ImageExportTest, CopiesAndTheDragOfferAStandardTypeFirstAndQtsOwnTypeAfte
     };
     {
         SCOPED_TRACE("copy");
-        QTest::mouseClick(Form1->Btn_Copy, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_Copy"), Qt::LeftButton);
         expectPicture(*clipboard->mimeData(), {});
         EXPECT_EQ(ToTColorRaster(clipboard->image()), picture);
     }
     {
         SCOPED_TRACE("drag");
-        expectPicture(
-            *Form1->ImageMimeData(*Form1->Img_ColorBar), { QStringLiteral("text/uri-list") });
+        expectPicture(*Form1->ImageMimeData(*Control<ImageControl>(*Form1, "Img_ColorBar")),
+            { QStringLiteral("text/uri-list") });
     }
-    Form1->Mni_CopyCommand->trigger();
+    Control<QAction>(*Form1, "Mni_CopyCommand")->trigger();
     const QMimeData* command = clipboard->mimeData();
     EXPECT_EQ(command->formats(),
         (QStringList { QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain") }));
@@ -500,14 +513,17 @@ TEST_F(ImageExportTest, PlainClickOnTheImageDoesNothing)
 {
     StartedProgram program(folder.path());
     const std::vector<TColor> before = Shown();
-    QTest::mouseClick(Form1->Img_ColorBar, Qt::LeftButton, {}, QPoint(20, 20));
-    QTest::mouseDClick(Form1->Img_ColorBar, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(
+        Control<ImageControl>(*Form1, "Img_ColorBar"), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseDClick(
+        Control<ImageControl>(*Form1, "Img_ColorBar"), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
     EXPECT_TRUE(services().messages.isEmpty());
-    EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
+    EXPECT_TRUE(
+        SameRaster(Shown(), before, Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST_F(KeyboardTest, AltAndALetterOpenTheValuesKeypadWithTheDoubleClicksResults)
     {
         const char* name;
         Qt::Key letter;
-        ValueLabel* TForm1::*label;
+        const char* label;
         QString limits; // the keypad's Min and Max
         const char* keys;
         QString text;
@@ -79,14 +79,14 @@ TEST_F(KeyboardTest, AltAndALetterOpenTheValuesKeypadWithTheDoubleClicksResults)
         QSize window;
         float cycle, offset;
     } steps[] = {
-        { "Alt+W: width", Qt::Key_W, &TForm1::Lbl_Width, "10 1000", "300", "300", { 300, 100 },
+        { "Alt+W: width", Qt::Key_W, "Lbl_Width", "10 1000", "300", "300", { 300, 100 },
             { 304, 214 }, 1.0f, 0.0f },
-        { "Alt+H: height", Qt::Key_H, &TForm1::Lbl_Height, "10 1000", "150", "150", { 300, 150 },
+        { "Alt+H: height", Qt::Key_H, "Lbl_Height", "10 1000", "150", "150", { 300, 150 },
             { 304, 264 }, 1.0f, 0.0f },
-        { "Alt+R: repeat count", Qt::Key_R, &TForm1::Lbl_Cycle, "0.1 100.0", "2.5", "2.5",
-            { 300, 150 }, { 304, 264 }, 2.5f, 0.0f },
-        { "Alt+O: offset", Qt::Key_O, &TForm1::Lbl_Offset, "-0.50 0.50", "-.25", "-0.25",
-            { 300, 150 }, { 304, 264 }, 2.5f, -0.25f },
+        { "Alt+R: repeat count", Qt::Key_R, "Lbl_Cycle", "0.1 100.0", "2.5", "2.5", { 300, 150 },
+            { 304, 264 }, 2.5f, 0.0f },
+        { "Alt+O: offset", Qt::Key_O, "Lbl_Offset", "-0.50 0.50", "-.25", "-0.25", { 300, 150 },
+            { 304, 264 }, 2.5f, -0.25f },
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -94,15 +94,18 @@ TEST_F(KeyboardTest, AltAndALetterOpenTheValuesKeypadWithTheDoubleClicksResults)
         bool opened = false;
         WhenModal<TTenkey>([&](TTenkey* pad) {
             opened = true;
-            EXPECT_EQ(pad->MaskEdit1->text(), (Form1->*step.label)->text());
-            EXPECT_EQ(pad->Lbl_Min->text() + ' ' + pad->Lbl_Max->text(), step.limits);
+            EXPECT_EQ(Control<QLineEdit>(*pad, "MaskEdit1")->text(),
+                Control<ValueLabel>(*Form1, step.label)->text());
+            EXPECT_EQ(Control<QLabel>(*pad, "Lbl_Min")->text() + ' '
+                    + Control<QLabel>(*pad, "Lbl_Max")->text(),
+                step.limits);
             Type(*pad, step.keys);
             QTest::keyClick(pad, Qt::Key_Return);
         });
         Press(step.letter, Qt::AltModifier);
         EXPECT_TRUE(opened);
-        EXPECT_EQ((Form1->*step.label)->text(), step.text);
-        EXPECT_EQ(Form1->Img_ColorBar->size(), step.image);
+        EXPECT_EQ(Control<ValueLabel>(*Form1, step.label)->text(), step.text);
+        EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->size(), step.image);
         EXPECT_EQ(Form1->size(), step.window);
         EXPECT_TRUE(SameRaster(Shown(),
             EngineRaster(GradationSet->Committed, step.image.width(), step.image.height(), Vertical,
@@ -123,9 +126,10 @@ TEST_F(KeyboardTest, EscapeOnTheKeypadChangesNothing)
         EXPECT_FALSE(pad->isVisible());
     });
     Press(Qt::Key_W, Qt::AltModifier);
-    EXPECT_EQ(Form1->Lbl_Width->text(), "200");
+    EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Width")->text(), "200");
     EXPECT_EQ(Form1->size(), QSize(204, 214));
-    EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
+    EXPECT_TRUE(
+        SameRaster(Shown(), before, Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     EXPECT_FALSE(watchdog.fired());
 }
 
@@ -181,18 +185,17 @@ TEST_F(KeyboardTest, ShortcutsDoWhatTheirCommandsDoAndTheMenuShowsThem)
     const struct
     {
         const char* name;
-        QAction* TForm1::*item;
+        const char* item;
         QKeySequence key;
     } items[] = {
-        { "save", &TForm1::Mni_SaveImage, QKeySequence(Qt::CTRL | Qt::Key_S) },
-        { "copy", &TForm1::Mni_Copy, QKeySequence(Qt::CTRL | Qt::Key_C) },
-        { "copy command", &TForm1::Mni_CopyCommand,
-            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C) },
+        { "save", "Mni_SaveImage", QKeySequence(Qt::CTRL | Qt::Key_S) },
+        { "copy", "Mni_Copy", QKeySequence(Qt::CTRL | Qt::Key_C) },
+        { "copy command", "Mni_CopyCommand", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C) },
     };
     for (const auto& item : items) {
         SCOPED_TRACE(item.name);
-        EXPECT_EQ((Form1->*item.item)->shortcut(), item.key);
-        EXPECT_TRUE((Form1->*item.item)->isShortcutVisibleInContextMenu());
+        EXPECT_EQ(Control<QAction>(*Form1, item.item)->shortcut(), item.key);
+        EXPECT_TRUE(Control<QAction>(*Form1, item.item)->isShortcutVisibleInContextMenu());
     }
 
     // Ctrl+C: the picture, then the copy message, as ｺﾋﾟｰ.
@@ -201,8 +204,8 @@ TEST_F(KeyboardTest, ShortcutsDoWhatTheirCommandsDoAndTheMenuShowsThem)
     Activate();
     Press(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(services().messages, QStringList { kCopied });
-    EXPECT_TRUE(
-        SameRaster(ToTColorRaster(copiedBeforeMessage), Shown(), Form1->Img_ColorBar->width()));
+    EXPECT_TRUE(SameRaster(ToTColorRaster(copiedBeforeMessage), Shown(),
+        Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
 
     // Ctrl+Shift+C: the command as text, then a message that says so.
     services().reset();
@@ -222,20 +225,22 @@ TEST_F(KeyboardTest, ShortcutsDoWhatTheirCommandsDoAndTheMenuShowsThem)
     EXPECT_EQ(services().imageSaveRequests, 1);
     EXPECT_TRUE(SameRaster(
         ToTColorRaster(QImage(QString::fromStdString(folder.file("saved.png").string()))), Shown(),
-        Form1->Img_ColorBar->width()));
+        Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     EXPECT_EQ(services().messages,
         QStringList { kSaved + QString::fromStdString(folder.file("saved.png").string()) });
 
     // Shift+F10: the image menu at the image's corner, as the context-menu key opens it.
     for (QWidget* focused :
-        std::initializer_list<QWidget*> { Form1->Btn_ColorSetting, Form1->Cmb_Direction }) {
+        std::initializer_list<QWidget*> { Control<QPushButton>(*Form1, "Btn_ColorSetting"),
+            Control<QComboBox>(*Form1, "Cmb_Direction") }) {
         SCOPED_TRACE(focused->objectName().toStdString());
         focused->setFocus();
         Activate();
         Press(Qt::Key_F10, Qt::ShiftModifier);
-        EXPECT_EQ(QApplication::activePopupWidget(), Form1->Pmn_Image);
-        EXPECT_EQ(Form1->Pmn_Image->pos(), Form1->Img_ColorBar->mapToGlobal(QPoint(0, 0)));
-        Form1->Pmn_Image->close();
+        EXPECT_EQ(QApplication::activePopupWidget(), Control<QMenu>(*Form1, "Pmn_Image"));
+        EXPECT_EQ(Control<QMenu>(*Form1, "Pmn_Image")->pos(),
+            Control<ImageControl>(*Form1, "Img_ColorBar")->mapToGlobal(QPoint(0, 0)));
+        Control<QMenu>(*Form1, "Pmn_Image")->close();
     }
 
     // Escape does nothing in the main window.
@@ -268,7 +273,8 @@ TEST_F(KeyboardTest, KeysOnAFocusedValueOpenItsKeypad)
         { "F2", Qt::Key_F2, Qt::NoModifier },
     };
     for (ValueLabel* value :
-        { Form1->Lbl_Width, Form1->Lbl_Height, Form1->Lbl_Cycle, Form1->Lbl_Offset }) {
+        { Control<ValueLabel>(*Form1, "Lbl_Width"), Control<ValueLabel>(*Form1, "Lbl_Height"),
+            Control<ValueLabel>(*Form1, "Lbl_Cycle"), Control<ValueLabel>(*Form1, "Lbl_Offset") }) {
         EXPECT_EQ(value->focusPolicy(), Qt::TabFocus) << value->objectName().toStdString();
         for (const auto& k : keys) {
             SCOPED_TRACE(value->objectName().toStdString() + ", " + k.name);
@@ -277,7 +283,7 @@ TEST_F(KeyboardTest, KeysOnAFocusedValueOpenItsKeypad)
             ASSERT_EQ(QApplication::focusWidget(), value);
             QString opened;
             WhenModal<TTenkey>([&](TTenkey* pad) {
-                opened = pad->MaskEdit1->text();
+                opened = Control<QLineEdit>(*pad, "MaskEdit1")->text();
                 pad->reject();
             });
             Press(k.key, k.mods);
@@ -286,9 +292,9 @@ TEST_F(KeyboardTest, KeysOnAFocusedValueOpenItsKeypad)
     }
     // A click never puts the focus on a value.
     Activate();
-    Form1->Btn_Copy->setFocus();
-    QTest::mouseClick(Form1->Lbl_Width, Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), Form1->Btn_Copy);
+    Control<CommandButton>(*Form1, "Btn_Copy")->setFocus();
+    QTest::mouseClick(Control<ValueLabel>(*Form1, "Lbl_Width"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), Control<CommandButton>(*Form1, "Btn_Copy"));
 }
 
 // Return and Enter press a focused button, as Space does.
@@ -298,13 +304,13 @@ TEST_F(KeyboardTest, ReturnAndEnterPressTheFocusedButton)
         SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
         services().reset();
         Activate();
-        Form1->Btn_Copy->setFocus();
+        Control<CommandButton>(*Form1, "Btn_Copy")->setFocus();
         Press(key);
         EXPECT_EQ(services().messages, QStringList { kCopied });
 
         bool opened = false;
         Activate();
-        Form1->Btn_ColorSetting->setFocus();
+        Control<QPushButton>(*Form1, "Btn_ColorSetting")->setFocus();
         WhenModal<QDialog>([&](QDialog* dialog) {
             opened = dialog == GradationSet;
             dialog->reject();
@@ -315,7 +321,7 @@ TEST_F(KeyboardTest, ReturnAndEnterPressTheFocusedButton)
     // With a modifier it is not a press.
     services().reset();
     Activate();
-    Form1->Btn_Copy->setFocus();
+    Control<CommandButton>(*Form1, "Btn_Copy")->setFocus();
     Press(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(services().messages.isEmpty());
 }
@@ -327,8 +333,8 @@ TEST_F(KeyboardTest, ReturnInTheColorSettingsPressesOnlyTheFocusedButton)
     Activate();
     std::optional<bool> result;
     WhenModal<TGradationSet>([&](TGradationSet* dialog) {
-        dialog->Btn_Cancel->setFocus();
-        QTest::keyClick(dialog->Btn_Cancel, Qt::Key_Return);
+        Control<QPushButton>(*dialog, "Btn_Cancel")->setFocus();
+        QTest::keyClick(Control<QPushButton>(*dialog, "Btn_Cancel"), Qt::Key_Return);
         result = dialog->isVisible();
     });
     Press(Qt::Key_Return); // Btn_ColorSetting has the focus

@@ -58,13 +58,8 @@ public: // the rows of the case tables drive the fixture too
         Press(key, mods | Qt::KeypadModifier);
     }
     void Click(QPushButton* key) { QTest::mouseClick(key, Qt::LeftButton); }
-    QPushButton* Key(const char* name)
-    {
-        auto* key = pad.findChild<QPushButton*>(QString::fromLatin1(name));
-        EXPECT_NE(key, nullptr) << name;
-        return key;
-    }
-    QString Display() const { return pad.MaskEdit1->text(); }
+    QPushButton* Key(const char* name) { return Control<QPushButton>(pad, name); }
+    QString Display() const { return Control<QLineEdit>(pad, "MaskEdit1")->text(); }
 
     TTenkey pad { services() };
     ModalWatchdog watchdog;
@@ -98,30 +93,31 @@ TEST_F(TenkeyTest, EachKindOpensInItsLayoutWithItsLabels)
             EXPECT_TRUE(pad.isModal());
             EXPECT_EQ(pad.size(), QSize(c.clientWidth, TTenkey::ClientHeight));
             EXPECT_EQ(pad.minimumSize(), pad.maximumSize());
-            EXPECT_EQ(pad.MaskEdit1->geometry(), QRect(8, 8, c.displayWidth, 25));
+            EXPECT_EQ(
+                Control<QLineEdit>(pad, "MaskEdit1")->geometry(), QRect(8, 8, c.displayWidth, 25));
             EXPECT_EQ(Display(), QString::fromStdString(c.descriptor.Text));
-            EXPECT_EQ(pad.Lbl_Digit->text(), c.digits);
-            EXPECT_EQ(pad.Lbl_Min->text(), c.min);
-            EXPECT_EQ(pad.Lbl_Max->text(), c.max);
-            EXPECT_EQ(pad.Grp_KeyBoard->isVisible(), c.keyboard);
-            EXPECT_EQ(pad.Btn_7->isVisible(), !c.keyboard);
-            EXPECT_EQ(pad.Btn_Cancel->isVisible(), !c.keyboard);
-            EXPECT_EQ(pad.GroupBox2->isVisible(), !c.keyboard);
-            for (QPushButton* hex :
-                { pad.Btn_A, pad.Btn_B, pad.Btn_C, pad.Btn_D, pad.Btn_E, pad.Btn_F })
+            EXPECT_EQ(Control<QLabel>(pad, "Lbl_Digit")->text(), c.digits);
+            EXPECT_EQ(Control<QLabel>(pad, "Lbl_Min")->text(), c.min);
+            EXPECT_EQ(Control<QLabel>(pad, "Lbl_Max")->text(), c.max);
+            EXPECT_EQ(Control<QGroupBox>(pad, "Grp_KeyBoard")->isVisible(), c.keyboard);
+            EXPECT_EQ(Key("Btn_7")->isVisible(), !c.keyboard);
+            EXPECT_EQ(Key("Btn_Cancel")->isVisible(), !c.keyboard);
+            EXPECT_EQ(Control<QGroupBox>(pad, "GroupBox2")->isVisible(), !c.keyboard);
+            for (QPushButton* hex : { Key("Btn_A"), Key("Btn_B"), Key("Btn_C"), Key("Btn_D"),
+                     Key("Btn_E"), Key("Btn_F") })
                 EXPECT_EQ(hex->isVisible(), c.hexKeys) << hex->objectName().toStdString();
-            EXPECT_TRUE(pad.Btn_0->isEnabled());
-            EXPECT_EQ(pad.Btn_Dot->isEnabled(), c.dot);
-            EXPECT_EQ(pad.Btn_Minus->isEnabled(), c.minus);
+            EXPECT_TRUE(Key("Btn_0")->isEnabled());
+            EXPECT_EQ(Key("Btn_Dot")->isEnabled(), c.dot);
+            EXPECT_EQ(Key("Btn_Minus")->isEnabled(), c.minus);
             // The display is no tab stop and takes no input; it holds the focus the dialog
             // opens with.
-            EXPECT_TRUE(pad.MaskEdit1->isReadOnly());
-            EXPECT_EQ(pad.MaskEdit1->focusPolicy(), Qt::NoFocus);
-            EXPECT_EQ(pad.focusWidget(), pad.MaskEdit1);
+            EXPECT_TRUE(Control<QLineEdit>(pad, "MaskEdit1")->isReadOnly());
+            EXPECT_EQ(Control<QLineEdit>(pad, "MaskEdit1")->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(pad.focusWidget(), Control<QLineEdit>(pad, "MaskEdit1"));
             // No button of the dialog reacts to Enter as a default button does.
             for (const QPushButton* b : pad.findChildren<QPushButton*>())
                 EXPECT_FALSE(b->autoDefault() || b->isDefault()) << b->objectName().toStdString();
-            Click(c.keyboard ? pad.Btn_Cancel2 : pad.Btn_Cancel);
+            Click(c.keyboard ? Key("Btn_Cancel2") : Key("Btn_Cancel"));
         }));
     }
     const Qt::WindowFlags flags = pad.windowFlags();
@@ -167,7 +163,7 @@ TEST_F(TenkeyTest, NumericPadDotAndMinusNeedTheirOnScreenKeysTheMainKeysDoNot)
         EXPECT_FALSE(Request(c.descriptor, [&] {
             c.keys(*this);
             EXPECT_EQ(Display(), c.display);
-            Click(pad.Btn_Cancel);
+            Click(Key("Btn_Cancel"));
         }));
     }
     EXPECT_TRUE(services().messages.isEmpty());
@@ -187,21 +183,21 @@ TEST_F(TenkeyTest, LoneSignOrPointFromTheMainKeysIsRefusedAndTheDialogStaysAsItW
 
         Press(Qt::Key_Minus);
         EXPECT_EQ(Display(), "-");
-        EXPECT_FALSE(pad.Btn_Minus->isEnabled());
+        EXPECT_FALSE(Key("Btn_Minus")->isEnabled());
         Press(Qt::Key_Return);
         EXPECT_EQ(services().errors, QStringList { "'-' は浮動小数点数ではありません." });
         ASSERT_TRUE(pad.isVisible());
         EXPECT_EQ(Display(), "-");
-        EXPECT_FALSE(pad.Btn_Minus->isEnabled());
-        EXPECT_TRUE(pad.Btn_0->isEnabled());
+        EXPECT_FALSE(Key("Btn_Minus")->isEnabled());
+        EXPECT_TRUE(Key("Btn_0")->isEnabled());
 
         Press(Qt::Key_2);
         Press(Qt::Key_0);
         EXPECT_EQ(Display(), "-20");
-        Click(pad.Btn_Enter); // out of range again: the next key starts a new text
+        Click(Key("Btn_Enter")); // out of range again: the next key starts a new text
         Press(Qt::Key_2);
         Press(Qt::Key_0);
-        Click(pad.Btn_Enter);
+        Click(Key("Btn_Enter"));
     }));
     EXPECT_EQ(pad.ValueText(), "20");
     EXPECT_EQ(
@@ -225,18 +221,18 @@ TEST_F(TenkeyTest, ShiftedMainRowDigitsTypeNothingPadDigitsTypeWithAnyModifier)
         Press(Qt::Key_8);
         EXPECT_EQ(Display(), "5678");
         // Four characters: the digit buttons are unavailable, and no key adds a fifth.
-        EXPECT_FALSE(pad.Btn_0->isEnabled());
-        EXPECT_FALSE(pad.Btn_9->isEnabled());
-        Click(pad.Btn_9);
+        EXPECT_FALSE(Key("Btn_0")->isEnabled());
+        EXPECT_FALSE(Key("Btn_9")->isEnabled());
+        Click(Key("Btn_9"));
         Press(Qt::Key_9);
         PressPad(Qt::Key_9);
         EXPECT_EQ(Display(), "5678");
 
         Press(Qt::Key_Backspace);
         EXPECT_EQ(Display(), "567");
-        EXPECT_TRUE(pad.Btn_9->isEnabled());
+        EXPECT_TRUE(Key("Btn_9")->isEnabled());
         Press(Qt::Key_Delete);
-        Click(pad.Btn_4);
+        Click(Key("Btn_4"));
         EXPECT_EQ(Display(), "564");
         Press(Qt::Key_Return);
     }));
@@ -256,7 +252,7 @@ TEST_F(TenkeyTest, LettersAToFTypeNothingForTheFourValues)
             // The request is untouched: the first digit still replaces the text.
             Press(Qt::Key_1);
             EXPECT_EQ(Display(), "1");
-            Click(pad.Btn_Cancel);
+            Click(Key("Btn_Cancel"));
         }));
     }
     EXPECT_FALSE(watchdog.fired());
@@ -284,10 +280,10 @@ TEST_F(TenkeyTest, BothEnterKeysConfirmShiftedEscapeAndFocusedButtonsDoNothing)
     // Keys on a focused key: Space presses it, as in any dialog; Enter stays ENT; Escape and
     // Enter with a modifier do nothing.
     EXPECT_TRUE(Request(kWidth, [&] {
-        pad.Btn_7->setFocus();
+        Key("Btn_7")->setFocus();
         Press(Qt::Key_Space);
         EXPECT_EQ(Display(), "7");
-        pad.Btn_Clear->setFocus();
+        Key("Btn_Clear")->setFocus();
         Press(Qt::Key_Escape, Qt::ControlModifier);
         Press(Qt::Key_Return, Qt::ShiftModifier);
         ASSERT_TRUE(pad.isVisible());
@@ -300,7 +296,7 @@ TEST_F(TenkeyTest, BothEnterKeysConfirmShiftedEscapeAndFocusedButtonsDoNothing)
     EXPECT_TRUE(Request(kWidth, [&] {
         Press(Qt::Key_3);
         Press(Qt::Key_0);
-        pad.Btn_Enter->setFocus();
+        Key("Btn_Enter")->setFocus();
         Press(Qt::Key_Space);
     }));
     EXPECT_EQ(pad.ValueText(), "30");
@@ -335,7 +331,7 @@ TEST_F(TenkeyTest, BothEnterKeysConfirmShiftedEscapeAndFocusedButtonsDoNothing)
         Press(Qt::Key_Space);
         Press(Qt::Key_B);
         EXPECT_EQ(Display(), "A B");
-        Click(pad.Btn_Cancel2);
+        Click(Key("Btn_Cancel2"));
     }));
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_FALSE(watchdog.fired());
@@ -345,7 +341,7 @@ TEST_F(TenkeyTest, DisplayLooksAsTheDisabledFieldOfTheLayoutAndTakesNoInput)
 {
     // The designed look: a disabled field with the value in the classic gray.
     QLineEdit designed(&pad);
-    designed.setFont(pad.MaskEdit1->font());
+    designed.setFont(Control<QLineEdit>(pad, "MaskEdit1")->font());
     designed.setReadOnly(true);
     designed.setEnabled(false);
     QPalette gray = designed.palette();
@@ -354,40 +350,41 @@ TEST_F(TenkeyTest, DisplayLooksAsTheDisabledFieldOfTheLayoutAndTakesNoInput)
     designed.lower();
 
     EXPECT_FALSE(Request(kWidth, [&] {
-        ASSERT_EQ(pad.focusWidget(), pad.MaskEdit1);
+        ASSERT_EQ(pad.focusWidget(), Control<QLineEdit>(pad, "MaskEdit1"));
         // Keys and clicks meant for a field change nothing: no cursor, no selection.
-        EXPECT_FALSE(pad.MaskEdit1->hasSelectedText()) << "at open";
+        EXPECT_FALSE(Control<QLineEdit>(pad, "MaskEdit1")->hasSelectedText()) << "at open";
         for (const Qt::Key key : { Qt::Key_Home, Qt::Key_End, Qt::Key_X }) {
-            QTest::keyClick(pad.MaskEdit1, key, Qt::ShiftModifier);
-            EXPECT_FALSE(pad.MaskEdit1->hasSelectedText()) << key;
+            QTest::keyClick(Control<QLineEdit>(pad, "MaskEdit1"), key, Qt::ShiftModifier);
+            EXPECT_FALSE(Control<QLineEdit>(pad, "MaskEdit1")->hasSelectedText()) << key;
         }
-        QTest::keyClick(pad.MaskEdit1, Qt::Key_A, Qt::ControlModifier);
-        EXPECT_FALSE(pad.MaskEdit1->hasSelectedText()) << "ctrl a";
-        QTest::mouseDClick(pad.MaskEdit1, Qt::LeftButton);
+        QTest::keyClick(Control<QLineEdit>(pad, "MaskEdit1"), Qt::Key_A, Qt::ControlModifier);
+        EXPECT_FALSE(Control<QLineEdit>(pad, "MaskEdit1")->hasSelectedText()) << "ctrl a";
+        QTest::mouseDClick(Control<QLineEdit>(pad, "MaskEdit1"), Qt::LeftButton);
         EXPECT_EQ(Display(), "200");
-        EXPECT_FALSE(pad.MaskEdit1->hasSelectedText());
+        EXPECT_FALSE(Control<QLineEdit>(pad, "MaskEdit1")->hasSelectedText());
         // Without the focus it is drawn as the designed field, pixel for pixel.
-        pad.Btn_7->setFocus();
-        designed.setGeometry(pad.MaskEdit1->geometry());
+        Key("Btn_7")->setFocus();
+        designed.setGeometry(Control<QLineEdit>(pad, "MaskEdit1")->geometry());
         designed.setText(Display());
-        EXPECT_EQ(pad.MaskEdit1->grab().toImage(), designed.grab().toImage());
+        EXPECT_EQ(
+            Control<QLineEdit>(pad, "MaskEdit1")->grab().toImage(), designed.grab().toImage());
         // The arrows lead from the display to the keys.
-        pad.MaskEdit1->setFocus();
-        QTest::keyClick(pad.MaskEdit1, Qt::Key_Right);
+        Control<QLineEdit>(pad, "MaskEdit1")->setFocus();
+        QTest::keyClick(Control<QLineEdit>(pad, "MaskEdit1"), Qt::Key_Right);
         EXPECT_TRUE(qobject_cast<QPushButton*>(pad.focusWidget()));
-        Click(pad.Btn_Cancel);
+        Click(Key("Btn_Cancel"));
     }));
 
     // A focused key that turns disabled gives the focus to the display, not to another key.
     EXPECT_FALSE(Request(kWidth, [&] {
-        pad.Btn_7->setFocus();
+        Key("Btn_7")->setFocus();
         for (const Qt::Key key : { Qt::Key_1, Qt::Key_0, Qt::Key_0 })
             Press(key);
-        EXPECT_EQ(pad.focusWidget(), pad.Btn_7);
+        EXPECT_EQ(pad.focusWidget(), Key("Btn_7"));
         Press(Qt::Key_0);
-        EXPECT_FALSE(pad.Btn_7->isEnabled());
-        EXPECT_EQ(pad.focusWidget(), pad.MaskEdit1);
-        Click(pad.Btn_Cancel);
+        EXPECT_FALSE(Key("Btn_7")->isEnabled());
+        EXPECT_EQ(pad.focusWidget(), Control<QLineEdit>(pad, "MaskEdit1"));
+        Click(Key("Btn_Cancel"));
     }));
     EXPECT_FALSE(watchdog.fired());
 }
@@ -407,7 +404,7 @@ TEST_F(TenkeyTest, TabAndArrowsMoveTheFocusOverTheKeys)
             EXPECT_TRUE(after && after->isEnabled() && after->isVisible()) << key;
         }
         EXPECT_EQ(Display(), "200");
-        Click(pad.Btn_Cancel);
+        Click(Key("Btn_Cancel"));
     }));
     EXPECT_FALSE(watchdog.fired());
 }
@@ -420,8 +417,9 @@ TEST_F(TenkeyTest, CancelAndACloseByTheWindowSystemReturnFalse)
         TENKEY descriptor;
         std::function<void(TenkeyTest&)> close;
     } cases[] = {
-        { "CAN", kWidth, [](TenkeyTest& t) { t.Click(t.pad.Btn_Cancel); } },
-        { "Cancel of the keyboard", kFreeText, [](TenkeyTest& t) { t.Click(t.pad.Btn_Cancel2); } },
+        { "CAN", kWidth, [](TenkeyTest& t) { t.Click(t.Key("Btn_Cancel")); } },
+        { "Cancel of the keyboard", kFreeText,
+            [](TenkeyTest& t) { t.Click(t.Key("Btn_Cancel2")); } },
         { "window system", kOffset, [](TenkeyTest& t) { t.pad.close(); } },
         { "Escape", kCycle, [](TenkeyTest& t) { t.Press(Qt::Key_Escape); } },
         { "Escape on the keyboard", kFreeText, [](TenkeyTest& t) { t.Press(Qt::Key_Escape); } },
@@ -429,14 +427,14 @@ TEST_F(TenkeyTest, CancelAndACloseByTheWindowSystemReturnFalse)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Request(c.descriptor, [&] {
-            Click(c.descriptor.Kind == 2 ? Key("Btn_Key1") : pad.Btn_1);
+            Click(c.descriptor.Kind == 2 ? Key("Btn_Key1") : Key("Btn_1"));
             c.close(*this);
         }));
     }
     // The next request starts from its descriptor's text, not from what was typed.
     EXPECT_FALSE(Request(kWidth, [&] {
         EXPECT_EQ(Display(), "200");
-        Click(pad.Btn_Cancel);
+        Click(Key("Btn_Cancel"));
     }));
     EXPECT_FALSE(watchdog.fired());
 }
@@ -446,19 +444,19 @@ TEST_F(TenkeyTest, RefusalsShowThePlainMessageWhileTheDialogStaysOpen)
     bool openDuringMessages = true;
     services().onMessage = [&](const QString&) { openDuringMessages &= pad.isVisible(); };
     EXPECT_TRUE(Request(kWidth, [&] {
-        for (QPushButton* key : { pad.Btn_5, pad.Btn_0, pad.Btn_0, pad.Btn_0 })
+        for (QPushButton* key : { Key("Btn_5"), Key("Btn_0"), Key("Btn_0"), Key("Btn_0") })
             Click(key);
-        Click(pad.Btn_Enter);
+        Click(Key("Btn_Enter"));
         EXPECT_EQ(Display(), "5000");
-        EXPECT_TRUE(pad.Btn_0->isEnabled());
-        Click(pad.Btn_3);
+        EXPECT_TRUE(Key("Btn_0")->isEnabled());
+        Click(Key("Btn_3"));
         EXPECT_EQ(Display(), "3");
-        Click(pad.Btn_Clear);
+        Click(Key("Btn_Clear"));
         EXPECT_EQ(Display(), "");
         Press(Qt::Key_Return);
-        Click(pad.Btn_1);
-        Click(pad.Btn_0);
-        Click(pad.Btn_Enter);
+        Click(Key("Btn_1"));
+        Click(Key("Btn_0"));
+        Click(Key("Btn_Enter"));
     }));
     EXPECT_EQ(
         services().messages, (QStringList { "設定値が範囲外です。", "ﾃﾞｰﾀを入力して下さい。" }));
@@ -469,8 +467,8 @@ TEST_F(TenkeyTest, RefusalsShowThePlainMessageWhileTheDialogStaysOpen)
     TENKEY tooLong = kOffset;
     tooLong.Text = "-0.125";
     EXPECT_FALSE(Request(tooLong, [&] {
-        Click(pad.Btn_Enter);
-        Click(pad.Btn_Cancel);
+        Click(Key("Btn_Enter"));
+        Click(Key("Btn_Cancel"));
     }));
     EXPECT_EQ(services().messages, QStringList { "桁数ｵｰﾊﾞｰです。5桁以内で入力して下さい。" });
     EXPECT_FALSE(watchdog.fired());
@@ -479,19 +477,19 @@ TEST_F(TenkeyTest, RefusalsShowThePlainMessageWhileTheDialogStaysOpen)
 TEST_F(TenkeyTest, OnScreenKeysFollowTheEditorsAvailability)
 {
     EXPECT_TRUE(Request(kOffset, [&] {
-        Click(pad.Btn_Minus);
-        EXPECT_FALSE(pad.Btn_Minus->isEnabled());
-        Click(pad.Btn_0);
-        Click(pad.Btn_Dot);
-        EXPECT_FALSE(pad.Btn_Dot->isEnabled());
-        Click(pad.Btn_Dot); // disabled: cannot be pressed
-        Click(pad.Btn_Minus);
-        Click(pad.Btn_5);
+        Click(Key("Btn_Minus"));
+        EXPECT_FALSE(Key("Btn_Minus")->isEnabled());
+        Click(Key("Btn_0"));
+        Click(Key("Btn_Dot"));
+        EXPECT_FALSE(Key("Btn_Dot")->isEnabled());
+        Click(Key("Btn_Dot")); // disabled: cannot be pressed
+        Click(Key("Btn_Minus"));
+        Click(Key("Btn_5"));
         EXPECT_EQ(Display(), "-0.5");
         Press(Qt::Key_Backspace);
         Press(Qt::Key_Backspace);
         EXPECT_EQ(Display(), "-0");
-        EXPECT_TRUE(pad.Btn_Dot->isEnabled());
+        EXPECT_TRUE(Key("Btn_Dot")->isEnabled());
         Press(Qt::Key_Period);
         Press(Qt::Key_4);
         Press(Qt::Key_Return);
@@ -499,15 +497,15 @@ TEST_F(TenkeyTest, OnScreenKeysFollowTheEditorsAvailability)
     EXPECT_EQ(pad.ValueText(), "-0.40");
 
     EXPECT_TRUE(Request(kHex, [&] {
-        Click(pad.Btn_F);
+        Click(Key("Btn_F"));
         Press(Qt::Key_C);
         EXPECT_EQ(Display(), "FC");
-        EXPECT_FALSE(pad.Btn_A->isEnabled());
-        EXPECT_FALSE(pad.Btn_1->isEnabled());
+        EXPECT_FALSE(Key("Btn_A")->isEnabled());
+        EXPECT_FALSE(Key("Btn_1")->isEnabled());
         Press(Qt::Key_Backspace);
-        EXPECT_TRUE(pad.Btn_A->isEnabled());
-        Click(pad.Btn_A);
-        Click(pad.Btn_Enter);
+        EXPECT_TRUE(Key("Btn_A")->isEnabled());
+        Click(Key("Btn_A"));
+        Click(Key("Btn_Enter"));
     }));
     EXPECT_EQ(pad.ValueText(), "FA");
     EXPECT_FALSE(watchdog.fired());
@@ -549,14 +547,14 @@ TEST_F(TenkeyTest, KeyboardKeysTypeWhatTheyShowInEveryLatchState)
         SCOPED_TRACE(std::string(c.key) + (c.caps ? " caps" : "") + (c.shift ? " shift" : ""));
         EXPECT_TRUE(Request(kFreeText, [&] {
             if (pad.CapsOn != c.caps)
-                Click(pad.Btn_Caps);
+                Click(Key("Btn_Caps"));
             if (pad.ShiftOn != c.shift)
-                Click(pad.Btn_Shift);
+                Click(Key("Btn_Shift"));
             QPushButton* key = Key(c.key);
             ASSERT_NE(key, nullptr);
             EXPECT_EQ(key->text(), c.caption);
             Click(key);
-            Click(pad.Btn_Ret);
+            Click(Key("Btn_Ret"));
         }));
         EXPECT_EQ(pad.ValueText(), c.types);
     }
@@ -569,26 +567,26 @@ TEST_F(TenkeyTest, CapsAndShiftLatchesRelabelAndLastAcrossRequests)
     auto fill = [](const QFrame* shape) { return shape->palette().color(QPalette::Window); };
 
     EXPECT_TRUE(Request(kFreeText, [&] {
-        EXPECT_EQ(fill(pad.Shp_Caps), white);
-        EXPECT_EQ(fill(pad.Shp_Shift), white);
+        EXPECT_EQ(fill(Control<QFrame>(pad, "Shp_Caps")), white);
+        EXPECT_EQ(fill(Control<QFrame>(pad, "Shp_Shift")), white);
         EXPECT_EQ(Key("Btn_Key1")->text(), "1");
         EXPECT_EQ(Key("Btn_A2")->text(), "a");
         Click(Key("Btn_A2"));
-        Click(pad.Btn_Caps);
-        EXPECT_EQ(fill(pad.Shp_Caps), red);
+        Click(Key("Btn_Caps"));
+        EXPECT_EQ(fill(Control<QFrame>(pad, "Shp_Caps")), red);
         EXPECT_EQ(Key("Btn_A2")->text(), "A");
         EXPECT_EQ(Key("Btn_Key1")->text(), "1");
-        Click(pad.Btn_Shift);
-        EXPECT_EQ(fill(pad.Shp_Shift), red);
+        Click(Key("Btn_Shift"));
+        EXPECT_EQ(fill(Control<QFrame>(pad, "Shp_Shift")), red);
         EXPECT_EQ(Key("Btn_Key1")->text(), "!");
         EXPECT_EQ(Key("Btn_A2")->text(), "A");
         Click(Key("Btn_A2")); // a latch is not released by typing
         Click(Key("Btn_Key1"));
-        Click(pad.Btn_Space);
+        Click(Key("Btn_Space"));
         Click(Key("Btn_Key6"));
         EXPECT_EQ(Display(), "aA! &");
-        Click(pad.Btn_BS2);
-        Click(pad.Btn_Ret);
+        Click(Key("Btn_BS2"));
+        Click(Key("Btn_Ret"));
     }));
     EXPECT_EQ(pad.ValueText(), "aA! ");
 
@@ -597,20 +595,20 @@ TEST_F(TenkeyTest, CapsAndShiftLatchesRelabelAndLastAcrossRequests)
         EXPECT_TRUE(pad.CapsOn);
         EXPECT_TRUE(pad.ShiftOn);
         EXPECT_EQ(pad.KeyboardState, 3);
-        EXPECT_EQ(fill(pad.Shp_Caps), red);
-        EXPECT_EQ(fill(pad.Shp_Shift), red);
+        EXPECT_EQ(fill(Control<QFrame>(pad, "Shp_Caps")), red);
+        EXPECT_EQ(fill(Control<QFrame>(pad, "Shp_Shift")), red);
         EXPECT_EQ(Key("Btn_Key1")->text(), "!");
         EXPECT_EQ(Key("Btn_Z")->text(), "Z");
-        Click(pad.Btn_Caps);
-        EXPECT_EQ(fill(pad.Shp_Caps), white);
+        Click(Key("Btn_Caps"));
+        EXPECT_EQ(fill(Control<QFrame>(pad, "Shp_Caps")), white);
         EXPECT_EQ(pad.KeyboardState, 1);
         EXPECT_EQ(Key("Btn_Z")->text(), "z");
         EXPECT_EQ(Key("Btn_Key1")->text(), "!");
         Click(Key("Btn_Z"));
-        Click(pad.Btn_Clear2);
+        Click(Key("Btn_Clear2"));
         EXPECT_EQ(Display(), "");
         Click(Key("Btn_Z"));
-        Click(pad.Btn_Ret);
+        Click(Key("Btn_Ret"));
     }));
     EXPECT_EQ(pad.ValueText(), "z");
     EXPECT_FALSE(watchdog.fired());

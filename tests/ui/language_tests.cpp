@@ -139,7 +139,7 @@ std::vector<SeenText> TextsOf(QWidget* window)
 std::vector<SeenText> WindowTexts()
 {
     std::vector<SeenText> texts = TextsOf(Form1);
-    for (QAction* item : Form1->Pmn_Image->actions())
+    for (QAction* item : Control<QMenu>(*Form1, "Pmn_Image")->actions())
         texts.push_back({ QStringLiteral("Form1.Pmn_Image"), item->text() });
     const std::vector<SeenText> dialog = TextsOf(GradationSet);
     texts.insert(texts.end(), dialog.begin(), dialog.end());
@@ -188,9 +188,9 @@ QStringList AllMessages(const ScratchFolder& folder)
     Tenkey->Btn_EnterClick(); // out of range
     Tenkey->Btn_MinusClick();
     guarded([] { Tenkey->Btn_EnterClick(); })(); // '-' is no number
-    Form1->Lbl_Width->setText(QStringLiteral("abc"));
+    Control<ValueLabel>(*Form1, "Lbl_Width")->setText(QStringLiteral("abc"));
     guarded([] { Form1->ReadParams(); })();
-    Form1->Lbl_Width->setText(QStringLiteral("200"));
+    Control<ValueLabel>(*Form1, "Lbl_Width")->setText(QStringLiteral("200"));
     return faces.messages + faces.errors;
 }
 
@@ -258,25 +258,25 @@ TEST_F(LanguageTest, ALargerDesktopFontScalesEveryWindowAndEveryCaptionFits)
         StartedProgram program(folder.path());
 
         EXPECT_EQ(Form1->font().pixelSize(), scaled(12));
-        EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
+        EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->size(), QSize(200, 100));
         EXPECT_EQ(Form1->width(), scaled(204));
-        EXPECT_EQ(Form1->Pnl_Bottom->height(), scaled(111));
+        EXPECT_EQ(Control<QWidget>(*Form1, "Pnl_Bottom")->height(), scaled(111));
         const int widthMargin = scaled(204) - box(2, 2, 200, 100).width();
         const int heightMargin = scaled(214) - box(2, 2, 200, 100).height();
         EXPECT_EQ(Form1->height(), 100 + heightMargin);
-        EXPECT_EQ(Form1->Btn_Exit->geometry(), box(148, 80, 49, 21));
+        EXPECT_EQ(Control<CommandButton>(*Form1, "Btn_Exit")->geometry(), box(148, 80, 49, 21));
         EXPECT_EQ(GradationSet->size(), QSize(scaled(201), scaled(349)));
         EXPECT_EQ(GradationSet->font().pixelSize(), scaled(12));
         Tenkey->PrepareEntry(kMainWindowValueEntries[0]);
         EXPECT_EQ(Tenkey->size(), QSize(scaled(210), scaled(283)));
 
         // The size rule keeps the scaled margins.
-        Form1->Lbl_Width->setText(QStringLiteral("600"));
-        Form1->ApplyImageSize(*Form1->Img_ColorBar);
-        EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(600, 100));
+        Control<ValueLabel>(*Form1, "Lbl_Width")->setText(QStringLiteral("600"));
+        Form1->ApplyImageSize(*Control<ImageControl>(*Form1, "Img_ColorBar"));
+        EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->size(), QSize(600, 100));
         EXPECT_EQ(Form1->width(), 600 + widthMargin);
-        Form1->Lbl_Width->setText(QStringLiteral("200"));
-        Form1->ApplyImageSize(*Form1->Img_ColorBar);
+        Control<ValueLabel>(*Form1, "Lbl_Width")->setText(QStringLiteral("200"));
+        Form1->ApplyImageSize(*Control<ImageControl>(*Form1, "Img_ColorBar"));
 
         for (const SeenText& seen : WindowTexts()) {
             if (seen.room > 0) {
@@ -308,69 +308,118 @@ TEST_F(LanguageTest, WindowsShowTheDesignedJapaneseOrTheirEnglish)
     const Designed texts[] = {
         { "main window title", [] { return Form1->windowTitle(); }, "Orvanta Ver.0.03",
             "Orvanta Ver.0.03" },
-        { "direction caption", [] { return Form1->Label1->text(); }, "方向:", "Dir:" },
-        { "direction 0", [] { return Item(Form1->Cmb_Direction, 0); }, "縦", "Vertical" },
-        { "direction 1", [] { return Item(Form1->Cmb_Direction, 1); }, "横", "Horizontal" },
-        { "direction 2", [] { return Item(Form1->Cmb_Direction, 2); }, "斜め(右下)", "Diagonal ↘" },
-        { "direction 3", [] { return Item(Form1->Cmb_Direction, 3); }, "斜め(左下)", "Diagonal ↙" },
-        { "direction 4", [] { return Item(Form1->Cmb_Direction, 4); }, "放射状", "Radial" },
-        { "direction 5", [] { return Item(Form1->Cmb_Direction, 5); }, "sin(X)", "sin(X)" },
-        { "direction 6", [] { return Item(Form1->Cmb_Direction, 6); }, "sin(Y)", "sin(Y)" },
-        { "direction 7", [] { return Item(Form1->Cmb_Direction, 7); }, "sin(X+Y)", "sin(X+Y)" },
-        { "reverse", [] { return Form1->Chk_Reverse->text(); }, "逆転", "Flip" },
+        { "direction caption", [] { return Control<QLabel>(*Form1, "Label1")->text(); },
+            "方向:", "Dir:" },
+        { "direction 0", [] { return Item(Control<QComboBox>(*Form1, "Cmb_Direction"), 0); }, "縦",
+            "Vertical" },
+        { "direction 1", [] { return Item(Control<QComboBox>(*Form1, "Cmb_Direction"), 1); }, "横",
+            "Horizontal" },
+        { "direction 2", [] { return Item(Control<QComboBox>(*Form1, "Cmb_Direction"), 2); },
+            "斜め(右下)", "Diagonal ↘" },
+        { "direction 3", [] { return Item(Control<QComboBox>(*Form1, "Cmb_Direction"), 3); },
+            "斜め(左下)", "Diagonal ↙" },
+        { "direction 4", [] { return Item(Control<QComboBox>(*Form1, "Cmb_Direction"), 4); },
+            "放射状", "Radial" },
+        { "direction 5", [] { return Item(Control<QComboBox>(*Form1, "Cmb_Direction"), 5); },
+            "sin(X)", "sin(X)" },
+        { "direction 6", [] { return Item(Control<QComboBox>(*Form1, "Cmb_Direction"), 6); },
+            "sin(Y)", "sin(Y)" },
+        { "direction 7", [] { return Item(Control<QComboBox>(*Form1, "Cmb_Direction"), 7); },
+            "sin(X+Y)", "sin(X+Y)" },
+        { "reverse", [] { return Control<QCheckBox>(*Form1, "Chk_Reverse")->text(); }, "逆転",
+            "Flip" },
         // The English captions mark the letters of Alt+W, Alt+H, Alt+R and Alt+O.
-        { "width caption", [] { return Form1->Label11->text(); }, "幅:", "&W:" },
-        { "height caption", [] { return Form1->Label15->text(); }, "高さ:", "&H:" },
-        { "repeat caption", [] { return Form1->Label10->text(); }, "回数:", "&Rep:" },
-        { "offset caption", [] { return Form1->Label13->text(); }, "ｵﾌｾｯﾄ:", "&Offset:" },
-        { "color settings button", [] { return Form1->Btn_ColorSetting->text(); }, "色設定",
+        { "width caption", [] { return Control<QLabel>(*Form1, "Label11")->text(); },
+            "幅:", "&W:" },
+        { "height caption", [] { return Control<QLabel>(*Form1, "Label15")->text(); },
+            "高さ:", "&H:" },
+        { "repeat caption", [] { return Control<QLabel>(*Form1, "Label10")->text(); },
+            "回数:", "&Rep:" },
+        { "offset caption", [] { return Control<QLabel>(*Form1, "Label13")->text(); },
+            "ｵﾌｾｯﾄ:", "&Offset:" },
+        { "color settings button",
+            [] { return Control<QPushButton>(*Form1, "Btn_ColorSetting")->text(); }, "色設定",
             "Colors…" },
-        { "copy button", [] { return Form1->Btn_Copy->text(); }, "ｺﾋﾟｰ", "Copy" },
-        { "exit button", [] { return Form1->Btn_Exit->text(); }, "終了", "Quit" },
-        { "image menu 0", [] { return Form1->Mni_SaveImage->text(); }, "画像を保存...",
-            "Save Image…" },
-        { "image menu 1", [] { return Form1->Mni_Copy->text(); }, "ｺﾋﾟｰ", "Copy" },
-        { "image menu 2", [] { return Form1->Mni_CopyCommand->text(); }, "ｺﾏﾝﾄﾞをｺﾋﾟｰ",
-            "Copy Command" },
+        { "copy button", [] { return Control<CommandButton>(*Form1, "Btn_Copy")->text(); }, "ｺﾋﾟｰ",
+            "Copy" },
+        { "exit button", [] { return Control<CommandButton>(*Form1, "Btn_Exit")->text(); }, "終了",
+            "Quit" },
+        { "image menu 0", [] { return Control<QAction>(*Form1, "Mni_SaveImage")->text(); },
+            "画像を保存...", "Save Image…" },
+        { "image menu 1", [] { return Control<QAction>(*Form1, "Mni_Copy")->text(); }, "ｺﾋﾟｰ",
+            "Copy" },
+        { "image menu 2", [] { return Control<QAction>(*Form1, "Mni_CopyCommand")->text(); },
+            "ｺﾏﾝﾄﾞをｺﾋﾟｰ", "Copy Command" },
         // The color dialog's English captions mark the letters of their Alt keys; the Japanese
         // ones stay as designed, their buttons taking the same keys.
         { "color dialog title", [] { return GradationSet->windowTitle(); }, "Orvanta設定",
             "Orvanta Colors" },
-        { "count caption", [] { return GradationSet->Label1->text(); }, "色設定数:", "Co&lors:" },
+        { "count caption", [] { return Control<QLabel>(*GradationSet, "Label1")->text(); },
+            "色設定数:", "Co&lors:" },
         { "grid header 0",
-            [] { return GradationSet->Stg_ColorSet->horizontalHeaderItem(0)->text(); }, "色No",
-            "Number" },
+            [] {
+                return Control<ColorGrid>(*GradationSet, "Stg_ColorSet")
+                    ->horizontalHeaderItem(0)
+                    ->text();
+            },
+            "色No", "Number" },
         { "grid header 1",
-            [] { return GradationSet->Stg_ColorSet->horizontalHeaderItem(1)->text(); }, "設定色",
-            "Color" },
-        { "grid row 1", [] { return GradationSet->Stg_ColorSet->item(0, 0)->text(); }, "No.1",
-            "No.1" },
-        { "rainbow", [] { return GradationSet->Btn_Colormap->text(); }, "虹色", "&Rainbow" },
-        { "mono", [] { return GradationSet->Btn_Mono->text(); }, "ﾓﾉｸﾛ", "&Mono" },
-        { "insert", [] { return GradationSet->Btn_Insert->text(); }, "色挿入", "&Insert" },
-        { "delete", [] { return GradationSet->Btn_Delete->text(); }, "色削除", "&Delete" },
-        { "save", [] { return GradationSet->Btn_Save->text(); }, "保存", "&Save…" },
-        { "load", [] { return GradationSet->Btn_Load->text(); }, "読出", "O&pen…" },
-        { "OK", [] { return GradationSet->Btn_OK->text(); }, "OK", "&OK" },
-        { "cancel", [] { return GradationSet->Btn_Cancel->text(); }, "ｷｬﾝｾﾙ", "&Cancel" },
+            [] {
+                return Control<ColorGrid>(*GradationSet, "Stg_ColorSet")
+                    ->horizontalHeaderItem(1)
+                    ->text();
+            },
+            "設定色", "Color" },
+        { "grid row 1",
+            [] { return Control<ColorGrid>(*GradationSet, "Stg_ColorSet")->item(0, 0)->text(); },
+            "No.1", "No.1" },
+        { "rainbow", [] { return Control<QPushButton>(*GradationSet, "Btn_Colormap")->text(); },
+            "虹色", "&Rainbow" },
+        { "mono", [] { return Control<QPushButton>(*GradationSet, "Btn_Mono")->text(); }, "ﾓﾉｸﾛ",
+            "&Mono" },
+        { "insert", [] { return Control<QPushButton>(*GradationSet, "Btn_Insert")->text(); },
+            "色挿入", "&Insert" },
+        { "delete", [] { return Control<QPushButton>(*GradationSet, "Btn_Delete")->text(); },
+            "色削除", "&Delete" },
+        { "save", [] { return Control<QPushButton>(*GradationSet, "Btn_Save")->text(); }, "保存",
+            "&Save…" },
+        { "load", [] { return Control<QPushButton>(*GradationSet, "Btn_Load")->text(); }, "読出",
+            "O&pen…" },
+        { "OK", [] { return Control<QPushButton>(*GradationSet, "Btn_OK")->text(); }, "OK", "&OK" },
+        { "cancel", [] { return Control<QPushButton>(*GradationSet, "Btn_Cancel")->text(); },
+            "ｷｬﾝｾﾙ", "&Cancel" },
         { "keypad title", [] { return Tenkey->windowTitle(); }, "Data Input", "Data Input" },
-        { "max digits", [] { return Tenkey->Label8->text(); }, "Max Digits:", "Max Digits:" },
-        { "range box", [] { return Tenkey->GroupBox2->title(); }, "Input Range", "Input Range" },
-        { "min", [] { return Tenkey->Label4->text(); }, "Min:", "Min:" },
-        { "max", [] { return Tenkey->Label6->text(); }, "Max:", "Max:" },
-        { "pad cancel", [] { return Tenkey->Btn_Cancel->text(); }, "CAN", "CAN" },
-        { "pad clear", [] { return Tenkey->Btn_Clear->text(); }, "CLR", "CLR" },
-        { "pad enter", [] { return Tenkey->Btn_Enter->text(); }, "ENT", "ENT" },
-        { "keyboard", [] { return Tenkey->Grp_KeyBoard->title(); }, "KeyBoard", "Keyboard" },
-        { "keyboard backspace", [] { return Tenkey->Btn_BS2->text(); }, "BS", "BS" },
-        { "keyboard return", [] { return Tenkey->Btn_Ret->text(); }, "RET", "RET" },
-        { "keyboard caps", [] { return Tenkey->Btn_Caps->text(); }, "Caps", "Caps" },
-        { "keyboard shift", [] { return Tenkey->Btn_Shift->text(); }, "Shift", "Shift" },
-        { "keyboard space", [] { return Tenkey->Btn_Space->text(); }, "Space", "Space" },
-        { "keyboard clear", [] { return Tenkey->Btn_Clear2->text(); }, "Clear", "Clear" },
-        { "keyboard cancel", [] { return Tenkey->Btn_Cancel2->text(); }, "Cancel", "Cancel" },
-        { "caps light", [] { return Tenkey->Label1->text(); }, "CAPS", "CAPS" },
-        { "shift light", [] { return Tenkey->Label2->text(); }, "SHIFT", "SHIFT" },
+        { "max digits", [] { return Control<QLabel>(*Tenkey, "Label8")->text(); },
+            "Max Digits:", "Max Digits:" },
+        { "range box", [] { return Control<QGroupBox>(*Tenkey, "GroupBox2")->title(); },
+            "Input Range", "Input Range" },
+        { "min", [] { return Control<QLabel>(*Tenkey, "Label4")->text(); }, "Min:", "Min:" },
+        { "max", [] { return Control<QLabel>(*Tenkey, "Label6")->text(); }, "Max:", "Max:" },
+        { "pad cancel", [] { return Control<QPushButton>(*Tenkey, "Btn_Cancel")->text(); }, "CAN",
+            "CAN" },
+        { "pad clear", [] { return Control<QPushButton>(*Tenkey, "Btn_Clear")->text(); }, "CLR",
+            "CLR" },
+        { "pad enter", [] { return Control<QPushButton>(*Tenkey, "Btn_Enter")->text(); }, "ENT",
+            "ENT" },
+        { "keyboard", [] { return Control<QGroupBox>(*Tenkey, "Grp_KeyBoard")->title(); },
+            "KeyBoard", "Keyboard" },
+        { "keyboard backspace", [] { return Control<QPushButton>(*Tenkey, "Btn_BS2")->text(); },
+            "BS", "BS" },
+        { "keyboard return", [] { return Control<QPushButton>(*Tenkey, "Btn_Ret")->text(); }, "RET",
+            "RET" },
+        { "keyboard caps", [] { return Control<QPushButton>(*Tenkey, "Btn_Caps")->text(); }, "Caps",
+            "Caps" },
+        { "keyboard shift", [] { return Control<QPushButton>(*Tenkey, "Btn_Shift")->text(); },
+            "Shift", "Shift" },
+        { "keyboard space", [] { return Control<QPushButton>(*Tenkey, "Btn_Space")->text(); },
+            "Space", "Space" },
+        { "keyboard clear", [] { return Control<QPushButton>(*Tenkey, "Btn_Clear2")->text(); },
+            "Clear", "Clear" },
+        { "keyboard cancel", [] { return Control<QPushButton>(*Tenkey, "Btn_Cancel2")->text(); },
+            "Cancel", "Cancel" },
+        { "caps light", [] { return Control<QLabel>(*Tenkey, "Label1")->text(); }, "CAPS", "CAPS" },
+        { "shift light", [] { return Control<QLabel>(*Tenkey, "Label2")->text(); }, "SHIFT",
+            "SHIFT" },
     };
     const bool japanese = RunsInJapanese();
     for (const Designed& text : texts) {

@@ -51,8 +51,8 @@ std::string RainbowFile()
 std::vector<TColor> Rendered(
     const ColorSet& set, GradationDirection direction = Vertical, bool reverse = false)
 {
-    return EngineRaster(set, Form1->Img_ColorBar->width(), Form1->Img_ColorBar->height(), direction,
-        1.0f, reverse, 0.0f);
+    return EngineRaster(set, Control<ImageControl>(*Form1, "Img_ColorBar")->width(),
+        Control<ImageControl>(*Form1, "Img_ColorBar")->height(), direction, 1.0f, reverse, 0.0f);
 }
 
 // ---- Start-up ----
@@ -62,18 +62,18 @@ TEST_F(MainWindowTest, StartsWithDesignedValuesAndRainbowWhenColorsetDatIsMissin
     StartedProgram program(folder.path());
 
     EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Orvanta Ver.0.03"));
-    EXPECT_EQ(Form1->Cmb_Direction->currentIndex(), 0);
-    EXPECT_EQ(Form1->Cmb_Direction->currentText(), QStringLiteral("縦"));
-    EXPECT_FALSE(Form1->Chk_Reverse->isChecked());
-    EXPECT_EQ(Form1->Lbl_Width->text(), "200");
-    EXPECT_EQ(Form1->Lbl_Height->text(), "100");
-    EXPECT_EQ(Form1->Lbl_Cycle->text(), "1.0");
-    EXPECT_EQ(Form1->Lbl_Offset->text(), "0.00");
+    EXPECT_EQ(Control<QComboBox>(*Form1, "Cmb_Direction")->currentIndex(), 0);
+    EXPECT_EQ(Control<QComboBox>(*Form1, "Cmb_Direction")->currentText(), QStringLiteral("縦"));
+    EXPECT_FALSE(Control<QCheckBox>(*Form1, "Chk_Reverse")->isChecked());
+    EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Width")->text(), "200");
+    EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Height")->text(), "100");
+    EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Cycle")->text(), "1.0");
+    EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Offset")->text(), "0.00");
 
-    EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
-    EXPECT_EQ(Form1->Img_ColorBar->picture().size(), QSize(200, 100));
-    EXPECT_TRUE(
-        SameRaster(Shown(), Rendered(CreationCommittedSet()), Form1->Img_ColorBar->width()));
+    EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->size(), QSize(200, 100));
+    EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->picture().size(), QSize(200, 100));
+    EXPECT_TRUE(SameRaster(Shown(), Rendered(CreationCommittedSet()),
+        Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
 
     ASSERT_TRUE(folder.exists("colorset.dat"));
     EXPECT_EQ(folder.read("colorset.dat"), RainbowFile());
@@ -101,7 +101,8 @@ TEST_F(MainWindowTest, StartsWithTheColorsOfColorsetDat)
     expected.colors[0] = 0xFFFFFF;
     expected.colors[1] = 0x000000;
     expected.colors[2] = 0x0000FF;
-    EXPECT_TRUE(SameRaster(Shown(), Rendered(expected), Form1->Img_ColorBar->width()));
+    EXPECT_TRUE(SameRaster(
+        Shown(), Rendered(expected), Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     EXPECT_EQ(GradationSet->Committed.count, 3);
     EXPECT_EQ(folder.read("colorset.dat"), file); // a good file is only read
     EXPECT_TRUE(services().messages.isEmpty());
@@ -125,7 +126,8 @@ TEST_F(MainWindowTest, DamagedColorsetDatIsReportedAndRewrittenBeforeTheFirstPic
         folder.write("colorset.dat", c.contents);
         bool picturedBeforeAMessage = false;
         services().onMessage = [&](const QString&) {
-            picturedBeforeAMessage |= Form1 && !Form1->Img_ColorBar->picture().isNull();
+            picturedBeforeAMessage |=
+                Form1 && !Control<ImageControl>(*Form1, "Img_ColorBar")->picture().isNull();
         };
 
         StartedProgram program(folder.path());
@@ -133,8 +135,8 @@ TEST_F(MainWindowTest, DamagedColorsetDatIsReportedAndRewrittenBeforeTheFirstPic
         EXPECT_EQ(services().messages, c.messages);
         EXPECT_FALSE(picturedBeforeAMessage);
         EXPECT_EQ(folder.read("colorset.dat"), RainbowFile());
-        EXPECT_TRUE(
-            SameRaster(Shown(), Rendered(CreationCommittedSet()), Form1->Img_ColorBar->width()));
+        EXPECT_TRUE(SameRaster(Shown(), Rendered(CreationCommittedSet()),
+            Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     }
 }
 
@@ -153,24 +155,29 @@ TEST_F(MainWindowTest, DirectionAndReverseRenderAgainAtTheSameSize)
         GradationDirection direction;
         bool reverse;
     } steps[] = {
-        { "next direction by key", [] { QTest::keyClick(Form1->Cmb_Direction, Qt::Key_Down); },
+        { "next direction by key",
+            [] { QTest::keyClick(Control<QComboBox>(*Form1, "Cmb_Direction"), Qt::Key_Down); },
             Horizontal, false },
-        { "reverse ticked", [] { QTest::mouseClick(Form1->Chk_Reverse, Qt::LeftButton); },
+        { "reverse ticked",
+            [] { QTest::mouseClick(Control<QCheckBox>(*Form1, "Chk_Reverse"), Qt::LeftButton); },
             Horizontal, true },
-        { "last direction by key", [] { QTest::keyClick(Form1->Cmb_Direction, Qt::Key_End); },
+        { "last direction by key",
+            [] { QTest::keyClick(Control<QComboBox>(*Form1, "Cmb_Direction"), Qt::Key_End); },
             SineXY, true },
-        { "reverse unticked by key", [] { QTest::keyClick(Form1->Chk_Reverse, Qt::Key_Space); },
+        { "reverse unticked by key",
+            [] { QTest::keyClick(Control<QCheckBox>(*Form1, "Chk_Reverse"), Qt::Key_Space); },
             SineXY, false },
-        { "first direction by key", [] { QTest::keyClick(Form1->Cmb_Direction, Qt::Key_Home); },
+        { "first direction by key",
+            [] { QTest::keyClick(Control<QComboBox>(*Form1, "Cmb_Direction"), Qt::Key_Home); },
             Vertical, false },
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.userAction();
-        EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
+        EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->size(), QSize(200, 100));
         EXPECT_EQ(Form1->size(), windowSize);
         EXPECT_TRUE(SameRaster(Shown(), Rendered(rainbow, step.direction, step.reverse),
-            Form1->Img_ColorBar->width()));
+            Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     }
     EXPECT_TRUE(services().errors.isEmpty());
 }
@@ -186,8 +193,8 @@ TEST_F(MainWindowTest, CopyPutsExactlyThePictureOnTheClipboardThenTellsSo)
         SCOPED_TRACE(size.width());
         services().reset();
         clipboard->setText(QStringLiteral("held before"));
-        Form1->Img_ColorBar->resize(size);
-        Form1->RenderImage(*Form1->Img_ColorBar);
+        Control<ImageControl>(*Form1, "Img_ColorBar")->resize(size);
+        Form1->RenderImage(*Control<ImageControl>(*Form1, "Img_ColorBar"));
 
         QImage copiedBeforeMessage;
         bool textStillThere = true;
@@ -195,13 +202,13 @@ TEST_F(MainWindowTest, CopyPutsExactlyThePictureOnTheClipboardThenTellsSo)
             copiedBeforeMessage = clipboard->image();
             textStillThere = clipboard->mimeData()->hasText();
         };
-        QTest::mouseClick(Form1->Btn_Copy, Qt::LeftButton);
+        QTest::mouseClick(Control<CommandButton>(*Form1, "Btn_Copy"), Qt::LeftButton);
 
         EXPECT_EQ(services().messages,
             QStringList { QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしました。") });
         EXPECT_EQ(copiedBeforeMessage.size(), size);
-        EXPECT_TRUE(
-            SameRaster(ToTColorRaster(copiedBeforeMessage), Shown(), Form1->Img_ColorBar->width()));
+        EXPECT_TRUE(SameRaster(ToTColorRaster(copiedBeforeMessage), Shown(),
+            Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
         EXPECT_FALSE(textStillThere);
     }
 }
@@ -216,34 +223,36 @@ TEST_F(MainWindowTest, LabelTextThatDoesNotConvertStopsTheRenderWithThePlatformM
 
     const struct
     {
-        ValueLabel* TForm1::*label;
+        const char* label;
         QString text;
         QString error;
     } cases[] = {
-        { &TForm1::Lbl_Width, "abc", "'abc' は整数ではありません." },
-        { &TForm1::Lbl_Height, "1.5", "'1.5' は整数ではありません." },
-        { &TForm1::Lbl_Cycle, "1,5", "'1,5' は浮動小数点数ではありません." },
-        { &TForm1::Lbl_Offset, "", "'' は浮動小数点数ではありません." },
+        { "Lbl_Width", "abc", "'abc' は整数ではありません." },
+        { "Lbl_Height", "1.5", "'1.5' は整数ではありません." },
+        { "Lbl_Cycle", "1,5", "'1,5' は浮動小数点数ではありません." },
+        { "Lbl_Offset", "", "'' は浮動小数点数ではありません." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error.toStdString());
         services().reset();
-        ValueLabel* label = Form1->*c.label;
+        ValueLabel* label = Control<ValueLabel>(*Form1, c.label);
         const QString good = label->text();
         label->setText(c.text);
 
         // The user's direction change reaches ReadParams; its error goes to the error display.
-        QTest::keyClick(Form1->Cmb_Direction, Qt::Key_Down);
+        QTest::keyClick(Control<QComboBox>(*Form1, "Cmb_Direction"), Qt::Key_Down);
 
         EXPECT_EQ(services().errors, QStringList { c.error });
         EXPECT_EQ(label->text(), c.text);
-        EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
-        EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
+        EXPECT_TRUE(
+            SameRaster(Shown(), before, Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
+        EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->size(), QSize(200, 100));
         EXPECT_EQ(Form1->size(), windowSize);
 
         label->setText(good);
-        QTest::keyClick(Form1->Cmb_Direction, Qt::Key_Home);
-        ASSERT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
+        QTest::keyClick(Control<QComboBox>(*Form1, "Cmb_Direction"), Qt::Key_Home);
+        ASSERT_TRUE(
+            SameRaster(Shown(), before, Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     }
 }
 
@@ -267,26 +276,27 @@ TEST_F(MainWindowTest, WindowIsFixedClosesAndMinimisesAndKeepsTheImageInPlace)
     EXPECT_EQ(Form1->HeightMargin, 114);
 
     for (const ValueLabel* label :
-        { Form1->Lbl_Width, Form1->Lbl_Height, Form1->Lbl_Cycle, Form1->Lbl_Offset }) {
+        { Control<ValueLabel>(*Form1, "Lbl_Width"), Control<ValueLabel>(*Form1, "Lbl_Height"),
+            Control<ValueLabel>(*Form1, "Lbl_Cycle"), Control<ValueLabel>(*Form1, "Lbl_Offset") }) {
         EXPECT_TRUE(label->font().bold());
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::blue));
         EXPECT_TRUE(label->alignment().testFlag(Qt::AlignRight));
     }
-    EXPECT_EQ(Form1->Lbl_Width->Tag, 0);
-    EXPECT_EQ(Form1->Lbl_Height->Tag, 1);
-    EXPECT_EQ(Form1->Lbl_Cycle->Tag, 2);
-    EXPECT_EQ(Form1->Lbl_Offset->Tag, 3);
+    EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Width")->Tag, 0);
+    EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Height")->Tag, 1);
+    EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Cycle")->Tag, 2);
+    EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Offset")->Tag, 3);
 
     // A larger window: the image keeps its place and size, the bottom panel follows the bottom
     // edge, and the resize renders again.
-    Form1->Img_ColorBar->resize(90, 60);
+    Control<ImageControl>(*Form1, "Img_ColorBar")->resize(90, 60);
     Form1->setFixedSize(320, 300);
-    EXPECT_EQ(Form1->Img_ColorBar->geometry(), QRect(2, 2, 90, 60));
-    EXPECT_EQ(Form1->Pnl_Bottom->geometry(), QRect(0, 300 - 111, 320, 111));
-    EXPECT_EQ(Form1->Pnl_Image->geometry(), QRect(0, 0, 320, 300 - 111));
-    EXPECT_EQ(Form1->Img_ColorBar->picture().size(), QSize(90, 60));
-    EXPECT_TRUE(
-        SameRaster(Shown(), Rendered(CreationCommittedSet()), Form1->Img_ColorBar->width()));
+    EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->geometry(), QRect(2, 2, 90, 60));
+    EXPECT_EQ(Control<QWidget>(*Form1, "Pnl_Bottom")->geometry(), QRect(0, 300 - 111, 320, 111));
+    EXPECT_EQ(Control<QFrame>(*Form1, "Pnl_Image")->geometry(), QRect(0, 0, 320, 300 - 111));
+    EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->picture().size(), QSize(90, 60));
+    EXPECT_TRUE(SameRaster(Shown(), Rendered(CreationCommittedSet()),
+        Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
 }
 
 // The designed order, then the four values.
@@ -296,9 +306,12 @@ TEST_F(MainWindowTest, TabMovesFocusInTheDesignedOrderThenThroughTheValues)
     Form1->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
 
-    const QWidget* order[] = { Form1->Btn_ColorSetting, Form1->Cmb_Direction, Form1->Btn_Copy,
-        Form1->Btn_Exit, Form1->Chk_Reverse, Form1->Lbl_Width, Form1->Lbl_Height, Form1->Lbl_Cycle,
-        Form1->Lbl_Offset, Form1->Btn_ColorSetting };
+    const QWidget* order[] = { Control<QPushButton>(*Form1, "Btn_ColorSetting"),
+        Control<QComboBox>(*Form1, "Cmb_Direction"), Control<CommandButton>(*Form1, "Btn_Copy"),
+        Control<CommandButton>(*Form1, "Btn_Exit"), Control<QCheckBox>(*Form1, "Chk_Reverse"),
+        Control<ValueLabel>(*Form1, "Lbl_Width"), Control<ValueLabel>(*Form1, "Lbl_Height"),
+        Control<ValueLabel>(*Form1, "Lbl_Cycle"), Control<ValueLabel>(*Form1, "Lbl_Offset"),
+        Control<QPushButton>(*Form1, "Btn_ColorSetting") };
     EXPECT_EQ(QApplication::focusWidget(), order[0]);
     for (std::size_t i = 1; i < std::size(order); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -357,9 +370,9 @@ TEST_F(MainWindowTest, ColorSettingsRenderTheCommittedSetOnlyWhenLeftWithOk)
             dialog->OkFlag = ok;
             dialog->reject();
         });
-        QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
-        EXPECT_TRUE(
-            SameRaster(Shown(), ok ? Rendered(mono) : before, Form1->Img_ColorBar->width()));
+        QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_ColorSetting"), Qt::LeftButton);
+        EXPECT_TRUE(SameRaster(Shown(), ok ? Rendered(mono) : before,
+            Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     }
     EXPECT_FALSE(watchdog.fired());
 }
@@ -528,7 +541,7 @@ TEST_F(MainWindowTest, ExitEndsTheProgramWithCodeZero)
     bool closedByExit = false;
     QTimer::singleShot(0, [&] {
         ASSERT_NE(Form1, nullptr);
-        QTest::mouseClick(Form1->Btn_Exit, Qt::LeftButton);
+        QTest::mouseClick(Control<CommandButton>(*Form1, "Btn_Exit"), Qt::LeftButton);
         closedByExit = !Form1->isVisible();
     });
     // Should the click not end the loop, this ends it and the test fails.

@@ -12,6 +12,7 @@
 #include "ui/controls.h"
 #include "ui/temporary_files.h"
 
+#include <QAction>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -61,7 +62,8 @@ TEST_F(ProgramEndTest, EndingSignalsEndTheRunAndTakeTheDragFolderWithIt)
                 testing::Message() << "signal " << signal << (inADialog ? " in a dialog" : ""));
             fs::path dragged;
             QTimer::singleShot(0, [&] {
-                const auto mime = Form1->ImageMimeData(*Form1->Img_ColorBar);
+                const auto mime =
+                    Form1->ImageMimeData(*Control<ImageControl>(*Form1, "Img_ColorBar"));
                 dragged = QFile::encodeName(mime->urls().front().toLocalFile()).toStdString();
                 EXPECT_TRUE(fs::exists(dragged));
                 if (!inADialog) {
@@ -69,7 +71,7 @@ TEST_F(ProgramEndTest, EndingSignalsEndTheRunAndTakeTheDragFolderWithIt)
                     return;
                 }
                 WhenModal<TGradationSet>([&](TGradationSet*) { ::raise(signal); });
-                QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_ColorSetting"), Qt::LeftButton);
             });
             // Should the signal not end the run, this ends it and the test fails.
             bool timedOut = false;
@@ -128,7 +130,7 @@ TEST_F(ProgramEndTest, EndingSignalsEndARunThatWaitsForAFile)
                     UiServices::ImageFileChoice { image, imagefile::ImageFormat::Png });
                 QTimer::singleShot(0, [&] {
                     started = true;
-                    Form1->Mni_SaveImage->trigger();
+                    Control<QAction>(*Form1, "Mni_SaveImage")->trigger();
                 });
             }
             // Outside the run the signals do nothing here, so that none can end the test.
@@ -254,7 +256,7 @@ TEST_F(ProgramEndTest, TemporariesGoToAFolderThatCanTakeThem)
     fs::path dragged;
     {
         StartedProgram program(folder.path());
-        const auto mime = Form1->ImageMimeData(*Form1->Img_ColorBar);
+        const auto mime = Form1->ImageMimeData(*Control<ImageControl>(*Form1, "Img_ColorBar"));
         dragged = QFile::encodeName(mime->urls().front().toLocalFile()).toStdString();
         EXPECT_EQ(dragged.parent_path().parent_path(), "/tmp");
         EXPECT_TRUE(fs::exists(dragged));

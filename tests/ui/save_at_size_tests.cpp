@@ -91,7 +91,7 @@ TEST_F(SaveAtSizeTest, TheFileIsTheOneOrvantaRenderWrites)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Form1->Cmb_Direction->setCurrentIndex(c.direction);
+        Control<QComboBox>(*Form1, "Cmb_Direction")->setCurrentIndex(c.direction);
         Form1->Style = { c.style.blend, 8, c.style.dither };
         services().progress.clear();
         services().messages.clear();
@@ -112,7 +112,7 @@ TEST_F(SaveAtSizeTest, TheFileIsTheOneOrvantaRenderWrites)
             QStringLiteral("画像を保存しています: %1 / %1 行").arg(c.height));
     }
     // The window's own picture is untouched.
-    EXPECT_EQ(Form1->Img_ColorBar->width(), 200);
+    EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->width(), 200);
 }
 
 TEST_F(SaveAtSizeTest, ACancelledOrFailedSaveLeavesNothingAndSaysSo)
@@ -172,7 +172,7 @@ TEST_F(SaveAtSizeTest, TheMenuAsksTheSizeOnTheKeypadThenTheFile)
     };
     type({ "321", "45" });
     ModalWatchdog watchdog(10000);
-    Form1->Mni_SaveAtSize->trigger();
+    Control<QAction>(*Form1, "Mni_SaveAtSize")->trigger();
     EXPECT_FALSE(watchdog.fired());
     EXPECT_EQ(asked, (std::vector<std::string> { "200", "100" }));
     EXPECT_EQ(services().imageSaveRequests, 1);
@@ -181,7 +181,7 @@ TEST_F(SaveAtSizeTest, TheMenuAsksTheSizeOnTheKeypadThenTheFile)
     // Esc on the keypad ends it without a save.
     services().messages.clear();
     WhenModal<TTenkey>([&](TTenkey* pad) { QTest::keyClick(pad, Qt::Key_Escape); });
-    Form1->Mni_SaveAtSize->trigger();
+    Control<QAction>(*Form1, "Mni_SaveAtSize")->trigger();
     EXPECT_EQ(services().imageSaveRequests, 1);
 }
 

@@ -77,7 +77,7 @@ TEST_F(ValueEditingTest, EachLabelOpensTheKeypadOnItsDesignedRequest)
     const QString outOfRange = QStringLiteral("設定値が範囲外です。");
     const struct
     {
-        ValueLabel* TForm1::*label;
+        const char* label;
         int tag;
         const char* min;
         const char* max;
@@ -89,29 +89,28 @@ TEST_F(ValueEditingTest, EachLabelOpensTheKeypadOnItsDesignedRequest)
         const char* inside;
         const char* result; // the label's text after `inside` was confirmed
     } requests[] = {
-        { &TForm1::Lbl_Width, 0, "10", "1000", "4", false, false, "9", "1001", "0300", "300" },
-        { &TForm1::Lbl_Height, 1, "10", "1000", "4", false, false, "9", "1001", "0150", "150" },
-        { &TForm1::Lbl_Cycle, 2, "0.1", "100.0", "5", true, false, "0.09", "100.1", "2", "2.0" },
-        { &TForm1::Lbl_Offset, 3, "-0.50", "0.50", "5", true, true, "-.51", ".51", "-.25",
-            "-0.25" },
+        { "Lbl_Width", 0, "10", "1000", "4", false, false, "9", "1001", "0300", "300" },
+        { "Lbl_Height", 1, "10", "1000", "4", false, false, "9", "1001", "0150", "150" },
+        { "Lbl_Cycle", 2, "0.1", "100.0", "5", true, false, "0.09", "100.1", "2", "2.0" },
+        { "Lbl_Offset", 3, "-0.50", "0.50", "5", true, true, "-.51", ".51", "-.25", "-0.25" },
     };
     for (const auto& r : requests) {
-        ValueLabel* label = Form1->*r.label;
+        ValueLabel* label = Control<ValueLabel>(*Form1, r.label);
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_EQ(label->Tag, r.tag);
         services().messages.clear();
         Edit(label, [&](TTenkey& pad) {
-            EXPECT_EQ(pad.Lbl_Min->text(), QString::fromLatin1(r.min));
-            EXPECT_EQ(pad.Lbl_Max->text(), QString::fromLatin1(r.max));
-            EXPECT_EQ(pad.Lbl_Digit->text(), QString::fromLatin1(r.digits));
+            EXPECT_EQ(Control<QLabel>(pad, "Lbl_Min")->text(), QString::fromLatin1(r.min));
+            EXPECT_EQ(Control<QLabel>(pad, "Lbl_Max")->text(), QString::fromLatin1(r.max));
+            EXPECT_EQ(Control<QLabel>(pad, "Lbl_Digit")->text(), QString::fromLatin1(r.digits));
             // A number: the numeric pad without the keyboard and without the keys A to F.
-            EXPECT_FALSE(pad.Grp_KeyBoard->isVisible());
-            EXPECT_FALSE(pad.Btn_A->isVisible());
-            EXPECT_TRUE(pad.Btn_0->isEnabled());
-            EXPECT_EQ(pad.Btn_Dot->isEnabled(), r.real);
-            EXPECT_EQ(pad.Btn_Minus->isEnabled(), r.negative);
+            EXPECT_FALSE(Control<QGroupBox>(pad, "Grp_KeyBoard")->isVisible());
+            EXPECT_FALSE(Control<QPushButton>(pad, "Btn_A")->isVisible());
+            EXPECT_TRUE(Control<QPushButton>(pad, "Btn_0")->isEnabled());
+            EXPECT_EQ(Control<QPushButton>(pad, "Btn_Dot")->isEnabled(), r.real);
+            EXPECT_EQ(Control<QPushButton>(pad, "Btn_Minus")->isEnabled(), r.negative);
             // The keypad opens on the value shown.
-            EXPECT_EQ(pad.MaskEdit1->text(), label->text());
+            EXPECT_EQ(Control<QLineEdit>(pad, "MaskEdit1")->text(), label->text());
             for (const char* outside : { r.below, r.above }) {
                 TypeAndEnter(pad, outside);
                 EXPECT_TRUE(pad.isVisible()) << outside;
@@ -141,17 +140,19 @@ TEST_F(ValueEditingTest, CancelChangesNothingAndRendersNothing)
     const QSize windowSize = Form1->size();
     CommitMonoUnseen();
     for (ValueLabel* label :
-        { Form1->Lbl_Width, Form1->Lbl_Height, Form1->Lbl_Cycle, Form1->Lbl_Offset }) {
+        { Control<ValueLabel>(*Form1, "Lbl_Width"), Control<ValueLabel>(*Form1, "Lbl_Height"),
+            Control<ValueLabel>(*Form1, "Lbl_Cycle"), Control<ValueLabel>(*Form1, "Lbl_Offset") }) {
         SCOPED_TRACE(label->objectName().toStdString());
         const QString text = label->text();
         Edit(label, [](TTenkey& pad) {
             QTest::keyClick(&pad, Qt::Key_5);
-            QTest::mouseClick(pad.Btn_Cancel, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(pad, "Btn_Cancel"), Qt::LeftButton);
         });
         EXPECT_EQ(label->text(), text);
         EXPECT_EQ(Form1->size(), windowSize);
-        EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
-        EXPECT_TRUE(SameRaster(Shown(), before, Form1->Img_ColorBar->width()));
+        EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->size(), QSize(200, 100));
+        EXPECT_TRUE(
+            SameRaster(Shown(), before, Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     }
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_FALSE(watchdog.fired());
@@ -164,31 +165,30 @@ TEST_F(ValueEditingTest, ConfirmedSizesResizeWindowAndImageThenRender)
     const struct
     {
         const char* name;
-        ValueLabel* TForm1::*label;
+        const char* label;
         const char* keys;
         QString text;
         QSize image;
         QSize window; // client area
     } steps[] = {
-        { "unchanged width", &TForm1::Lbl_Width, "", "200", { 200, 100 }, { 204, 214 } },
-        { "width 10: held at the minimum", &TForm1::Lbl_Width, "10", "10", { 10, 100 },
-            { 204, 214 } },
-        { "height 10", &TForm1::Lbl_Height, "10", "10", { 10, 10 }, { 204, 124 } },
-        { "width 1000", &TForm1::Lbl_Width, "1000", "1000", { 1000, 10 }, { 1004, 124 } },
-        { "height 1000", &TForm1::Lbl_Height, "1000", "1000", { 1000, 1000 }, { 1004, 1114 } },
-        { "height with a leading zero", &TForm1::Lbl_Height, "0300", "300", { 1000, 300 },
-            { 1004, 414 } },
+        { "unchanged width", "Lbl_Width", "", "200", { 200, 100 }, { 204, 214 } },
+        { "width 10: held at the minimum", "Lbl_Width", "10", "10", { 10, 100 }, { 204, 214 } },
+        { "height 10", "Lbl_Height", "10", "10", { 10, 10 }, { 204, 124 } },
+        { "width 1000", "Lbl_Width", "1000", "1000", { 1000, 10 }, { 1004, 124 } },
+        { "height 1000", "Lbl_Height", "1000", "1000", { 1000, 1000 }, { 1004, 1114 } },
+        { "height with a leading zero", "Lbl_Height", "0300", "300", { 1000, 300 }, { 1004, 414 } },
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        Confirm(Form1->*step.label, step.keys);
-        EXPECT_EQ((Form1->*step.label)->text(), step.text);
-        EXPECT_EQ(Form1->Img_ColorBar->geometry(), QRect(QPoint(2, 2), step.image));
+        Confirm(Control<ValueLabel>(*Form1, step.label), step.keys);
+        EXPECT_EQ(Control<ValueLabel>(*Form1, step.label)->text(), step.text);
+        EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->geometry(),
+            QRect(QPoint(2, 2), step.image));
         EXPECT_EQ(Form1->size(), step.window);
         EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
         EXPECT_EQ(Form1->pos(), topLeft);
         EXPECT_TRUE(SameRaster(Shown(), Rendered(mono, step.image.width(), step.image.height()),
-            Form1->Img_ColorBar->width()));
+            Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     }
     EXPECT_TRUE(services().messages.isEmpty());
     EXPECT_TRUE(services().errors.isEmpty());
@@ -199,27 +199,28 @@ TEST_F(ValueEditingTest, RepeatCountAndOffsetRenderAtTheSameSize)
 {
     CommitMonoUnseen();
     const QSize windowSize = Form1->size();
-    Confirm(Form1->Lbl_Cycle, "2.25");
-    EXPECT_EQ(Form1->Lbl_Cycle->text(), "2.3");
-    EXPECT_TRUE(SameRaster(Shown(), Rendered(mono, 200, 100, 2.3f), Form1->Img_ColorBar->width()));
-    Confirm(Form1->Lbl_Offset, "-.25");
-    EXPECT_EQ(Form1->Lbl_Offset->text(), "-0.25");
-    EXPECT_TRUE(
-        SameRaster(Shown(), Rendered(mono, 200, 100, 2.3f, -0.25f), Form1->Img_ColorBar->width()));
+    Confirm(Control<ValueLabel>(*Form1, "Lbl_Cycle"), "2.25");
+    EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Cycle")->text(), "2.3");
+    EXPECT_TRUE(SameRaster(Shown(), Rendered(mono, 200, 100, 2.3f),
+        Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
+    Confirm(Control<ValueLabel>(*Form1, "Lbl_Offset"), "-.25");
+    EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Offset")->text(), "-0.25");
+    EXPECT_TRUE(SameRaster(Shown(), Rendered(mono, 200, 100, 2.3f, -0.25f),
+        Control<ImageControl>(*Form1, "Img_ColorBar")->width()));
     EXPECT_EQ(Form1->size(), windowSize);
-    EXPECT_EQ(Form1->Img_ColorBar->size(), QSize(200, 100));
+    EXPECT_EQ(Control<ImageControl>(*Form1, "Img_ColorBar")->size(), QSize(200, 100));
     EXPECT_FALSE(watchdog.fired());
 }
 
 TEST_F(ValueEditingTest, KeypadOpensOnWhatTheLabelShows)
 {
-    Confirm(Form1->Lbl_Width, "300");
-    EXPECT_EQ(Form1->Lbl_Width->text(), "300");
+    Confirm(Control<ValueLabel>(*Form1, "Lbl_Width"), "300");
+    EXPECT_EQ(Control<ValueLabel>(*Form1, "Lbl_Width")->text(), "300");
     for (int request = 0; request < 2; ++request) {
-        Edit(Form1->Lbl_Width, [](TTenkey& pad) {
-            EXPECT_EQ(pad.MaskEdit1->text(), "300");
+        Edit(Control<ValueLabel>(*Form1, "Lbl_Width"), [](TTenkey& pad) {
+            EXPECT_EQ(Control<QLineEdit>(pad, "MaskEdit1")->text(), "300");
             QTest::keyClick(&pad, Qt::Key_7);
-            QTest::mouseClick(pad.Btn_Cancel, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(pad, "Btn_Cancel"), Qt::LeftButton);
         });
     }
     // The confirmed text lives in the label only; the table's entry follows it at each edit.

@@ -36,8 +36,11 @@ TEST_F(WindowTiesTest, DialogsBelongToTheMainWindowAndStandCentredOnTheScreen)
         std::function<void()> open;
     } cases[] = {
         { "color settings", GradationSet,
-            [] { QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton); } },
-        { "keypad", Tenkey, [] { QTest::mouseDClick(Form1->Lbl_Width, Qt::LeftButton); } },
+            [] {
+                QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_ColorSetting"), Qt::LeftButton);
+            } },
+        { "keypad", Tenkey,
+            [] { QTest::mouseDClick(Control<ValueLabel>(*Form1, "Lbl_Width"), Qt::LeftButton); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,30 +75,33 @@ TEST_F(WindowTiesTest, EveryFaceHasTheWindowThatOpenedItAsParent)
         { "messages of a damaged colorset.dat, read for the main window's first show",
             [&] { folder.write("colorset.dat", "ColorCount: 5\r\n"); }, [] {},
             [] { return Form1; } },
-        { "the copy message", [] {}, [] { QTest::mouseClick(Form1->Btn_Copy, Qt::LeftButton); },
+        { "the copy message", [] {},
+            [] { QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_Copy"), Qt::LeftButton); },
             [] { return Form1; } },
-        { "the picture's save dialog", [] {}, [] { Form1->Mni_SaveImage->trigger(); },
-            [] { return Form1; } },
+        { "the picture's save dialog", [] {},
+            [] { Control<QAction>(*Form1, "Mni_SaveImage")->trigger(); }, [] { return Form1; } },
         { "the general error display over the main window", [] {},
             [] {
-                Form1->Lbl_Cycle->setText(QStringLiteral("x"));
-                QTest::mouseClick(Form1->Chk_Reverse, Qt::LeftButton);
+                Control<ValueLabel>(*Form1, "Lbl_Cycle")->setText(QStringLiteral("x"));
+                QTest::mouseClick(Control<QCheckBox>(*Form1, "Chk_Reverse"), Qt::LeftButton);
             },
             [] { return Form1; } },
         { "the color settings dialog's picker, file dialogs and save message", [] {},
             [&] {
                 WhenModal<TGradationSet>([&](TGradationSet* dialog) {
-                    const QModelIndex cell = dialog->Stg_ColorSet->model()->index(0, 1);
-                    const QPoint at = dialog->Stg_ColorSet->visualRect(cell).center();
-                    QWidget* viewport = dialog->Stg_ColorSet->viewport();
+                    const QModelIndex cell =
+                        Control<ColorGrid>(*dialog, "Stg_ColorSet")->model()->index(0, 1);
+                    const QPoint at =
+                        Control<ColorGrid>(*dialog, "Stg_ColorSet")->visualRect(cell).center();
+                    QWidget* viewport = Control<ColorGrid>(*dialog, "Stg_ColorSet")->viewport();
                     QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
                     QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
                     services().saveAnswers = { folder.file("saved.dat") };
-                    QTest::mouseClick(dialog->Btn_Save, Qt::LeftButton);
-                    QTest::mouseClick(dialog->Btn_Load, Qt::LeftButton);
+                    QTest::mouseClick(Control<QPushButton>(*dialog, "Btn_Save"), Qt::LeftButton);
+                    QTest::mouseClick(Control<QPushButton>(*dialog, "Btn_Load"), Qt::LeftButton);
                     dialog->reject();
                 });
-                QTest::mouseClick(Form1->Btn_ColorSetting, Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_ColorSetting"), Qt::LeftButton);
             },
             [] { return GradationSet; } },
         { "the keypad's refusal and the general error display over the keypad", [] {},
@@ -107,7 +113,7 @@ TEST_F(WindowTiesTest, EveryFaceHasTheWindowThatOpenedItAsParent)
                     QTest::keyClick(pad, Qt::Key_Return);
                     pad->reject();
                 });
-                QTest::mouseDClick(Form1->Lbl_Width, Qt::LeftButton);
+                QTest::mouseDClick(Control<ValueLabel>(*Form1, "Lbl_Width"), Qt::LeftButton);
             },
             [] { return Tenkey; } },
     };

@@ -4,10 +4,42 @@
 #include "ui/language.h"
 
 #include <QClipboard>
+#include <QDialog>
 #include <QLocale>
 #include <QTest>
 
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
 namespace orvanta::test {
+
+namespace {
+
+QObject* FindIn(const QObject& parent, const QString& name, const QMetaObject& type)
+{
+    for (QObject* child : parent.children())
+        if (child->objectName() == name && child->metaObject()->inherits(&type))
+            return child;
+    for (QObject* child : parent.children())
+        if (qobject_cast<QDialog*>(child) == nullptr)
+            if (QObject* found = FindIn(*child, name, type))
+                return found;
+    return nullptr;
+}
+
+} // namespace
+
+QObject* FindControl(const QObject& form, const char* name, const QMetaObject& type)
+{
+    if (QObject* found = FindIn(form, QString::fromUtf8(name), type))
+        return found;
+    const std::string what = "no " + std::string(type.className()) + " named \"" + name + "\" in "
+        + form.objectName().toStdString();
+    ADD_FAILURE() << what;
+    std::fprintf(stderr, "%s\n", what.c_str()); // seen even when the run stops here
+    throw std::logic_error(what);
+}
 
 namespace {
 
@@ -164,7 +196,7 @@ std::vector<TColor> EngineRaster(const ColorSet& set, int width, int height,
 
 std::vector<TColor> Shown()
 {
-    return ToTColorRaster(Form1->Img_ColorBar->picture());
+    return ToTColorRaster(Control<ImageControl>(*Form1, "Img_ColorBar")->picture());
 }
 
 bool RunsInJapanese()

@@ -20,6 +20,7 @@
 #include "engine/engine.h"
 #include "tests/support/raster_match.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/ui/support/control.h"
 #include "ui/application.h"
 #include "ui/color_conversion.h"
 #include "ui/orvanta_application.h"
