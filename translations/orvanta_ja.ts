@@ -94,15 +94,15 @@ GIMPﾊﾟﾚｯﾄの%2行目の読み込みｴﾗｰが発生しました。
     </message>
     <message>
         <source>PNG image (*.png)</source>
-        <translation>PNG image (*.png)</translation>
+        <translation>PNG 画像 (*.png)</translation>
     </message>
     <message>
         <source>BMP image (*.bmp)</source>
-        <translation>BMP image (*.bmp)</translation>
+        <translation>BMP 画像 (*.bmp)</translation>
     </message>
     <message>
         <source>PPM image (*.ppm)</source>
-        <translation>PPM image (*.ppm)</translation>
+        <translation>PPM 画像 (*.ppm)</translation>
     </message>
     <message>
         <source>gradation</source>
@@ -141,7 +141,7 @@ GIMPﾊﾟﾚｯﾄの%2行目の読み込みｴﾗｰが発生しました。
     <message>
         <source>PNG image, 16 bits per channel (*.png)</source>
         <extracomment>The save dialog&apos;s filter for a PNG of 16 bits per channel (the picture&apos;s blend before its rounding to 8 bits).</extracomment>
-        <translation>PNG image 16ﾋﾞｯﾄ (*.png)</translation>
+        <translation>PNG 画像 16ﾋﾞｯﾄ (*.png)</translation>
     </message>
 </context>
 <context>

@@ -9,9 +9,9 @@
 #      304 x 264; Alt+R, 2 . 5 Return and Alt+O, - . 2 5 Return: the repeat count and the offset;
 #   3. Alt+W, 7 and Escape: the keypad closes; once Alt+W has opened it again (so the program
 #      has handled Escape), the window keeps its size, and Return there confirms the width 300;
-#   4. Tab from the width (the value Alt+W left the focus on) to 色設定 and Space: the color
-#      settings open on the grid; Down and Return
-#      open the color picker on the second color; Alt+H to the picker's HTML field, #123456,
+#   4. Tab from the width (the value Alt+W left the focus on) past the other three values to
+#      色設定 and Space: the color settings open on the grid; Down and Return open the color
+#      picker on the second color; Alt+H to the picker's HTML field, #123456,
 #      Return; Tab to OK and Space;
 #   5. Ctrl+C: while the copy message is up, the clipboard's PNG must equal, pixel for pixel, what
 #      orvanta-render renders with the same values and colors; Return closes the message;
@@ -99,8 +99,9 @@ note "Escape closed the keypad and changed nothing"
 
 # ---- 4. One color: the color settings, the picker on the second color ----
 settings="" picker=""
-# The focus is on the width, the value edited last; Tab goes on to 色設定.
-keys_in "$main_window" Tab space
+# The focus is on the width, the value edited last; Tab goes on through the height, the repeat
+# count and the offset to 色設定, the first control of the window's order.
+keys_in "$main_window" Tab Tab Tab Tab space
 poll 10 "the color settings" find_new_window settings "$main_window"
 keys_in "$settings" Down Return
 poll 10 "the color picker" find_new_window picker "$main_window" "$settings"

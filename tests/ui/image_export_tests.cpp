@@ -389,6 +389,7 @@ TEST_F(ImageExportTest, BlendAndDitheringShapeThePictureTheCommandAndTheSave)
 
         // 16 bits: the blend before its rounding, as orvanta-render writes it.
         const std::filesystem::path deep = folder.file("deep.png");
+        services().messages.clear(); // Copy Command said that it copied
         services().imageSaveAnswers.push_back(
             UiServices::ImageFileChoice { deep, Format::Png, 16 });
         Control<QAction>(*Form1, "Mni_SaveImage")->trigger();

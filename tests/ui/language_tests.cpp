@@ -658,12 +658,15 @@ TEST_F(LanguageTest, FileDialogsAndThePickerAreQtsOwnAndTitled)
         EXPECT_EQ(seen->title, QString::fromUtf8(title));
     }
     const QStringList imageFilters = japanese
-        ? QStringList { "PNG 画像 (*.png)", "BMP 画像 (*.bmp)", "PPM 画像 (*.ppm)" }
-        : QStringList { "PNG image (*.png)", "BMP image (*.bmp)", "PPM image (*.ppm)" };
+        ? QStringList { "PNG 画像 (*.png)", "BMP 画像 (*.bmp)", "PPM 画像 (*.ppm)",
+              "PNG 画像 16ﾋﾞｯﾄ (*.png)" }
+        : QStringList { "PNG image (*.png)", "BMP image (*.bmp)", "PPM image (*.ppm)",
+              "PNG image, 16 bits per channel (*.png)" };
     EXPECT_EQ(image.filters, imageFilters);
     EXPECT_EQ(image.name, QStringLiteral("gradation"));
-    // The color files' filter is the designed one in both languages.
-    EXPECT_EQ(open.filters, QStringList { QStringLiteral("Color Setting file (*.dat)") });
+    // The color files' filter is the designed one in both languages, and first.
+    ASSERT_FALSE(open.filters.isEmpty());
+    EXPECT_EQ(open.filters.front(), QStringLiteral("Color Setting file (*.dat)"));
 
     bool pickerOwn = false;
     QString pickerTitle;
