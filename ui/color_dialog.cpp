@@ -628,10 +628,7 @@ bool TGradationSet::OpenColorFile(const std::filesystem::path& fileName)
 
 void TGradationSet::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData() && DroppedColorFile(*event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    AnswerColorFileDrag(*event);
 }
 
 void TGradationSet::dragMoveEvent(QDragMoveEvent* event)
@@ -642,14 +639,8 @@ void TGradationSet::dragMoveEvent(QDragMoveEvent* event)
 
 void TGradationSet::dropEvent(QDropEvent* event)
 {
-    const std::optional<std::filesystem::path> file =
-        event->mimeData() ? DroppedColorFile(*event->mimeData()) : std::nullopt;
-    if (!file) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    guarded([this, &file] { OpenColorFile(*file); })();
+    if (const std::optional<std::filesystem::path> file = TakeColorFileDrop(*event))
+        guarded([this, &file] { OpenColorFile(*file); })();
 }
 
 void TGradationSet::regainActivation(QWidget& focus)

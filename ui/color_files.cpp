@@ -4,6 +4,7 @@
 #include "ui/paths.h"
 
 #include <QByteArray>
+#include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QSettings>
@@ -129,6 +130,25 @@ std::optional<std::filesystem::path> DroppedColorFile(const QMimeData& mime)
     ::close(fd);
     if (got <= 0 || !StartsColorFile({ start, static_cast<std::size_t>(got) }))
         return std::nullopt;
+    return file;
+}
+
+void AnswerColorFileDrag(QDropEvent& event)
+{
+    if (event.mimeData() && DroppedColorFile(*event.mimeData()))
+        event.acceptProposedAction();
+    else
+        event.ignore();
+}
+
+std::optional<std::filesystem::path> TakeColorFileDrop(QDropEvent& event)
+{
+    std::optional<std::filesystem::path> file =
+        event.mimeData() ? DroppedColorFile(*event.mimeData()) : std::nullopt;
+    if (file)
+        event.acceptProposedAction();
+    else
+        event.ignore();
     return file;
 }
 

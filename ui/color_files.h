@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QDropEvent;
 class QMimeData;
 
 namespace orvanta {
@@ -40,5 +41,11 @@ private:
 // setting file ("ColorCount:") or a GIMP palette does; nothing for anything else, which the
 // windows refuse before reading any of it.
 std::optional<std::filesystem::path> DroppedColorFile(const QMimeData& mime);
+
+// How both windows answer a drag, so that they take a color file alike: a drag that carries one
+// (DroppedColorFile) is taken with its proposed action, anything else is refused.
+void AnswerColorFileDrag(QDropEvent& event);
+// The color file a drop brings, the drop taken; nothing, and the drop refused, for anything else.
+std::optional<std::filesystem::path> TakeColorFileDrop(QDropEvent& event);
 
 } // namespace orvanta

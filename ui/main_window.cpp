@@ -605,10 +605,7 @@ void TForm1::Mni_RecentClick(const std::filesystem::path& fileName)
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData() && DroppedColorFile(*event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    AnswerColorFileDrag(*event);
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent* event)
@@ -619,14 +616,8 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event)
 
 void TForm1::dropEvent(QDropEvent* event)
 {
-    const std::optional<std::filesystem::path> file =
-        event->mimeData() ? DroppedColorFile(*event->mimeData()) : std::nullopt;
-    if (!file) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    guarded([this, &file] { OpenColorFile(*file); })();
+    if (const std::optional<std::filesystem::path> file = TakeColorFileDrop(*event))
+        guarded([this, &file] { OpenColorFile(*file); })();
 }
 
 void TForm1::Mni_CopyCommandClick()
