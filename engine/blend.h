@@ -41,6 +41,8 @@ struct RenderStyle
     Dither dither = Dither::None; // 8 bits only
 
     bool IsDesigned() const { return *this == RenderStyle {}; }
+    // Its 8-bit pixels are the designed render's: the designed blend, not dithered.
+    bool HasDesignedPixels() const { return blend == Blend::Srgb && dither == Dither::None; }
     bool operator==(const RenderStyle&) const = default;
 };
 

@@ -182,7 +182,7 @@ void RenderStyledRows(TColor* pixels, int width, int height, int y0, int y1, con
     const RenderStyle& style)
 {
     // The one place that decides: the designed blend without dithering is the designed render.
-    if (style.blend == Blend::Srgb && style.dither == Dither::None) {
+    if (style.HasDesignedPixels()) {
         RenderGradationRows(
             pixels, width, height, y0, y1, colors, colorCount, direction, cycle, reverse, offset);
         return;
@@ -236,7 +236,7 @@ void RenderStyledGradation(TColor* pixels, int width, int height, const TColor* 
     int colorCount, GradationDirection direction, float cycle, bool reverse, float offset,
     const RenderStyle& style)
 {
-    if (style.blend == Blend::Srgb && style.dither == Dither::None) {
+    if (style.HasDesignedPixels()) {
         RenderGradation(
             pixels, width, height, colors, colorCount, direction, cycle, reverse, offset);
         return;

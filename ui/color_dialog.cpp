@@ -427,7 +427,7 @@ void TGradationSet::LoadDefaultColorSetting()
 void TGradationSet::DrawGradation(ImageControl& image, const TColor* colors, int colorCount,
     int direction, float cycle, bool reverse, float offset, const RenderStyle& style)
 {
-    if (style.blend != Blend::Srgb || style.dither != Dither::None) {
+    if (!style.HasDesignedPixels()) {
         // Other blends mix red, green and blue unlike one another (OKLab), so they are rendered
         // from the TColor values and put in the display's layout afterwards.
         const int count = std::min(colorCount, kMaxColors);
