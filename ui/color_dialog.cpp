@@ -191,6 +191,7 @@ TGradationSet::TGradationSet(
     setWindowTitle(tr("Orvanta Colors"));
     setFont(UiFont(12));
     setFixedSize(Scaled(QSize(kClientWidth, kClientHeight)));
+    KeepUnmaximised(*this);
 
     Bevel2 =
         Make<Bevel>(this, "Bevel2", { 14, 6, 29, 301 }, Bevel::Shape::Box, Bevel::Style::Raised);

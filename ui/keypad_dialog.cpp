@@ -255,6 +255,7 @@ TTenkey::TTenkey(UiServices& services, QWidget* parent)
     setWindowTitle(tr("Data Input"));
     setFont(Arial(15, true));
     setFixedSize(Scaled(QSize(WideClientWidth, ClientHeight)));
+    KeepUnmaximised(*this);
 
     MaskEdit1 = Make<DisplayLine>(this, "MaskEdit1", { 8, 8, 593, 25 }, QStringLiteral("0"));
     MaskEdit1->setFont(Arial(16, true));

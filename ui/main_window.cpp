@@ -109,6 +109,7 @@ TForm1::TForm1(UiServices& services)
     setWindowTitle(tr("Orvanta "));
     setFont(UiFont(12));
     setFixedSize(Scaled(QSize(DesignClientWidth, DesignClientHeight)));
+    KeepUnmaximised(*this);
 
     // The layout in designed pixels; Make() scales it.
     const int w = DesignClientWidth;

@@ -15,4 +15,10 @@ QWidget* OpeningWindow(QWidget& widget);
 // themselves, a dialog over its parent.
 void CentreOnScreen(QWidget& window);
 
+// Keeps `window`, whose size is fixed, out of the maximised state its hints do not offer: a
+// request to maximise it (Qt's own title bar on Wayland compositors that draw none, mutter and
+// weston, shows a maximise button on every window) is turned back at once, so the window and its
+// title bar stay as they were.
+void KeepUnmaximised(QWidget& window);
+
 } // namespace orvanta

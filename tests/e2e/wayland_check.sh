@@ -99,6 +99,25 @@ click_main() { # X Y
         || fail "xdotool could not click at $1,$2"
 }
 
+# ---- Qt's own title bar offers maximise on every window; the fixed window turns it back ----
+# On mutter. weston ends any program that keeps its size in a state it configured as maximised,
+# and Qt asks for that state itself before Orvanta can turn it back.
+if [ "$compositor" = mutter ]; then
+    # The button stands 41 to 23 pixels left of the bar's right end (3 pixels right of the client
+    # area), 6 to 24 below its top (30 above the client area).
+    click_main 175 -15
+    unmaximised() {
+        grep -q 'xdg_toplevel@[0-9]*\.set_maximized()' "$protocol" \
+            && grep -q 'xdg_toplevel@[0-9]*\.unset_maximized()' "$protocol"
+    }
+    poll 10 "the maximised state asked by Qt's title bar to be turned back" unmaximised
+    park_pointer
+    picture=""
+    poll 10 "the picture, at its size, after maximise" find_picture picture "$work/cycle-1.raw" 200 100
+    read -r picture_x picture_y <<<"$picture"
+    note "maximise in Qt's title bar was turned back; the picture is at $picture_x,$picture_y"
+fi
+
 # read_png FILE: the clipboard's image/png into FILE; false while there is none.
 read_png() {
     timeout 5 wl-paste --no-newline --type image/png >"$1" 2>>"$work/wl-paste.log" && [ -s "$1" ]

@@ -60,6 +60,49 @@ TEST_F(WindowTiesTest, DialogsBelongToTheMainWindowAndStandCentredOnTheScreen)
     EXPECT_FALSE(watchdog.fired());
 }
 
+// Qt's own title bar on Wayland compositors that draw none shows a maximise button on every
+// window; pressing it asks the platform window for the maximised state, as here.
+TEST_F(WindowTiesTest, NoWindowStaysMaximised)
+{
+    StartedProgram program(folder.path());
+    ModalWatchdog watchdog;
+    const auto maximise = [](QWidget* window) {
+        const QSize size = window->size();
+        window->windowHandle()->setWindowStates(Qt::WindowMaximized);
+        QTRY_VERIFY(!window->isMaximized());
+        QTRY_VERIFY(!window->windowHandle()->windowStates().testFlag(Qt::WindowMaximized));
+        EXPECT_EQ(window->size(), size);
+    };
+    {
+        SCOPED_TRACE("main window");
+        maximise(Form1);
+    }
+    const struct
+    {
+        const char* name;
+        std::function<void()> open;
+    } dialogs[] = {
+        { "color settings",
+            [] {
+                QTest::mouseClick(Control<QPushButton>(*Form1, "Btn_ColorSetting"), Qt::LeftButton);
+            } },
+        { "keypad",
+            [] { QTest::mouseDClick(Control<ValueLabel>(*Form1, "Lbl_Width"), Qt::LeftButton); } },
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        bool opened = false;
+        WhenModal<QDialog>([&](QDialog* open) {
+            opened = true;
+            maximise(open);
+            open->reject();
+        });
+        d.open();
+        EXPECT_TRUE(opened);
+    }
+    EXPECT_FALSE(watchdog.fired());
+}
+
 TEST_F(WindowTiesTest, EveryFaceHasTheWindowThatOpenedItAsParent)
 {
     ModalWatchdog watchdog;
