@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -217,27 +218,38 @@ int SaveColorSetting(const std::filesystem::path& fileName, const TColor* colors
     // A save that did not reach the disk in full (disk full, I/O error) is a failure like a file
     // that cannot be opened: the user must not believe the colors are kept. The designed lines
     // come first, then why, as the system says it.
-    const int error =
+    const std::optional<FileFailure> failure =
         filereplace::ReplaceFile(fileName, FormatColorSetting(colors, count), options);
-    if (error == 0)
+    if (!failure)
         return 1;
-    sink.report(kColorFileNotSaved, { DisplayName(fileName), std::strerror(error) });
+    ReportColorFileNotSaved(*failure, sink);
     return -1;
+}
+
+void ReportColorFileNotSaved(const FileFailure& failure, MessageSink& sink)
+{
+    sink.reportFile(
+        kColorFileNotSaved, { DisplayName(failure.path), std::strerror(failure.error) }, failure);
 }
 
 int LoadColorSetting(const std::filesystem::path& fileName, ColorSet& working, MessageSink& sink)
 {
     // A signal that ends the program stops a load that waits (a FIFO nobody writes into) without
     // a word: the program is ending.
-    const int fd =
-        filereplace::WaitsInterrupted() ? -1 : ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool stopped = filereplace::WaitsInterrupted();
+    const int fd = stopped ? -1 : ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = stopped ? EINTR : fd < 0 ? errno : 0;
     struct stat info;
-    if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (fd >= 0 && ::fstat(fd, &info) != 0)
+        error = errno;
+    else if (fd >= 0 && S_ISDIR(info.st_mode))
+        error = EISDIR;
+    if (error != 0) {
         if (fd >= 0)
             ::close(fd);
         if (filereplace::WaitsInterrupted())
             return -1;
-        sink.report(kColorFileNotOpened, { DisplayName(fileName) });
+        sink.reportFile(kColorFileNotOpened, { DisplayName(fileName) }, { fileName, error });
         return -1;
     }
 

@@ -58,10 +58,16 @@ int SaveColorSetting(
 int SaveColorSetting(const std::filesystem::path& fileName, const TColor* colors, int count,
     MessageSink& sink, const filereplace::ReplaceOptions& options);
 
+// Reports kColorFileNotSaved for `failure` (the file's name, the system's reason in the C
+// library's words), the failure itself beside it: what every writer of color files says when a
+// save fails.
+void ReportColorFileNotSaved(const FileFailure& failure, MessageSink& sink);
+
 // Fills working.colors as it reads; on a read error applies the rainbow preset to `working`
 // (count included). Returns the declared count, limited to 20, when the file was read (0 or
 // below means the file holds no usable set; the count of `working` is left to the caller), or -1
-// after the messages when it could not be opened or read.
+// after the messages when it could not be opened or read. A file that cannot be opened is
+// reported with the system's reason beside the message (MessageSink::reportFile).
 int LoadColorSetting(const std::filesystem::path& fileName, ColorSet& working, MessageSink& sink);
 
 // The start-up load of `colorset.dat` in `programFolder`. A good file becomes the working copy,

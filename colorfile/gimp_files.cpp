@@ -290,10 +290,10 @@ int SaveColorFile(const std::filesystem::path& fileName, ColorFileFormat format,
     const std::string text = format == ColorFileFormat::GimpPalette
         ? FormatGimpPalette(colors, std::clamp(count, 0, kMaxColors), name)
         : FormatGimpGradient(colors, count, name);
-    const int error = filereplace::ReplaceFile(fileName, text, options);
-    if (error == 0)
+    const std::optional<FileFailure> failure = filereplace::ReplaceFile(fileName, text, options);
+    if (!failure)
         return 1;
-    sink.report(kColorFileNotSaved, { DisplayName(fileName), std::strerror(error) });
+    ReportColorFileNotSaved(*failure, sink);
     return -1;
 }
 

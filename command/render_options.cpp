@@ -10,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <fcntl.h>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -214,8 +213,8 @@ ColorSet ReadColorList(const std::string& text)
 // The color file reader's messages worded for the command line: the first report names what went
 // wrong, in English. A file that cannot be read is reported twice: the record that failed (the
 // count, or the number of the color), then the notice that the rainbow preset applies, which
-// adds nothing here; a file that cannot be opened once. The reader reports kinds only, so a bare
-// text (show) is not the command line's to word and is left out.
+// adds nothing here; a file that cannot be opened once, with the system's reason. The reader
+// reports kinds only, so a bare text (show) is not the command line's to word and is left out.
 class CommandLineReasonSink final : public MessageSink
 {
 public:
@@ -225,6 +224,15 @@ public:
             firstColorsTaken = true;
         else if (!reason)
             reason = Worded(kind, values);
+    }
+    // A file that cannot be opened: the system's reason.
+    void reportFile(
+        const MessageKind& kind, const MessageValues& values, const FileFailure& failure) override
+    {
+        if (&kind == &kColorFileNotOpened && !reason)
+            reason = SystemReason(failure.error);
+        else
+            report(kind, values);
     }
     void show(const std::string&) override { }
 
@@ -242,8 +250,6 @@ private:
             return "color " + values.front()
                 + " cannot be read (the file holds fewer colors than it declares)";
         }
-        if (&kind == &kColorFileNotOpened)
-            return "cannot be opened";
         return "the color count at its start cannot be read";
     }
 };
@@ -265,18 +271,6 @@ ColorSet ReadColorFile(const std::string& name, std::vector<std::string>& notice
     const auto fail = [&](const std::string& why) {
         return CliError(CliError::Failure, "cannot read color file " + Quoted(name) + ": " + why);
     };
-    // Opened here first, so that a refusal comes with the system's reason.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        throw fail(SystemReason(errno));
-    struct stat file
-    {
-    };
-    const bool folder = ::fstat(fd, &file) == 0 && S_ISDIR(file.st_mode);
-    ::close(fd);
-    if (folder)
-        throw fail(SystemReason(EISDIR));
-
     ColorSet working {}, committed {};
     CreateColorSets(working, committed);
     CommandLineReasonSink sink;

@@ -4,12 +4,18 @@
 //                                                     language (ui/language.h), in a message box
 //                                     default report(): show(the kind's designed text)
 //
+// A report about a file that could not be opened, read or written comes through reportFile(),
+// with the file and the system's errno beside the kind's values (common/file_failure.h); by
+// default it is reported as any other.
+//
 // A library names each thing it can report once, as a MessageKind with its designed text (the
 // program's Japanese, UTF-8, "%1" where the first value goes), and reports the kind with its
 // values (a file name, a number as digits). The window turns the kind into text of the chosen
 // language; a sink that only overrides show() receives the designed text itself, so tools and
 // tests that want that text need nothing else.
 #pragma once
+
+#include "common/file_failure.h"
 
 #include <string>
 #include <string_view>
@@ -53,6 +59,13 @@ public:
     virtual void report(const MessageKind& kind, const MessageValues& values)
     {
         show(FormatMessage(kind.designedText, values));
+    }
+    // A failed file operation: the kind and its values as report() takes them, and the failure.
+    virtual void reportFile(
+        const MessageKind& kind, const MessageValues& values, const FileFailure& failure)
+    {
+        (void)failure;
+        report(kind, values);
     }
     virtual void show(const std::string& message) = 0;
 };

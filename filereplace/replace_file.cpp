@@ -253,7 +253,8 @@ void Unwatch(int slot)
 
 FileError Failed(const std::string& target, int error)
 {
-    return FileError("cannot write " + Quoted(target) + ": " + SystemReason(error), error);
+    return FileError(
+        "cannot write " + Quoted(target) + ": " + SystemReason(error), { target, error });
 }
 
 std::string FolderOf(const std::string& path)
@@ -759,7 +760,7 @@ void OutputFile::commit()
 FileError OutputFile::failed(int error) const
 {
     if (standardOutput_)
-        return FileError("cannot write standard output: " + SystemReason(error), error);
+        return FileError("cannot write standard output: " + SystemReason(error), { {}, error });
     return Failed(target_, error);
 }
 
@@ -780,16 +781,16 @@ void OutputFile::discard() noexcept
     }
 }
 
-int ReplaceFile(
+std::optional<FileFailure> ReplaceFile(
     const std::filesystem::path& target, std::string_view bytes, const ReplaceOptions& options)
 {
     try {
         OutputFile out(target.string(), options);
         out.write(bytes.data(), bytes.size());
         out.commit();
-        return 0;
+        return std::nullopt;
     } catch (const FileError& error) {
-        return error.error() != 0 ? error.error() : EIO;
+        return FileFailure { target, error.failure().error != 0 ? error.failure().error : EIO };
     }
 }
 

@@ -46,32 +46,36 @@
 // OutputFile happen on one thread.
 #pragma once
 
+#include "common/file_failure.h"
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvanta::filereplace {
 
 // A file that could not be written: one English line that names it and gives the system's
-// reason ("cannot write 'a.png': permission denied").
+// reason ("cannot write 'a.png': permission denied"), and the failure itself (the file and the
+// errno), so that a caller can word it in another language.
 class FileError : public std::runtime_error
 {
 public:
-    explicit FileError(const std::string& message, int error = 0)
+    explicit FileError(const std::string& message, FileFailure failure = {})
         : std::runtime_error(message)
-        , error_(error)
+        , failure_(std::move(failure))
     { }
-    // The errno value behind the failure, 0 where there is none.
-    int error() const { return error_; }
+    const FileFailure& failure() const { return failure_; }
 
 private:
-    int error_;
+    FileFailure failure_;
 };
 
 // The system calls that change files, with their POSIX meaning: a failure returns -1 and sets
@@ -182,10 +186,10 @@ private:
     std::vector<unsigned char> buffer_;
 };
 
-// The whole file at once: `bytes` replace `target` as OutputFile does. Returns 0, or the errno
-// of the failure (then the old file is as it was, or, after a failed flush of the folder, the
-// new one is in place).
-int ReplaceFile(
+// The whole file at once: `bytes` replace `target` as OutputFile does. Returns nothing, or the
+// failure (its errno EIO where the system gave none); then the old file is as it was, or, after a
+// failed flush of the folder, the new one is in place.
+std::optional<FileFailure> ReplaceFile(
     const std::filesystem::path& target, std::string_view bytes, const ReplaceOptions& = {});
 
 } // namespace orvanta::filereplace

@@ -281,7 +281,7 @@ bool WriteBands(OutputFile& out, ImageFormat format, int width, int height, int 
     } catch (const std::bad_alloc&) {
         throw FileError("not enough memory to encode a " + std::to_string(width) + " x "
                 + std::to_string(height) + " image",
-            ENOMEM);
+            { {}, ENOMEM });
     }
     return !png || pngWriter.tail();
 }

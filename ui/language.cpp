@@ -80,16 +80,6 @@ const ReasonText kReasonTexts[] = {
     { EIO, QT_TRANSLATE_NOOP("SystemReasons", "Input/output error") },
 };
 
-// A reason the file routines wrote in the C library's words, in the chosen language.
-std::string ReasonInLanguage(const std::string& cLibraryText)
-{
-    for (const ReasonText& reason : kReasonTexts) {
-        if (cLibraryText == std::strerror(reason.error))
-            return SystemReasonText(reason.error).toStdString();
-    }
-    return cLibraryText;
-}
-
 bool HasTranslation(const QString& language)
 {
     return QFile::exists(kTranslations.arg(language));
@@ -150,11 +140,7 @@ QString MessageText(const MessageKind& kind, const MessageValues& values)
             text.counted && !values.empty() ? QString::fromStdString(values.front()).toInt() : -1;
         const QString pattern =
             QCoreApplication::translate(kMessageContext, text.english, nullptr, count);
-        // A file not saved: the file's name, then why in the C library's words.
-        MessageValues shown = values;
-        if (&kind == &kColorFileNotSaved && shown.size() > 1)
-            shown[1] = ReasonInLanguage(shown[1]);
-        return QString::fromStdString(FormatMessage(pattern.toStdString(), shown));
+        return QString::fromStdString(FormatMessage(pattern.toStdString(), values));
     }
     // Every kind has its text above (the language tests check it); should one be missing, the
     // designed text is still better than nothing.

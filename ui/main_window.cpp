@@ -431,13 +431,13 @@ void TForm1::Mni_SaveImageClick()
     } catch (const imagefile::FileError& error) {
         // A signal that ends the program stopped a save that waited (a FIFO): no message, the
         // window is going.
-        if (error.error() == EINTR && filereplace::WaitsInterrupted())
+        if (error.failure().error == EINTR && filereplace::WaitsInterrupted())
             return;
         // The file and, on a line of its own, why, as the system says it.
         QString message =
             tr("The image could not be saved to the file:\n%1").arg(DisplayName(choice->path));
-        if (error.error() != 0)
-            message += u'\n' + SystemReasonText(error.error());
+        if (error.failure().error != 0)
+            message += u'\n' + SystemReasonText(error.failure().error);
         services_.showMessage(this, message);
         return;
     }
@@ -483,8 +483,8 @@ void TForm1::SaveAtSize(int width, int height, const std::filesystem::path& path
     const auto failed = [&](const imagefile::FileError& error) {
         QString message =
             tr("The image could not be saved to the file:\n%1").arg(DisplayName(path));
-        if (error.error() != 0)
-            message += u'\n' + SystemReasonText(error.error());
+        if (error.failure().error != 0)
+            message += u'\n' + SystemReasonText(error.failure().error);
         services_.showMessage(this, message);
     };
     //: The progress dialog of "Save at size…": the rows of the picture written so far.

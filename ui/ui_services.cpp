@@ -1,5 +1,7 @@
 #include "ui/ui_services.h"
 
+#include "colorfile/color_file.h"
+
 #include "ui/color_conversion.h"
 #include "ui/language.h"
 #include "ui/paths.h"
@@ -272,6 +274,15 @@ std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* 
 void ServicesMessageSink::report(const MessageKind& kind, const MessageValues& values)
 {
     services_.showMessage(OpeningWindow(owner_), MessageText(kind, values));
+}
+
+void ServicesMessageSink::reportFile(
+    const MessageKind& kind, const MessageValues& values, const FileFailure& failure)
+{
+    MessageValues shown = values;
+    if (&kind == &kColorFileNotSaved && shown.size() > 1)
+        shown[1] = SystemReasonText(failure.error).toStdString();
+    report(kind, shown);
 }
 
 void ServicesMessageSink::show(const std::string& message)

@@ -112,6 +112,9 @@ public:
         , owner_(owner)
     { }
     void report(const MessageKind& kind, const MessageValues& values) override;
+    // A color file not saved gives the system's reason in the user's language.
+    void reportFile(
+        const MessageKind& kind, const MessageValues& values, const FileFailure& failure) override;
     void show(const std::string& message) override;
 
 private:

@@ -165,6 +165,7 @@ TEST(ColorFileSave, UnwritableTargetsAreReportedWithTheReasonAndNeverSucceed)
         RecordingSink sink;
         EXPECT_EQ(SaveColorSetting(target, set.colors.data(), set.count, sink), -1);
         EXPECT_EQ(sink.messages, std::vector<std::string> { SaveFailure(target, error) });
+        EXPECT_EQ(sink.failures, (std::vector<FileFailure> { { target, error } }));
     }
 }
 
@@ -336,16 +337,23 @@ TEST(ColorFileLoad, UnopenableFilesChangeNothing)
 {
     ScratchFolder folder;
     fs::create_directories(folder / "a folder.dat");
-    const std::vector<std::pair<const char*, fs::path>> sources = {
-        { "missing file", folder / "missing.dat" },
-        { "missing Japanese file", folder / u8"虹色.dat" }, { "a folder", folder / "a folder.dat" }
+    const struct
+    {
+        const char* name;
+        fs::path source;
+        int error; // beside the message
+    } sources[] = {
+        { "missing file", folder / "missing.dat", ENOENT },
+        { "missing Japanese file", folder / u8"虹色.dat", ENOENT },
+        { "a folder", folder / "a folder.dat", EISDIR },
     };
-    for (const auto& [name, source] : sources) {
+    for (const auto& [name, source, error] : sources) {
         SCOPED_TRACE(name);
         ColorSet working = PriorWorkingSet();
         RecordingSink sink;
         EXPECT_EQ(LoadColorSetting(source, working, sink), -1);
         EXPECT_EQ(sink.messages, std::vector<std::string> { LoadFailure(source) });
+        EXPECT_EQ(sink.failures, (std::vector<FileFailure> { { source, error } }));
         ExpectSameSet(working, PriorWorkingSet());
     }
 }

@@ -35,6 +35,7 @@
 
 namespace fs = std::filesystem;
 using namespace orvanta::filereplace;
+using orvanta::FileFailure;
 using namespace orvanta::test;
 
 namespace orvanta::filereplace {
@@ -55,8 +56,10 @@ const bool gRunWithoutProc = [] {
     const char* target = std::getenv("ORVANTA_TEST_TARGET");
     if (!what || !target)
         return false;
-    if (std::string_view(what) == "replace")
-        ::_exit(ReplaceFile(target, "new"));
+    if (std::string_view(what) == "replace") {
+        const std::optional<FileFailure> failure = ReplaceFile(target, "new");
+        ::_exit(failure ? failure->error : 0);
+    }
     OutputFile out(target);
     out.write("some bytes", 10);
     ::kill(::getpid(), SIGKILL);
@@ -233,7 +236,7 @@ TEST_P(WithEachTemporary, AReplacedFileKeepsItsAclAndExtendedAttributes)
         const auto before = Attributes(target);
         const struct stat old = StatusOf(target);
 
-        ASSERT_EQ(ReplaceFile(target, "new", options()), 0);
+        ASSERT_EQ(ReplaceFile(target, "new", options()), std::nullopt);
         EXPECT_EQ(ReadAll(target), "new");
         EXPECT_NE(StatusOf(target).st_ino, old.st_ino);
         EXPECT_EQ(Attributes(target), before);
@@ -262,7 +265,7 @@ TEST_P(WithEachTemporary, ANewFileGetsWhatTheShellGivesIt)
         ::close(fd);
 
         const fs::path made = folder / sub / "made.png";
-        ASSERT_EQ(ReplaceFile(made, "new", options()), 0);
+        ASSERT_EQ(ReplaceFile(made, "new", options()), std::nullopt);
         EXPECT_EQ(Attributes(made), Attributes(reference));
         EXPECT_EQ(StatusOf(made).st_mode & 07777, StatusOf(reference).st_mode & 07777);
     }
@@ -274,7 +277,7 @@ TEST_P(WithEachTemporary, ANewFileGetsWhatTheShellGivesIt)
     WriteAll(existing, "old");
     ASSERT_EQ(::removexattr(existing.c_str(), kAccessAcl), 0);
     ASSERT_EQ(::chmod(existing.c_str(), 0640), 0);
-    ASSERT_EQ(ReplaceFile(existing, "new", options()), 0);
+    ASSERT_EQ(ReplaceFile(existing, "new", options()), std::nullopt);
     EXPECT_EQ(Attributes(existing), (std::map<std::string, std::string> {}));
     EXPECT_EQ(StatusOf(existing).st_mode & 07777, 0640u);
 }
@@ -309,7 +312,7 @@ TEST_P(WithEachTemporary, TheNextReplacementRemovesWhatAKilledWriterLeft)
         ".image.png.0badf00d-1.abcDEF", "image.png" };
     WriteAll(folder / kept[0], "");
     WriteAll(folder / kept[1], "");
-    ASSERT_EQ(ReplaceFile(target, "new", options()), 0);
+    ASSERT_EQ(ReplaceFile(target, "new", options()), std::nullopt);
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(Listing(folder), kept);
 }
@@ -373,7 +376,7 @@ TEST_F(ReplaceFileTest, WithoutProcTheNextReplacementRemovesWhatAKilledWriterLef
     for (const bool withProc : { false, true }) {
         SCOPED_TRACE(withProc ? "with /proc" : "without /proc");
         if (withProc) {
-            EXPECT_EQ(ReplaceFile(target, "new"), 0);
+            EXPECT_EQ(ReplaceFile(target, "new"), std::nullopt);
         } else {
             const int replaced = RunWithoutProc("replace", target);
             EXPECT_TRUE(WIFEXITED(replaced) && WEXITSTATUS(replaced) == 0) << replaced;
@@ -424,7 +427,7 @@ TEST_F(ReplaceFileTest, ShortAndInterruptedWritesGoOn)
 {
     WriteAll(target, "old bytes");
     SlowSteps steps;
-    EXPECT_EQ(ReplaceFile(target, "the new bytes", { .steps = &steps }), 0);
+    EXPECT_EQ(ReplaceFile(target, "the new bytes", { .steps = &steps }), std::nullopt);
     EXPECT_EQ(ReadAll(target), "the new bytes");
     EXPECT_EQ(Listing(folder), std::vector<std::string> { "image.png" });
 }
@@ -439,8 +442,8 @@ TEST_F(ReplaceFileTest, LinksStayAndTheirFileIsReplaced)
     fs::create_symlink(folder / "middle", folder / "colorset.dat");
     fs::create_symlink("real/later.dat", folder / "dangling");
 
-    ASSERT_EQ(ReplaceFile(folder / "colorset.dat", "new bytes"), 0);
-    ASSERT_EQ(ReplaceFile(folder / "dangling", "later bytes"), 0);
+    ASSERT_EQ(ReplaceFile(folder / "colorset.dat", "new bytes"), std::nullopt);
+    ASSERT_EQ(ReplaceFile(folder / "dangling", "later bytes"), std::nullopt);
     EXPECT_EQ(fs::read_symlink(folder / "colorset.dat"), folder / "middle");
     EXPECT_EQ(fs::read_symlink(folder / "middle"), "real/colors.dat");
     EXPECT_EQ(ReadAll(folder / "real" / "colors.dat"), "new bytes");
@@ -464,7 +467,7 @@ TEST_F(ReplaceFileTest, RefusalsCarryTheSystemsReason)
     };
     for (const auto& [path, error] : cases) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(ReplaceFile(path, "bytes"), error);
+        EXPECT_EQ(ReplaceFile(path, "bytes"), FileFailure({ path, error }));
     }
     EXPECT_EQ(Listing(folder), (std::vector<std::string> { "loop1", "loop2", "to folder" }));
 }
@@ -478,9 +481,10 @@ TEST_F(ReplaceFileTest, DevicesAreWrittenNeverReplaced)
     if (!null || !full)
         GTEST_SKIP() << kNoDevices;
     fs::create_symlink("full", folder / "full.dat");
-    EXPECT_EQ(ReplaceFile(*null, "bytes"), 0);
-    EXPECT_EQ(ReplaceFile(*full, "bytes"), ENOSPC);
-    EXPECT_EQ(ReplaceFile(folder / "full.dat", "bytes"), ENOSPC);
+    EXPECT_EQ(ReplaceFile(*null, "bytes"), std::nullopt);
+    EXPECT_EQ(ReplaceFile(*full, "bytes"), FileFailure({ *full, ENOSPC }));
+    EXPECT_EQ(
+        ReplaceFile(folder / "full.dat", "bytes"), FileFailure({ folder / "full.dat", ENOSPC }));
     for (const auto& device : { *null, *full }) {
         EXPECT_TRUE(fs::is_character_file(fs::symlink_status(device)));
         EXPECT_EQ(StatusOf(device).st_rdev,
@@ -501,7 +505,7 @@ TEST_F(ReplaceFileTest, AHardLinkedFileIsRewrittenInPlace)
     }
     const auto before = Attributes(target);
     const ino_t inode = StatusOf(target).st_ino;
-    ASSERT_EQ(ReplaceFile(target, "new"), 0);
+    ASSERT_EQ(ReplaceFile(target, "new"), std::nullopt);
     EXPECT_EQ(ReadAll(target), "new");
     EXPECT_EQ(ReadAll(folder / "other.png"), "new");
     EXPECT_EQ(StatusOf(target).st_ino, inode);
@@ -521,7 +525,7 @@ TEST_F(ReplaceFileTest, RootKeepsTheOwner)
     }
     const auto before = Attributes(target);
     const ino_t inode = StatusOf(target).st_ino;
-    ASSERT_EQ(ReplaceFile(target, "new"), 0);
+    ASSERT_EQ(ReplaceFile(target, "new"), std::nullopt);
     EXPECT_NE(StatusOf(target).st_ino, inode);
     EXPECT_EQ(StatusOf(target).st_uid, 65534u);
     EXPECT_EQ(StatusOf(target).st_gid, 65534u);
@@ -538,8 +542,8 @@ TEST_P(WithEachTemporary, APathAsLongAsTheShellTakesIsWritten)
     ASSERT_TRUE(fs::create_directories(deep));
     const fs::path made = deep / std::string(4089 - deep.string().size(), 'f');
     ASSERT_EQ(made.string().size(), 4090u);
-    ASSERT_EQ(ReplaceFile(made, "new", options()), 0);
-    ASSERT_EQ(ReplaceFile(made, "newer", options()), 0);
+    ASSERT_EQ(ReplaceFile(made, "new", options()), std::nullopt);
+    ASSERT_EQ(ReplaceFile(made, "newer", options()), std::nullopt);
     EXPECT_EQ(ReadAll(made), "newer");
     EXPECT_EQ(Listing(deep), std::vector<std::string> { made.filename().string() });
 }
@@ -554,13 +558,13 @@ TEST_P(WithEachTemporary, WithoutRoomForATemporaryAnExistingFileIsWrittenInPlace
         const ino_t inode = StatusOf(target).st_ino;
         // The first open is the target's own, the second the temporary file's.
         FailingSteps noRoom(Step::Open, 2, error);
-        ASSERT_EQ(ReplaceFile(target, "new", { GetParam(), &noRoom }), 0);
+        ASSERT_EQ(ReplaceFile(target, "new", { GetParam(), &noRoom }), std::nullopt);
         EXPECT_TRUE(noRoom.struck());
         EXPECT_EQ(ReadAll(target), "new");
         EXPECT_EQ(StatusOf(target).st_ino, inode);
         FailingSteps noRoomForANewFile(Step::Open, 1, error);
-        EXPECT_EQ(
-            ReplaceFile(folder / "new.png", "new", { GetParam(), &noRoomForANewFile }), error);
+        EXPECT_EQ(ReplaceFile(folder / "new.png", "new", { GetParam(), &noRoomForANewFile }),
+            FileFailure({ folder / "new.png", error }));
         EXPECT_EQ(Listing(folder), std::vector<std::string> { "image.png" });
     }
 }
@@ -583,7 +587,7 @@ TEST_P(WithEachTemporary, AFileSystemWithoutFreeInodesTakesAnExistingFile)
     WriteAll(small / "other", "");
     ASSERT_EQ(::open((small / "more").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644), -1);
     ASSERT_EQ(errno, ENOSPC);
-    ASSERT_EQ(ReplaceFile(small / "image.png", "new", options()), 0);
+    ASSERT_EQ(ReplaceFile(small / "image.png", "new", options()), std::nullopt);
     EXPECT_EQ(ReadAll(small / "image.png"), "new");
     EXPECT_EQ(Listing(small), (std::vector<std::string> { "image.png", "other" }));
 }
@@ -628,8 +632,8 @@ TEST_P(WithEachTemporary, AnAppendOnlyFolderIsWrittenInPlace)
         ReplaceOptions options { .temporary = GetParam() };
         if (!real)
             options.steps = &appendOnly;
-        EXPECT_EQ(ReplaceFile(at / "image.png", "new", options), 0);
-        EXPECT_EQ(ReplaceFile(at / "new.png", "made", options), 0);
+        EXPECT_EQ(ReplaceFile(at / "image.png", "new", options), std::nullopt);
+        EXPECT_EQ(ReplaceFile(at / "new.png", "made", options), std::nullopt);
         const auto listing = Listing(at);
         if (real) {
             EXPECT_TRUE(SetAppendOnly(at, false));
@@ -665,7 +669,7 @@ TEST_P(WithEachTemporary, SetIdBitsNeverCarryOver)
         if (c.hardLinked)
             fs::create_hard_link(target, folder / "other.png");
         const ino_t inode = StatusOf(target).st_ino;
-        ASSERT_EQ(ReplaceFile(target, "new", options()), 0);
+        ASSERT_EQ(ReplaceFile(target, "new", options()), std::nullopt);
         EXPECT_EQ(ReadAll(target), "new");
         EXPECT_EQ(StatusOf(target).st_mode & 07777, c.after);
         EXPECT_EQ(StatusOf(target).st_ino == inode, c.hardLinked);
@@ -701,9 +705,10 @@ TEST_F(ReplaceFileTest, AProtectedLinkIsNotFollowed)
     fs::create_symlink(folder / "planted.png", shared / "image.png");
     ASSERT_EQ(::lchown((shared / "image.png").c_str(), 65534, 65534), 0);
     LinkProtection on(true), off(false);
-    EXPECT_EQ(ReplaceFile(shared / "image.png", "new", { .steps = &on }), EACCES);
+    EXPECT_EQ(ReplaceFile(shared / "image.png", "new", { .steps = &on }),
+        FileFailure({ shared / "image.png", EACCES }));
     EXPECT_FALSE(fs::exists(folder / "planted.png"));
-    EXPECT_EQ(ReplaceFile(shared / "image.png", "new", { .steps = &off }), 0);
+    EXPECT_EQ(ReplaceFile(shared / "image.png", "new", { .steps = &off }), std::nullopt);
     EXPECT_EQ(ReadAll(folder / "planted.png"), "new");
     EXPECT_EQ(Listing(shared), std::vector<std::string> { "image.png" });
 }
@@ -732,7 +737,7 @@ TEST_F(ReplaceFileTest, AnEndingSignalInterruptsAWaitingOpen)
         ::sigemptyset(&interrupt.sa_mask);
         ::sigaction(SIGTERM, &interrupt, nullptr);
         ::close(ready[1]);
-        ::_exit(ReplaceFile(fifo, "bytes") == EINTR ? 0 : 1);
+        ::_exit(ReplaceFile(fifo, "bytes") == FileFailure({ fifo, EINTR }) ? 0 : 1);
     }
     // The handler is in place once the child has let go of its end of the pipe.
     ::close(ready[1]);
@@ -772,7 +777,7 @@ TEST_F(ReplaceFileAsUser, AttributesThatCannotBeCopiedAreKeptInPlace)
     ASSERT_TRUE(SetAttribute(target, "user.kept", "yes"));
     ASSERT_EQ(::chmod(target.c_str(), 0200), 0);
     const ino_t inode = StatusOf(target).st_ino;
-    ASSERT_EQ(ReplaceFile(target, "new"), 0);
+    ASSERT_EQ(ReplaceFile(target, "new"), std::nullopt);
     EXPECT_EQ(StatusOf(target).st_ino, inode);
     ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
     EXPECT_EQ(ReadAll(target), "new");
@@ -785,14 +790,15 @@ TEST_F(ReplaceFileAsUser, WhatTheUserMayNotWriteIsRefused)
 {
     WriteAll(folder / "closed.png", "closed");
     ASSERT_EQ(::chmod((folder / "closed.png").c_str(), 0444), 0);
-    EXPECT_EQ(ReplaceFile(folder / "closed.png", "new"), EACCES);
+    EXPECT_EQ(
+        ReplaceFile(folder / "closed.png", "new"), FileFailure({ folder / "closed.png", EACCES }));
     EXPECT_EQ(ReadAll(folder / "closed.png"), "closed");
 
     WriteAll(target, "old");
     const ino_t inode = StatusOf(target).st_ino;
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-    EXPECT_EQ(ReplaceFile(folder / "new.png", "new"), EACCES);
-    EXPECT_EQ(ReplaceFile(target, "new"), 0);
+    EXPECT_EQ(ReplaceFile(folder / "new.png", "new"), FileFailure({ folder / "new.png", EACCES }));
+    EXPECT_EQ(ReplaceFile(target, "new"), std::nullopt);
     EXPECT_EQ(ReadAll(target), "new");
     EXPECT_EQ(StatusOf(target).st_ino, inode);
     EXPECT_EQ(Listing(folder), (std::vector<std::string> { "closed.png", "image.png" }));

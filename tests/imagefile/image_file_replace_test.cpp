@@ -27,7 +27,7 @@ TEST(ImageFileReplace, EveryFailingCallLeavesAWholeFileAndSaysWhy)
                     target.string(), imagefile::ImageFormat::Ppm, pixels.data(), 3, 2, options);
                 return true;
             } catch (const imagefile::FileError& failure) {
-                EXPECT_EQ(failure.error(), error);
+                EXPECT_EQ(failure.failure(), FileFailure({ target, error }));
                 EXPECT_EQ(std::string(failure.what()),
                     "cannot write '" + target.string() + "': " + SystemReason(error));
                 return false;

@@ -27,11 +27,18 @@ public:
 
     std::vector<Report> reports; // what the library reported, in order
     std::vector<std::string> messages; // every text shown: the reports' designed texts included
+    std::vector<FileFailure> failures; // the failed file operations reported, in order
 
     void report(const MessageKind& kind, const MessageValues& values) override
     {
         reports.push_back({ &kind, values });
         MessageSink::report(kind, values);
+    }
+    void reportFile(
+        const MessageKind& kind, const MessageValues& values, const FileFailure& failure) override
+    {
+        failures.push_back(failure);
+        MessageSink::reportFile(kind, values, failure);
     }
     void show(const std::string& message) override { messages.push_back(message); }
 };
