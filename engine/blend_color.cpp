@@ -466,10 +466,61 @@ void EncodeSrgbRow(float* values, int n)
     EncodeRowBaseline(values, n);
 }
 
+#if defined(__x86_64__)
+namespace {
+
+// BlendTable::Locate eight positions at a time, for a table of `count` segments (at least one):
+// the same single-precision operations and comparisons in the same order, so the same segments
+// and fractions bit for bit. Returns how many positions it did (a multiple of eight).
+__attribute__((target("avx2"))) int LocateRowAvx2(const float* positions, int n, int count,
+    const float* bounds, const float* widths, const TColor* starts, int* segments, float* ts,
+    std::uint32_t* top)
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 segmentCount = _mm256_set1_ps(static_cast<float>(count));
+    const __m256i last = _mm256_set1_epi32(count - 1), unit = _mm256_set1_epi32(1);
+    const __m256i topByte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256 p = _mm256_loadu_ps(positions + i);
+        // Above 1 gives 1; below 0, and a NaN, give 0.
+        p = _mm256_blendv_ps(p, one, _mm256_cmp_ps(p, one, _CMP_GT_OQ));
+        p = _mm256_blendv_ps(zero, p, _mm256_cmp_ps(p, zero, _CMP_GE_OQ));
+        __m256i k = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(p, segmentCount)), last);
+        const __m256 below = _mm256_i32gather_ps(bounds, k, 4);
+        const __m256 above = _mm256_i32gather_ps(bounds, _mm256_add_epi32(k, unit), 4);
+        const __m256i down = _mm256_and_si256(_mm256_cmpgt_epi32(k, _mm256_setzero_si256()),
+            _mm256_castps_si256(_mm256_cmp_ps(p, below, _CMP_LE_OQ)));
+        const __m256i up =
+            _mm256_andnot_si256(down, _mm256_castps_si256(_mm256_cmp_ps(p, above, _CMP_GT_OQ)));
+        // A true comparison is -1: adding down subtracts one, subtracting up adds one.
+        k = _mm256_sub_epi32(_mm256_add_epi32(k, down), up);
+        const __m256 start = _mm256_i32gather_ps(bounds, k, 4);
+        const __m256 end = _mm256_i32gather_ps(bounds, _mm256_add_epi32(k, unit), 4);
+        const __m256 t = _mm256_div_ps(_mm256_sub_ps(p, start), _mm256_i32gather_ps(widths, k, 4));
+        _mm256_storeu_ps(ts + i, _mm256_blendv_ps(t, zero, _mm256_cmp_ps(start, end, _CMP_EQ_OQ)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(segments + i), k);
+        const __m256i color = _mm256_i32gather_epi32(reinterpret_cast<const int*>(starts), k, 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + i), _mm256_and_si256(color, topByte));
+    }
+    return i;
+}
+
+} // namespace
+#endif
+
 void BlendTable::LocateRow(
     const float* positions, int n, int* segments, float* ts, std::uint32_t* top) const
 {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && segments_ > 0) {
+        i = LocateRowAvx2(positions, n, segments_, bounds_.data(), widths_.data(), starts_.data(),
+            segments, ts, top);
+    }
+#endif
+    for (; i < n; ++i) {
         Locate(positions[i], segments[i], ts[i]);
         top[i] = starts_[static_cast<std::size_t>(segments[i])] & 0xFF000000u;
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -114,10 +115,28 @@ TEST(BlendTable, LocatesAsGetColorAt)
 {
     const detail::BlendTable table(kRainbow7.data(), 7, Blend::Srgb);
     std::vector<float> positions = { -1.0f, 0.0f, 1.0f, 2.0f, std::nanf("") };
-    for (int i = 0; i <= 6; ++i)
-        positions.push_back(static_cast<float>(i / 6.0));
+    for (int i = 0; i <= 6; ++i) {
+        const float bound = static_cast<float>(i / 6.0);
+        positions.insert(
+            positions.end(), { std::nextafter(bound, -1.0f), bound, std::nextafter(bound, 2.0f) });
+    }
     for (int i = 0; i <= 100000; ++i)
         positions.push_back(static_cast<float>(i) / 100000.0f);
+    // A row at once (eight at a time where the processor can) locates exactly as one by one.
+    const int n = static_cast<int>(positions.size());
+    std::vector<int> segments(positions.size());
+    std::vector<float> ts(positions.size());
+    std::vector<std::uint32_t> tops(positions.size());
+    table.LocateRow(positions.data(), n, segments.data(), ts.data(), tops.data());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        int k = 0;
+        float t = 0.0f;
+        table.Locate(positions[i], k, t);
+        ASSERT_EQ(segments[i], k) << positions[i];
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(ts[i]), std::bit_cast<std::uint32_t>(t))
+            << positions[i];
+        ASSERT_EQ(tops[i], kRainbow7[static_cast<std::size_t>(k)] & 0xFF000000u);
+    }
     for (float p : positions) {
         int k = 0;
         float t = 0.0f;
