@@ -469,13 +469,44 @@ void EncodeSrgbRow(float* values, int n)
 #if defined(__x86_64__)
 namespace {
 
-// BlendTable::Locate eight positions at a time, for a table of `count` segments (at least one):
-// the same single-precision operations and comparisons in the same order, so the same segments
-// and fractions bit for bit. Returns how many positions it did (a multiple of eight).
+// Up to 24 values of a table held in three registers, looked up by index eight at a time
+// (instead of gathering them from memory, which is slow).
+struct RegisterTable
+{
+    __m256i part[3];
+
+    __attribute__((target("avx2"))) explicit RegisterTable(const std::uint32_t* values, int size)
+    {
+        alignas(32) std::uint32_t padded[24] = {};
+        std::copy_n(values, std::min(size, 24), padded);
+        for (int p = 0; p < 3; ++p)
+            part[p] = _mm256_load_si256(reinterpret_cast<const __m256i*>(padded + 8 * p));
+    }
+    __attribute__((target("avx2"))) __m256i operator()(__m256i index) const
+    {
+        const __m256i group = _mm256_srli_epi32(index, 3);
+        __m256i value = _mm256_permutevar8x32_epi32(part[0], index);
+        value = _mm256_blendv_epi8(value, _mm256_permutevar8x32_epi32(part[1], index),
+            _mm256_cmpeq_epi32(group, _mm256_set1_epi32(1)));
+        return _mm256_blendv_epi8(value, _mm256_permutevar8x32_epi32(part[2], index),
+            _mm256_cmpeq_epi32(group, _mm256_set1_epi32(2)));
+    }
+    __attribute__((target("avx2"))) __m256 floats(__m256i index) const
+    {
+        return _mm256_castsi256_ps((*this)(index));
+    }
+};
+
+// BlendTable::Locate eight positions at a time, for a table of 1 to 23 segments: the same
+// single-precision operations and comparisons in the same order, so the same segments and
+// fractions bit for bit. Returns how many positions it did (a multiple of eight).
 __attribute__((target("avx2"))) int LocateRowAvx2(const float* positions, int n, int count,
     const float* bounds, const float* widths, const TColor* starts, int* segments, float* ts,
     std::uint32_t* top)
 {
+    const RegisterTable boundTable(reinterpret_cast<const std::uint32_t*>(bounds), count + 1);
+    const RegisterTable widthTable(reinterpret_cast<const std::uint32_t*>(widths), count);
+    const RegisterTable startTable(starts, count);
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const __m256 segmentCount = _mm256_set1_ps(static_cast<float>(count));
     const __m256i last = _mm256_set1_epi32(count - 1), unit = _mm256_set1_epi32(1);
@@ -487,21 +518,22 @@ __attribute__((target("avx2"))) int LocateRowAvx2(const float* positions, int n,
         p = _mm256_blendv_ps(p, one, _mm256_cmp_ps(p, one, _CMP_GT_OQ));
         p = _mm256_blendv_ps(zero, p, _mm256_cmp_ps(p, zero, _CMP_GE_OQ));
         __m256i k = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(p, segmentCount)), last);
-        const __m256 below = _mm256_i32gather_ps(bounds, k, 4);
-        const __m256 above = _mm256_i32gather_ps(bounds, _mm256_add_epi32(k, unit), 4);
+        const __m256i next = _mm256_add_epi32(k, unit);
+        const __m256 below = boundTable.floats(k);
+        const __m256 above = boundTable.floats(next);
         const __m256i down = _mm256_and_si256(_mm256_cmpgt_epi32(k, _mm256_setzero_si256()),
             _mm256_castps_si256(_mm256_cmp_ps(p, below, _CMP_LE_OQ)));
         const __m256i up =
             _mm256_andnot_si256(down, _mm256_castps_si256(_mm256_cmp_ps(p, above, _CMP_GT_OQ)));
         // A true comparison is -1: adding down subtracts one, subtracting up adds one.
         k = _mm256_sub_epi32(_mm256_add_epi32(k, down), up);
-        const __m256 start = _mm256_i32gather_ps(bounds, k, 4);
-        const __m256 end = _mm256_i32gather_ps(bounds, _mm256_add_epi32(k, unit), 4);
-        const __m256 t = _mm256_div_ps(_mm256_sub_ps(p, start), _mm256_i32gather_ps(widths, k, 4));
+        const __m256 start = boundTable.floats(k);
+        const __m256 end = boundTable.floats(_mm256_add_epi32(k, unit));
+        const __m256 t = _mm256_div_ps(_mm256_sub_ps(p, start), widthTable.floats(k));
         _mm256_storeu_ps(ts + i, _mm256_blendv_ps(t, zero, _mm256_cmp_ps(start, end, _CMP_EQ_OQ)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(segments + i), k);
-        const __m256i color = _mm256_i32gather_epi32(reinterpret_cast<const int*>(starts), k, 4);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + i), _mm256_and_si256(color, topByte));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(top + i), _mm256_and_si256(startTable(k), topByte));
     }
     return i;
 }
@@ -515,7 +547,7 @@ void BlendTable::LocateRow(
     int i = 0;
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && segments_ > 0) {
+    if (avx2 && segments_ > 0 && segments_ < 24) {
         i = LocateRowAvx2(positions, n, segments_, bounds_.data(), widths_.data(), starts_.data(),
             segments, ts, top);
     }

@@ -85,7 +85,8 @@ __attribute__((target_clones("avx2", "default"))) void Store16(
     }
 }
 
-void Store16Codes(std::uint16_t* out, const double* rgb, int n)
+__attribute__((target_clones("avx2", "default"))) void Store16Codes(
+    std::uint16_t* out, const double* rgb, int n)
 {
     for (int i = 0; i < 3 * n; ++i)
         out[i] = static_cast<std::uint16_t>(std::floor(rgb[i] * 257.0 + 0.5));

@@ -2,9 +2,12 @@
 
 #include "imagefile/output_file.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace orvanta::imagefile {
 
@@ -15,28 +18,30 @@ FileError Malformed()
     return FileError("the PNG encoder failed: its compressor wrote a malformed stream");
 }
 
-// Bits in the order deflate packs them: from the lowest bit of each byte up.
+// Bits in the order deflate packs them: from the lowest bit of each byte up. Up to 64 bits from
+// a byte boundary at or below the position are held at once, so that most reads are a shift.
 class BitReader
 {
 public:
     explicit BitReader(const std::vector<unsigned char>& bytes)
-        : bytes_(bytes)
-    { }
+        : data_(bytes.data())
+        , size_(bytes.size())
+    {
+        load();
+    }
 
     // The next `count` (at most 16) bits without taking them, the first in the lowest bit;
     // bits past the end read as 0.
-    unsigned peek(int count) const
+    unsigned peek(int count)
     {
-        const std::size_t at = position_ >> 3;
-        std::uint32_t window = 0;
-        for (std::size_t i = 0; i < 3 && at + i < bytes_.size(); ++i)
-            window |= static_cast<std::uint32_t>(bytes_[at + i]) << (8 * i);
-        return window >> (position_ & 7) & ((1u << count) - 1);
+        if (position_ + static_cast<std::size_t>(count) > start_ + 64)
+            load();
+        return static_cast<unsigned>(buffer_ >> (position_ - start_) & ((1u << count) - 1));
     }
     void skip(std::size_t count)
     {
         position_ += count;
-        if (position_ > bytes_.size() * 8)
+        if (position_ > size_ * 8)
             throw Malformed();
     }
     unsigned bits(int count)
@@ -49,8 +54,26 @@ public:
     std::size_t position() const { return position_; }
 
 private:
-    const std::vector<unsigned char>& bytes_;
+    // The 64 bits from the byte that holds the position on (zeros past the end).
+    void load()
+    {
+        start_ = position_ & ~std::size_t { 7 };
+        const std::size_t at = start_ >> 3;
+        buffer_ = 0;
+        const std::size_t available = at < size_ ? std::min<std::size_t>(8, size_ - at) : 0;
+        if (available == 8 && std::endian::native == std::endian::little) {
+            std::memcpy(&buffer_, data_ + at, 8);
+            return;
+        }
+        for (std::size_t i = 0; i < available; ++i)
+            buffer_ |= static_cast<std::uint64_t>(data_[at + i]) << (8 * i);
+    }
+
+    const unsigned char* data_;
+    std::size_t size_;
     std::size_t position_ = 0;
+    std::size_t start_ = 0; // the bit position of buffer_'s lowest bit
+    std::uint64_t buffer_ = 0;
 };
 
 constexpr int kMaxCodeBits = 15;

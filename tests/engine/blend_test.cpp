@@ -122,20 +122,35 @@ TEST(BlendTable, LocatesAsGetColorAt)
     }
     for (int i = 0; i <= 100000; ++i)
         positions.push_back(static_cast<float>(i) / 100000.0f);
-    // A row at once (eight at a time where the processor can) locates exactly as one by one.
-    const int n = static_cast<int>(positions.size());
-    std::vector<int> segments(positions.size());
-    std::vector<float> ts(positions.size());
-    std::vector<std::uint32_t> tops(positions.size());
-    table.LocateRow(positions.data(), n, segments.data(), ts.data(), tops.data());
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        int k = 0;
-        float t = 0.0f;
-        table.Locate(positions[i], k, t);
-        ASSERT_EQ(segments[i], k) << positions[i];
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(ts[i]), std::bit_cast<std::uint32_t>(t))
-            << positions[i];
-        ASSERT_EQ(tops[i], kRainbow7[static_cast<std::size_t>(k)] & 0xFF000000u);
+    // A row at once (eight at a time where the processor can) locates exactly as one by one,
+    // for sets whose bounds fill one, two and three registers, and more.
+    for (const int colorCount : { 7, 12, 20, 30 }) {
+        SCOPED_TRACE(colorCount);
+        std::vector<TColor> colors;
+        for (int i = 0; i < colorCount; ++i)
+            colors.push_back(
+                static_cast<TColor>(i) << 24 | kRainbow7[static_cast<std::size_t>(i % 7)]);
+        const detail::BlendTable set(colors.data(), colorCount, Blend::Oklab);
+        std::vector<float> row = positions;
+        for (int i = 0; i < colorCount; ++i) {
+            const float bound = static_cast<float>(static_cast<double>(i) / (colorCount - 1));
+            row.insert(
+                row.end(), { std::nextafter(bound, -1.0f), bound, std::nextafter(bound, 2.0f) });
+        }
+        const int n = static_cast<int>(row.size());
+        std::vector<int> segments(row.size());
+        std::vector<float> ts(row.size());
+        std::vector<std::uint32_t> tops(row.size());
+        set.LocateRow(row.data(), n, segments.data(), ts.data(), tops.data());
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            int k = 0;
+            float t = 0.0f;
+            set.Locate(row[i], k, t);
+            ASSERT_EQ(segments[i], k) << row[i];
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(ts[i]), std::bit_cast<std::uint32_t>(t))
+                << row[i];
+            ASSERT_EQ(tops[i], colors[static_cast<std::size_t>(k)] & 0xFF000000u);
+        }
     }
     for (float p : positions) {
         int k = 0;
