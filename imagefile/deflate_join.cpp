@@ -77,15 +77,35 @@ private:
 };
 
 constexpr int kMaxCodeBits = 15;
-constexpr int kTableBits = 10; // codes up to this long decode by one table look-up
 
-// A canonical Huffman code as deflate defines it: codes of up to kTableBits bits are looked up
-// in a table indexed by the next bits of the stream, longer ones decoded one bit at a time from
-// the number of codes of each length and the symbols in code order.
+constexpr std::array<unsigned char, 29> kLengthExtra = { 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
+    2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0 };
+constexpr std::array<unsigned char, 30> kDistanceExtra = { 0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5,
+    6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13 };
+
+// What follows a symbol of a code: the extra bits of the lengths (symbols 257 to 285 of the
+// literal/length code) or of the distances.
+enum class Extra { None, Lengths, Distances };
+
+unsigned char ExtraBits(Extra extra, int symbol)
+{
+    if (extra == Extra::Lengths && symbol > 256 && symbol < 286)
+        return kLengthExtra[static_cast<std::size_t>(symbol - 257)];
+    if (extra == Extra::Distances && symbol < 30)
+        return kDistanceExtra[static_cast<std::size_t>(symbol)];
+    return 0;
+}
+
+// A canonical Huffman code as deflate defines it. Codes of up to Bits bits are looked up in a
+// table indexed by the next bits of the stream, longer ones decoded one bit at a time from the
+// number of codes of each length and the symbols in code order. take() reads a symbol with the
+// extra bits that follow it, which only need skipping here.
+template<int Bits>
 class Huffman
 {
 public:
-    Huffman(const unsigned char* lengths, int symbols)
+    Huffman(const unsigned char* lengths, int symbols, Extra extra = Extra::None)
+        : extra_(extra)
     {
         for (int s = 0; s < symbols; ++s)
             ++count_[lengths[s]];
@@ -101,71 +121,97 @@ public:
         // Codes are handed out in order of length, then symbol; the stream holds each code's
         // first bit lowest, so the table is indexed by the code reversed.
         int code = 0, index = 0;
-        for (int len = 1; len <= kTableBits; ++len) {
+        for (int len = 1; len <= Bits; ++len) {
             for (int n = 0; n < count_[static_cast<std::size_t>(len)]; ++n, ++code, ++index) {
                 unsigned reversed = 0;
                 for (int bit = 0; bit < len; ++bit)
                     reversed |= static_cast<unsigned>(code >> bit & 1) << (len - 1 - bit);
+                const short symbol = symbol_[static_cast<std::size_t>(index)];
+                const Entry entry { symbol, static_cast<unsigned char>(len),
+                    static_cast<unsigned char>(len + ExtraBits(extra, symbol)) };
                 for (unsigned fill = reversed; fill < table_.size(); fill += 1u << len)
-                    table_[fill] = { symbol_[static_cast<std::size_t>(index)],
-                        static_cast<short>(len) };
+                    table_[fill] = entry;
             }
             code <<= 1;
         }
     }
 
-    int decode(BitReader& in) const
+    // The literals (symbols below 256) at the start of the next Bits bits: the bits that one, or
+    // two where both codes fit, take; 0 when another symbol or a longer code comes first.
+    // Filled by findLiteralPairs().
+    unsigned literalBits(unsigned next) const { return literals_[next]; }
+    void findLiteralPairs()
     {
-        const Entry entry = table_[in.peek(kTableBits)];
+        for (std::size_t i = 0; i < table_.size(); ++i) {
+            const Entry first = table_[i];
+            literals_[i] = 0;
+            if (first.length == 0 || first.symbol > 255)
+                continue;
+            const Entry second = table_[i >> first.length];
+            const bool both =
+                second.length != 0 && second.symbol <= 255 && second.length <= Bits - first.length;
+            literals_[i] = static_cast<unsigned char>(first.length + (both ? second.length : 0));
+        }
+    }
+
+    int take(BitReader& in) const
+    {
+        const Entry entry = table_[in.peek(Bits)];
         if (entry.length != 0) {
-            in.skip(static_cast<std::size_t>(entry.length));
+            in.skip(entry.skip);
             return entry.symbol;
         }
         int code = 0, first = 0, index = 0;
         for (int len = 1; len <= kMaxCodeBits; ++len) {
             code |= static_cast<int>(in.bits(1));
             const int count = count_[static_cast<std::size_t>(len)];
-            if (code - first < count)
-                return symbol_[static_cast<std::size_t>(index + code - first)];
+            if (code - first < count) {
+                const int symbol = symbol_[static_cast<std::size_t>(index + code - first)];
+                in.skip(ExtraBits(extra_, symbol));
+                return symbol;
+            }
             index += count;
             first = (first + count) << 1;
             code <<= 1;
         }
         throw Malformed();
     }
+    unsigned peekBits(BitReader& in) const { return in.peek(Bits); }
 
 private:
     struct Entry
     {
         short symbol = 0;
-        short length = 0; // 0: the code is longer than kTableBits, or no code starts so
+        unsigned char length = 0; // 0: the code is longer than Bits, or no code starts so
+        unsigned char skip = 0; // the code and the symbol's extra bits
     };
+    Extra extra_;
     std::array<int, kMaxCodeBits + 1> count_ {};
     std::array<short, 288> symbol_ {};
-    std::array<Entry, 1u << kTableBits> table_ {};
+    std::array<Entry, 1u << Bits> table_ {};
+    std::array<unsigned char, 1u << Bits> literals_ {};
 };
 
-constexpr std::array<int, 29> kLengthExtra = { 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3,
-    3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0 };
-constexpr std::array<int, 30> kDistanceExtra = { 0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7,
-    7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13 };
+using LiteralLengthCode = Huffman<11>;
+using DistanceCode = Huffman<10>;
+using CodeLengthCode = Huffman<7>; // its codes are at most 7 bits long
 
 // Reads the symbols of a compressed block up to its end-of-block code, skipping extra bits.
-void SkipSymbols(BitReader& in, const Huffman& lengths, const Huffman& distances)
+void SkipSymbols(BitReader& in, LiteralLengthCode& lengths, const DistanceCode& distances)
 {
+    lengths.findLiteralPairs();
     while (true) {
-        const int symbol = lengths.decode(in);
+        if (const unsigned literals = lengths.literalBits(lengths.peekBits(in))) {
+            in.skip(literals);
+            continue;
+        }
+        const int symbol = lengths.take(in);
         if (symbol < 256)
             continue;
         if (symbol == 256)
             return;
-        if (symbol > 285)
+        if (symbol > 285 || distances.take(in) > 29)
             throw Malformed();
-        in.bits(kLengthExtra[static_cast<std::size_t>(symbol - 257)]);
-        const int distance = distances.decode(in);
-        if (distance > 29)
-            throw Malformed();
-        in.bits(kDistanceExtra[static_cast<std::size_t>(distance)]);
     }
 }
 
@@ -176,7 +222,8 @@ void SkipFixedBlock(BitReader& in)
         lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
     std::array<unsigned char, 30> distance {};
     distance.fill(5);
-    SkipSymbols(in, Huffman(lengths.data(), 288), Huffman(distance.data(), 30));
+    LiteralLengthCode literalLengths(lengths.data(), 288, Extra::Lengths);
+    SkipSymbols(in, literalLengths, DistanceCode(distance.data(), 30, Extra::Distances));
 }
 
 void SkipDynamicBlock(BitReader& in)
@@ -190,12 +237,12 @@ void SkipDynamicBlock(BitReader& in)
     for (int i = 0; i < codeLengthCount; ++i)
         codeLengths[static_cast<std::size_t>(kOrder[static_cast<std::size_t>(i)])] =
             static_cast<unsigned char>(in.bits(3));
-    const Huffman codeLengthCode(codeLengths.data(), 19);
+    const CodeLengthCode codeLengthCode(codeLengths.data(), 19);
 
     std::array<unsigned char, 320> lengths {};
     const int total = literalCount + distanceCount;
     for (int i = 0; i < total;) {
-        const int symbol = codeLengthCode.decode(in);
+        const int symbol = codeLengthCode.take(in);
         if (symbol < 16) {
             lengths[static_cast<std::size_t>(i++)] = static_cast<unsigned char>(symbol);
             continue;
@@ -217,8 +264,9 @@ void SkipDynamicBlock(BitReader& in)
         while (times-- > 0)
             lengths[static_cast<std::size_t>(i++)] = repeated;
     }
-    SkipSymbols(in, Huffman(lengths.data(), literalCount),
-        Huffman(lengths.data() + literalCount, distanceCount));
+    LiteralLengthCode literalLengths(lengths.data(), literalCount, Extra::Lengths);
+    SkipSymbols(in, literalLengths,
+        DistanceCode(lengths.data() + literalCount, distanceCount, Extra::Distances));
 }
 
 } // namespace

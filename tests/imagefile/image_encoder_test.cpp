@@ -221,8 +221,9 @@ TEST_F(ImageEncoder, RepeatedRowsGiveTheSameBytes)
     }
 }
 
-// Streams of every block type (stored for noise, fixed and dynamic codes for text and runs), each
-// made joinable and put one after the other, inflate to the pieces' data in order.
+// Streams of every block type (stored for noise, fixed and dynamic codes for text and runs, codes
+// longer than a table look-up reads), each made joinable and put one after the other, inflate to
+// the pieces' data in order.
 TEST(DeflateJoin, JoinedStreamsInflateToTheWholeData)
 {
     std::mt19937 random(7);
@@ -235,6 +236,15 @@ TEST(DeflateJoin, JoinedStreamsInflateToTheWholeData)
     for (int i = 0; i < 50000; ++i)
         smooth += static_cast<char>(i / 97 + (i % 3) * 40);
     pieces.push_back(smooth);
+    // Byte k three quarters as frequent as byte k - 1: codes longer than a look-up reads.
+    std::string skewed;
+    for (int i = 0; i < 200000; ++i) {
+        int k = 0;
+        while (k < 255 && random() % 4 != 0)
+            ++k;
+        skewed += static_cast<char>(k);
+    }
+    pieces.insert(pieces.begin(), skewed); // the last piece is never made joinable
 
     for (const int level : { 0, 1, 6, 9 }) {
         SCOPED_TRACE(level);
