@@ -107,7 +107,9 @@ void Render(const RenderOptions& options)
     const bool repeated =
         RowsRepeat(options.direction, colors, count) && options.style.dither == Dither::None;
     ProgressLine progress(options.progress, options.height);
-    EncodeSettings settings { .pngLevel = options.pngLevel, .repeatedRows = repeated };
+    EncodeSettings settings { .pngLevel = options.pngLevel,
+        .dithered = options.style.dither == Dither::Ordered,
+        .repeatedRows = repeated };
     if (progress.shown())
         settings.progress = [&progress](int done) { return progress(done); };
     if (options.style.depth == 16) {

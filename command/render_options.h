@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "imagefile/image_writer.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ struct RenderOptions
     float offset = 0.0f;
     ColorSet colors {}; // the rainbow preset unless a list or a file gives others
     ImageFormat format = ImageFormat::Png;
-    int pngLevel = imagefile::kDefaultPngLevel;
+    std::optional<int> pngLevel; // none: the level for the picture (imagefile::EncodeSettings)
     RenderStyle style; // --blend, --depth, --dither: the designed picture unless asked
     std::string output; // "-" is standard output
     // --progress: rows written, on standard error while it is a terminal; --progress=always: on

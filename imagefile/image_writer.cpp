@@ -213,6 +213,14 @@ bool WriteHead(
     return false;
 }
 
+// The PNG level of rows of `bitDepth` bits written with `settings`.
+int PngLevel(const EncodeSettings& settings, int bitDepth)
+{
+    return settings.pngLevel.value_or(bitDepth == 16 ? kDeepPngLevel
+            : settings.dithered                      ? kDitheredPngLevel
+                                                     : kDefaultPngLevel);
+}
+
 // What WriteImageRows and WriteDeepImageRows share: bands of rows encoded on worker threads
 // (encodeRange(scratch, y0, y1, last, into)), written in order.
 template<typename EncodeRange>
@@ -236,7 +244,7 @@ bool WriteBands(OutputFile& out, ImageFormat format, int width, int height, int 
         return std::pair { y0, y1 };
     };
 
-    PngStreamWriter pngWriter(out, settings.pngLevel);
+    PngStreamWriter pngWriter(out, PngLevel(settings, bitDepth));
     if (!WriteHead(out, pngWriter, format, width, height, bitDepth))
         return false;
     const int workers = BandWorkers(bands);
@@ -313,7 +321,7 @@ bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
     return WriteBands(out, format, width, height, 8, sizeof(TColor), settings,
         [&](Scratch& s, int y0, int y1, bool last, EncodedBand& into) {
             if (format == ImageFormat::Png)
-                EncodePngBand(s, rows, width, y0, y1, settings.pngLevel, last, into);
+                EncodePngBand(s, rows, width, y0, y1, PngLevel(settings, 8), last, into);
             else
                 EncodePlainBand(s, rows, format, width, y0, y1, into);
         });
@@ -334,7 +342,7 @@ bool WriteDeepImageRows(OutputFile& out, ImageFormat format, int width, int heig
     return WriteBands(out, format, width, height, 16, 8, settings,
         [&](Scratch& s, int y0, int y1, bool last, EncodedBand& into) {
             if (format == ImageFormat::Png)
-                EncodeDeepPngBand(s, rows, width, y0, y1, settings.pngLevel, last, into);
+                EncodeDeepPngBand(s, rows, width, y0, y1, PngLevel(settings, 16), last, into);
             else
                 EncodeDeepPpmBand(s, rows, width, y0, y1, into);
         });
@@ -352,10 +360,10 @@ bool WriteImage(OutputFile& out, ImageFormat format, const TColor* pixels, int w
 }
 
 void WriteImageFile(const std::string& path, ImageFormat format, const TColor* pixels, int width,
-    int height, const filereplace::ReplaceOptions& options)
+    int height, const filereplace::ReplaceOptions& options, const EncodeSettings& settings)
 {
     OutputFile out(path, options);
-    WriteImage(out, format, pixels, width, height);
+    WriteImage(out, format, pixels, width, height, settings);
     out.commit();
 }
 

@@ -33,15 +33,24 @@ std::optional<ImageFormat> FormatNamed(std::string_view name);
 // The format a file name's extension names (".png", ".PPM", ...), or nothing.
 std::optional<ImageFormat> FormatOfFileName(const std::string& fileName);
 
-// PNG compression levels are libdeflate's: 0 stores, 1 is fastest, 9 smallest. The default is the
-// lowest level whose files stay about the size libpng's defaults give, in every direction mode.
+// PNG compression levels are libdeflate's: 0 stores, 1 is fastest, 9 smallest. The default for
+// 8-bit rows is the lowest level whose files stay about the size libpng's defaults give, in every
+// direction mode. Rows that carry noise, ordered dithering or the low bytes of 16-bit samples,
+// compress slowly at that level for little gain: they get faster levels by default, which keep a
+// dithered picture within about twice the time of its undithered one and a 16-bit one within
+// three times (at 1.4 and 1.2 times the size level 6 gives).
 constexpr int kMinPngLevel = 0;
 constexpr int kMaxPngLevel = 9;
 constexpr int kDefaultPngLevel = 6;
+constexpr int kDitheredPngLevel = 2;
+constexpr int kDeepPngLevel = 1;
 
 struct EncodeSettings
 {
-    int pngLevel = kDefaultPngLevel; // 0 (stored) to 9 (smallest); only PNG uses it
+    // 0 (stored) to 9 (smallest); only PNG uses it. None: kDefaultPngLevel, kDitheredPngLevel for
+    // dithered rows, kDeepPngLevel for 16 bits per channel.
+    std::optional<int> pngLevel = std::nullopt;
+    bool dithered = false; // the rows carry ordered dithering
     int bandRows = 0; // rows per band; 0 chooses bands of about 1 MB of pixels
     // Every row equals the one above it (RowsRepeat): bands of the same height then encode to the
     // same bytes (in a PNG, every band but the first and the last), so one is encoded for all.
@@ -84,6 +93,7 @@ bool WriteImage(OutputFile& out, ImageFormat format, const TColor* pixels, int w
 // `options`; throws FileError on any failure, and then nothing new is left at `path` or beside
 // it (unless the failure came after the move: see OutputFile::commit).
 void WriteImageFile(const std::string& path, ImageFormat format, const TColor* pixels, int width,
-    int height, const filereplace::ReplaceOptions& options = {});
+    int height, const filereplace::ReplaceOptions& options = {},
+    const EncodeSettings& settings = {});
 
 } // namespace orvanta::imagefile

@@ -319,8 +319,8 @@ void TForm1::SaveImage(
 {
     const QImage picture = Picture(image);
     const std::vector<TColor> pixels = ToTColorRaster(picture);
-    imagefile::WriteImageFile(
-        path.string(), format, pixels.data(), picture.width(), picture.height());
+    imagefile::WriteImageFile(path.string(), format, pixels.data(), picture.width(),
+        picture.height(), {}, { .dithered = Style.dither == Dither::Ordered });
 }
 
 void TForm1::SaveDeepImage(const std::filesystem::path& path, imagefile::ImageFormat format)
@@ -515,6 +515,7 @@ void TForm1::SaveAtSize(int width, int height, const std::filesystem::path& path
             direction, params.cycle, params.reverse, params.offset, style.blend);
     };
     imagefile::EncodeSettings settings;
+    settings.dithered = style.dither == Dither::Ordered;
     // Dithering varies with the row, so its rows never repeat.
     settings.repeatedRows =
         RowsRepeat(direction, colors.colors.data(), colors.count) && style.dither == Dither::None;

@@ -150,6 +150,21 @@ TEST_F(RenderCli, StylesWriteTheEngineStyledRasters)
                       p.width, p.height),
             samples);
     }
+
+    // Without --png-level, each picture gets the level of its kind: dithered rows and 16-bit
+    // samples compress at faster levels than the designed picture's.
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* level;
+    } levels[] = { { {}, "6" }, { { "--blend", "oklab" }, "6" }, { { "--dither", "ordered" }, "2" },
+        { { "--depth", "16" }, "1" } };
+    for (const auto& l : levels) {
+        SCOPED_TRACE(testing::PrintToString(l.args));
+        std::vector<std::string> chosen = l.args;
+        chosen.insert(chosen.end(), { "--png-level", l.level });
+        EXPECT_EQ(run(l.args), run(chosen));
+    }
 }
 
 // cycle and offset go through the window's number reading and are narrowed to single precision;
