@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -366,6 +367,36 @@ void EncodeRowBaseline(float* v, int n)
 }
 
 #if defined(__x86_64__)
+// Up to 24 values of a table held in three registers, looked up by index eight at a time
+// (instead of gathering them from memory, which is slow).
+struct RegisterTable
+{
+    __m256i part[3];
+
+    // `size` 32-bit values (floats or integers) from `values`.
+    __attribute__((target("avx2"))) RegisterTable(const void* values, int size)
+    {
+        alignas(32) std::uint32_t padded[24] = {};
+        std::memcpy(
+            padded, values, sizeof(std::uint32_t) * static_cast<std::size_t>(std::min(size, 24)));
+        for (int p = 0; p < 3; ++p)
+            part[p] = _mm256_load_si256(reinterpret_cast<const __m256i*>(padded + 8 * p));
+    }
+    __attribute__((target("avx2"))) __m256i operator()(__m256i index) const
+    {
+        const __m256i group = _mm256_srli_epi32(index, 3);
+        __m256i value = _mm256_permutevar8x32_epi32(part[0], index);
+        value = _mm256_blendv_epi8(value, _mm256_permutevar8x32_epi32(part[1], index),
+            _mm256_cmpeq_epi32(group, _mm256_set1_epi32(1)));
+        return _mm256_blendv_epi8(value, _mm256_permutevar8x32_epi32(part[2], index),
+            _mm256_cmpeq_epi32(group, _mm256_set1_epi32(2)));
+    }
+    __attribute__((target("avx2"))) __m256 floats(__m256i index) const
+    {
+        return _mm256_castsi256_ps((*this)(index));
+    }
+};
+
 // Encode(Clamp01f(v)) eight at a time: the same single-precision operations in the same order
 // (no fused multiply-add), so the same results bit for bit.
 __attribute__((target("avx2"))) void EncodeRowAvx2(float* v, int n)
@@ -373,6 +404,7 @@ __attribute__((target("avx2"))) void EncodeRowAvx2(float* v, int n)
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const __m256i mantissa = _mm256_set1_epi32(0x007FFFFF),
                   exponentOne = _mm256_set1_epi32(0x3F800000);
+    const RegisterTable octaves(kOctave, 10);
     const __m256i bias = _mm256_set1_epi32(127 - 9), lastOctave = _mm256_set1_epi32(9);
     const __m256 c[8] = { _mm256_set1_ps(1.184053659439087f), _mm256_set1_ps(0.16445188224315643f),
         _mm256_set1_ps(-0.015989169478416443f), _mm256_set1_ps(0.002812993712723255f),
@@ -387,7 +419,7 @@ __attribute__((target("avx2"))) void EncodeRowAvx2(float* v, int n)
         const __m256i bits = _mm256_castps_si256(x);
         __m256i octave = _mm256_sub_epi32(_mm256_srli_epi32(bits, 23), bias);
         octave = _mm256_min_epi32(_mm256_max_epi32(octave, _mm256_setzero_si256()), lastOctave);
-        const __m256 scale = _mm256_i32gather_ps(kOctave, octave, 4);
+        const __m256 scale = octaves.floats(octave);
         const __m256 m =
             _mm256_castsi256_ps(_mm256_or_si256(_mm256_and_si256(bits, mantissa), exponentOne));
         const __m256 u =
@@ -419,6 +451,35 @@ __attribute__((target_clones("avx2", "default"))) void OklabRow(
     for (int i = 0; i < n; ++i)
         OklabToLinearF(r[i], g[i], b[i], r[i], g[i], b[i]);
 }
+
+#if defined(__x86_64__)
+// MixStraight eight pixels at a time for a table of up to 24 segments, its coefficients held in
+// registers: the same multiplications and additions, so the same values. Returns how many
+// pixels it did (a multiple of eight).
+__attribute__((target("avx2"))) int MixStraightAvx2(const int* k, const float* t,
+    const std::array<float, 8>* mix, int segments, float* r, float* g, float* b, int n)
+{
+    float column[6][24] = {};
+    for (int s = 0; s < segments; ++s)
+        for (int j = 0; j < 6; ++j)
+            column[j][s] = mix[s][static_cast<std::size_t>(j)];
+    const RegisterTable start[3] = { { column[0], segments }, { column[1], segments },
+        { column[2], segments } };
+    const RegisterTable step[3] = { { column[3], segments }, { column[4], segments },
+        { column[5], segments } };
+    float* const out[3] = { r, g, b };
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i segment = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + i));
+        const __m256 u = _mm256_loadu_ps(t + i);
+        for (int c = 0; c < 3; ++c) {
+            _mm256_storeu_ps(out[c] + i,
+                _mm256_add_ps(start[c].floats(segment), _mm256_mul_ps(step[c].floats(segment), u)));
+        }
+    }
+    return i;
+}
+#endif
 
 // Per pixel: start + t x difference of each coordinate.
 __attribute__((target_clones("avx2", "default"))) void MixStraight(const int* __restrict k,
@@ -469,34 +530,6 @@ void EncodeSrgbRow(float* values, int n)
 #if defined(__x86_64__)
 namespace {
 
-// Up to 24 values of a table held in three registers, looked up by index eight at a time
-// (instead of gathering them from memory, which is slow).
-struct RegisterTable
-{
-    __m256i part[3];
-
-    __attribute__((target("avx2"))) explicit RegisterTable(const std::uint32_t* values, int size)
-    {
-        alignas(32) std::uint32_t padded[24] = {};
-        std::copy_n(values, std::min(size, 24), padded);
-        for (int p = 0; p < 3; ++p)
-            part[p] = _mm256_load_si256(reinterpret_cast<const __m256i*>(padded + 8 * p));
-    }
-    __attribute__((target("avx2"))) __m256i operator()(__m256i index) const
-    {
-        const __m256i group = _mm256_srli_epi32(index, 3);
-        __m256i value = _mm256_permutevar8x32_epi32(part[0], index);
-        value = _mm256_blendv_epi8(value, _mm256_permutevar8x32_epi32(part[1], index),
-            _mm256_cmpeq_epi32(group, _mm256_set1_epi32(1)));
-        return _mm256_blendv_epi8(value, _mm256_permutevar8x32_epi32(part[2], index),
-            _mm256_cmpeq_epi32(group, _mm256_set1_epi32(2)));
-    }
-    __attribute__((target("avx2"))) __m256 floats(__m256i index) const
-    {
-        return _mm256_castsi256_ps((*this)(index));
-    }
-};
-
 // BlendTable::Locate eight positions at a time, for a table of 1 to 23 segments: the same
 // single-precision operations and comparisons in the same order, so the same segments and
 // fractions bit for bit. Returns how many positions it did (a multiple of eight).
@@ -504,8 +537,8 @@ __attribute__((target("avx2"))) int LocateRowAvx2(const float* positions, int n,
     const float* bounds, const float* widths, const TColor* starts, int* segments, float* ts,
     std::uint32_t* top)
 {
-    const RegisterTable boundTable(reinterpret_cast<const std::uint32_t*>(bounds), count + 1);
-    const RegisterTable widthTable(reinterpret_cast<const std::uint32_t*>(widths), count);
+    const RegisterTable boundTable(bounds, count + 1);
+    const RegisterTable widthTable(widths, count);
     const RegisterTable startTable(starts, count);
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const __m256 segmentCount = _mm256_set1_ps(static_cast<float>(count));
@@ -558,6 +591,19 @@ void BlendTable::LocateRow(
     }
 }
 
+void BlendTable::MixStraightRow(
+    const int* segments, const float* ts, float* r, float* g, float* b, int n) const
+{
+    int i = 0;
+    const int entries = static_cast<int>(mix_.size());
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && entries <= 24)
+        i = MixStraightAvx2(segments, ts, mix_.data(), entries, r, g, b, n);
+#endif
+    MixStraight(segments + i, ts + i, mix_.data(), r + i, g + i, b + i, n - i);
+}
+
 void BlendTable::MixRow(
     const float* positions, int n, float* r, float* g, float* b, std::uint32_t* top) const
 {
@@ -569,7 +615,7 @@ void BlendTable::MixRow(
     if (blend_ == Blend::Oklch)
         MixPolar(segments.data(), ts.data(), mix_.data(), r, g, b, n);
     else
-        MixStraight(segments.data(), ts.data(), mix_.data(), r, g, b, n);
+        MixStraightRow(segments.data(), ts.data(), r, g, b, n);
     if (blend_ != Blend::Linear)
         OklabRow(r, g, b, n);
     EncodeRow(r, g, b, n);

@@ -97,6 +97,10 @@ public:
     void MixRowSrgb(const float* positions, int n, double* rgb, std::uint32_t* top) const;
 
 private:
+    // For n pixels of the linear and oklab blends: each coordinate's start + t x difference.
+    void MixStraightRow(
+        const int* segments, const float* ts, float* r, float* g, float* b, int n) const;
+
     Blend blend_;
     int segments_ = 0; // 0: a set of one color
     std::vector<float> bounds_, widths_;

@@ -3,6 +3,7 @@
 #include "engine/blend.h"
 #include "imagefile/deflate_join.h"
 #include "imagefile/image_writer.h"
+#include "imagefile/png_encoder.h"
 #include "tests/support/decoded_images.h"
 #include "tests/support/failing_steps.h"
 #include "tests/support/raster_match.h"
@@ -15,6 +16,7 @@
 #include <zlib.h>
 
 #include <random>
+#include <set>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -218,6 +220,44 @@ TEST_F(ImageEncoder, RepeatedRowsGiveTheSameBytes)
                     == plain);
             }
         }
+    }
+}
+
+// The filter's vector code (where the processor has it) gives the plain code's bytes: every row
+// length around the vector width, both pixel sizes, rows that pick each of the three filters.
+TEST(PngFilter, TheVectorCodeFiltersAsThePlainCode)
+{
+    std::mt19937 random(11);
+    const auto make = [&](std::size_t size, int kind, int seed) {
+        std::vector<unsigned char> row(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            const int ramp = static_cast<int>(i) * 3 + seed;
+            row[i] = static_cast<unsigned char>(kind == 0 ? static_cast<int>(random())
+                    : kind == 1                           ? ramp
+                    : kind == 2                           ? seed * 7
+                                                          : ramp + static_cast<int>(random() % 3));
+        }
+        return row;
+    };
+    for (const int pixelBytes : { 3, 6 }) {
+        std::set<unsigned char> filters;
+        for (const std::size_t size : { 1u, 2u, 3u, 5u, 6u, 7u, 31u, 32u, 35u, 37u, 38u, 39u, 64u,
+                 100u, 301u, 1000u, 6000u }) {
+            for (int kind = 0; kind < 4; ++kind) {
+                for (int other = 0; other < 4; ++other) {
+                    SCOPED_TRACE(testing::Message() << pixelBytes << " bytes a pixel, " << size
+                                                    << " bytes, rows " << kind << " " << other);
+                    const std::vector<unsigned char> row = make(size, kind, 1);
+                    const std::vector<unsigned char> above = make(size, other, 2);
+                    std::vector<unsigned char> plain(size + 1), chosen(size + 1);
+                    imagefile::detail::FilterRowBothWays(
+                        pixelBytes, row.data(), above.data(), size, plain.data(), chosen.data());
+                    ASSERT_EQ(plain, chosen);
+                    filters.insert(plain[0]);
+                }
+            }
+        }
+        EXPECT_EQ(filters, (std::set<unsigned char> { 1, 2, 4 })) << "Sub, Up and Paeth";
     }
 }
 
