@@ -35,7 +35,7 @@ Renders a gradation image exactly as the Orvanta window draws it.
                        (little-endian 32-bit TColor values, top row first); default: the
                        output file's extension, else png
   --png-level L        PNG compression, 0 (none, fastest) to 9 (smallest); default 6,
-                       2 with --dither ordered, 1 with --depth 16
+                       1 with --dither ordered or --depth 16
   --blend SPACE        how the two colors of a segment are mixed: srgb (the window's own
                        blend, default), linear (linear light), oklab or oklch (perceptually
                        even steps; oklch turns the hue along the shorter way)

@@ -115,7 +115,7 @@ struct Scratch
 
 // Encodes one band of a PNG: its rows and the row above them, which the filters see as "up".
 void EncodePngBand(Scratch& s, const RowSource& rows, int width, int y0, int y1, int level,
-    bool last, EncodedBand& into)
+    RowFilter filter, bool last, EncodedBand& into)
 {
     const std::size_t w = static_cast<std::size_t>(width);
     const int first = y0 > 0 ? y0 - 1 : y0;
@@ -126,7 +126,7 @@ void EncodePngBand(Scratch& s, const RowSource& rows, int width, int y0, int y1,
     for (std::size_t r = 0; r < count; ++r)
         ToRgb(s.rgb.data() + r * w * 3, s.pixels.data() + r * w, width);
     if (!s.png)
-        s.png = std::make_unique<PngBandCompressor>(level);
+        s.png = std::make_unique<PngBandCompressor>(level, 8, filter);
     const unsigned char* above = first < y0 ? s.rgb.data() : nullptr;
     s.png->compress(above, s.rgb.data() + static_cast<std::size_t>(y0 - first) * w * 3, w * 3,
         y1 - y0, last, into);
@@ -216,9 +216,8 @@ bool WriteHead(
 // The PNG level of rows of `bitDepth` bits written with `settings`.
 int PngLevel(const EncodeSettings& settings, int bitDepth)
 {
-    return settings.pngLevel.value_or(bitDepth == 16 ? kDeepPngLevel
-            : settings.dithered                      ? kDitheredPngLevel
-                                                     : kDefaultPngLevel);
+    return settings.pngLevel.value_or(
+        bitDepth == 16 || settings.dithered ? kNoisyPngLevel : kDefaultPngLevel);
 }
 
 // What WriteImageRows and WriteDeepImageRows share: bands of rows encoded on worker threads
@@ -321,7 +320,8 @@ bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
     return WriteBands(out, format, width, height, 8, sizeof(TColor), settings,
         [&](Scratch& s, int y0, int y1, bool last, EncodedBand& into) {
             if (format == ImageFormat::Png)
-                EncodePngBand(s, rows, width, y0, y1, PngLevel(settings, 8), last, into);
+                EncodePngBand(s, rows, width, y0, y1, PngLevel(settings, 8),
+                    settings.dithered ? RowFilter::Sub : RowFilter::Cheapest, last, into);
             else
                 EncodePlainBand(s, rows, format, width, y0, y1, into);
         });

@@ -36,21 +36,22 @@ std::optional<ImageFormat> FormatOfFileName(const std::string& fileName);
 // PNG compression levels are libdeflate's: 0 stores, 1 is fastest, 9 smallest. The default for
 // 8-bit rows is the lowest level whose files stay about the size libpng's defaults give, in every
 // direction mode. Rows that carry noise, ordered dithering or the low bytes of 16-bit samples,
-// compress slowly at that level for little gain: they get faster levels by default, which keep a
-// dithered picture within about twice the time of its undithered one and a 16-bit one within
-// three times (at 1.4 and 1.2 times the size level 6 gives).
+// compress slowly at that level for little gain: they get the fastest level by default, which
+// keeps a dithered picture within about twice the time of the designed one and a 16-bit one
+// within three times (at about 1.6 and 1.2 times the size level 6 gives them).
 constexpr int kMinPngLevel = 0;
 constexpr int kMaxPngLevel = 9;
 constexpr int kDefaultPngLevel = 6;
-constexpr int kDitheredPngLevel = 2;
-constexpr int kDeepPngLevel = 1;
+constexpr int kNoisyPngLevel = 1;
 
 struct EncodeSettings
 {
-    // 0 (stored) to 9 (smallest); only PNG uses it. None: kDefaultPngLevel, kDitheredPngLevel for
-    // dithered rows, kDeepPngLevel for 16 bits per channel.
+    // 0 (stored) to 9 (smallest); only PNG uses it. None: kDefaultPngLevel, or kNoisyPngLevel for
+    // dithered rows and 16 bits per channel.
     std::optional<int> pngLevel = std::nullopt;
-    bool dithered = false; // the rows carry ordered dithering
+    // The rows carry ordered dithering: they are filtered by Sub (png_encoder.h), and compressed
+    // at kNoisyPngLevel unless pngLevel says otherwise.
+    bool dithered = false;
     int bandRows = 0; // rows per band; 0 chooses bands of about 1 MB of pixels
     // Every row equals the one above it (RowsRepeat): bands of the same height then encode to the
     // same bytes (in a PNG, every band but the first and the last), so one is encoded for all.

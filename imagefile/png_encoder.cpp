@@ -174,6 +174,17 @@ __attribute__((target("avx2"))) void FilterRowAvx2(
 }
 #endif
 
+// Sub: each byte less the byte a pixel to its left (0 for the first pixel).
+void FilterSub(
+    const unsigned char* row, std::size_t size, std::size_t pixelBytes, unsigned char* out)
+{
+    *out++ = kSub;
+    const std::size_t lead = std::min(pixelBytes, size);
+    std::copy_n(row, lead, out);
+    for (std::size_t i = lead; i < size; ++i)
+        out[i] = static_cast<unsigned char>(row[i] - row[i - pixelBytes]);
+}
+
 template<std::size_t kPixelBytes>
 void FilterAnyRow(
     const unsigned char* row, const unsigned char* above, std::size_t size, unsigned char* out)
@@ -222,15 +233,17 @@ struct PngBandCompressor::State
 {
     libdeflate_compressor* compressor = nullptr;
     int bitDepth = 8;
+    RowFilter filter = RowFilter::Cheapest;
     std::vector<unsigned char> zeroRow, filtered, compressed;
 
     ~State() { libdeflate_free_compressor(compressor); }
 };
 
-PngBandCompressor::PngBandCompressor(int level, int bitDepth)
+PngBandCompressor::PngBandCompressor(int level, int bitDepth, RowFilter filter)
     : state_(std::make_unique<State>())
 {
     state_->bitDepth = bitDepth;
+    state_->filter = filter;
     state_->compressor = libdeflate_alloc_compressor(level);
     if (state_->compressor == nullptr)
         throw FileError("the PNG encoder failed: no compressor for level " + std::to_string(level));
@@ -248,10 +261,13 @@ void PngBandCompressor::compress(const unsigned char* above, const unsigned char
     const unsigned char* up = above != nullptr ? above : s.zeroRow.data();
     for (std::size_t y = 0; y < static_cast<std::size_t>(rowCount); ++y) {
         const unsigned char* row = rows + y * rowBytes;
-        if (s.bitDepth == 16)
-            FilterAnyRow<6>(row, up, rowBytes, s.filtered.data() + y * (rowBytes + 1));
+        unsigned char* out = s.filtered.data() + y * (rowBytes + 1);
+        if (s.filter == RowFilter::Sub)
+            FilterSub(row, rowBytes, s.bitDepth == 16 ? 6 : 3, out);
+        else if (s.bitDepth == 16)
+            FilterAnyRow<6>(row, up, rowBytes, out);
         else
-            FilterAnyRow<3>(row, up, rowBytes, s.filtered.data() + y * (rowBytes + 1));
+            FilterAnyRow<3>(row, up, rowBytes, out);
         up = row;
     }
     into.adler = libdeflate_adler32(1, s.filtered.data(), size);

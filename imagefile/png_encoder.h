@@ -19,13 +19,18 @@
 
 namespace orvanta::imagefile {
 
+// How each row is filtered: by the cheapest of Sub, Up and Paeth (see the top), or always by Sub,
+// which suits ordered dithering: its pattern repeats every 8 pixels along a row and its
+// neighbouring rows differ, so Sub's rows compress smaller and faster than any choice.
+enum class RowFilter { Cheapest, Sub };
+
 // One per worker thread, compressing at a libdeflate level (0 stores, 1 is fastest, 9 smallest)
 // rows of 8-bit RGB (3 bytes a pixel) or 16-bit RGB (6 bytes a pixel, each sample big-endian);
 // throws FileError when the compressor cannot be set up.
 class PngBandCompressor
 {
 public:
-    explicit PngBandCompressor(int level, int bitDepth = 8);
+    explicit PngBandCompressor(int level, int bitDepth = 8, RowFilter filter = RowFilter::Cheapest);
     ~PngBandCompressor();
     PngBandCompressor(const PngBandCompressor&) = delete;
     PngBandCompressor& operator=(const PngBandCompressor&) = delete;

@@ -152,12 +152,12 @@ TEST_F(RenderCli, StylesWriteTheEngineStyledRasters)
     }
 
     // Without --png-level, each picture gets the level of its kind: dithered rows and 16-bit
-    // samples compress at faster levels than the designed picture's.
+    // samples compress at the fastest level.
     const struct
     {
         std::vector<std::string> args;
         const char* level;
-    } levels[] = { { {}, "6" }, { { "--blend", "oklab" }, "6" }, { { "--dither", "ordered" }, "2" },
+    } levels[] = { { {}, "6" }, { { "--blend", "oklab" }, "6" }, { { "--dither", "ordered" }, "1" },
         { { "--depth", "16" }, "1" } };
     for (const auto& l : levels) {
         SCOPED_TRACE(testing::PrintToString(l.args));

@@ -261,6 +261,38 @@ TEST(PngFilter, TheVectorCodeFiltersAsThePlainCode)
     }
 }
 
+// Dithered rows are all filtered by Sub: each byte less the one a pixel to its left.
+TEST(PngFilter, DitheredRowsAreFilteredBySub)
+{
+    std::mt19937 random(5);
+    const std::size_t rowBytes = 3 * 41;
+    const int rowCount = 9;
+    std::vector<unsigned char> rows(rowBytes * rowCount);
+    for (unsigned char& byte : rows)
+        byte = static_cast<unsigned char>(random());
+    PngBandCompressor compressor(kNoisyPngLevel, 8, RowFilter::Sub);
+    EncodedBand band;
+    compressor.compress(nullptr, rows.data(), rowBytes, rowCount, true, band);
+
+    std::vector<unsigned char> filtered((rowBytes + 1) * rowCount);
+    uLongf size = static_cast<uLongf>(filtered.size());
+    z_stream z {};
+    ASSERT_EQ(inflateInit2(&z, -15), Z_OK);
+    z.next_in = band.bytes.data();
+    z.avail_in = static_cast<uInt>(band.bytes.size());
+    z.next_out = filtered.data();
+    z.avail_out = static_cast<uInt>(size);
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    inflateEnd(&z);
+    for (int y = 0; y < rowCount; ++y) {
+        const unsigned char* row = rows.data() + y * rowBytes;
+        const unsigned char* out = filtered.data() + y * (rowBytes + 1);
+        ASSERT_EQ(out[0], 1) << "row " << y;
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            ASSERT_EQ(out[1 + i], static_cast<unsigned char>(row[i] - (i < 3 ? 0 : row[i - 3])));
+    }
+}
+
 // Streams of every block type (stored for noise, fixed and dynamic codes for text and runs, codes
 // longer than a table look-up reads), each made joinable and put one after the other, inflate to
 // the pieces' data in order.
