@@ -154,9 +154,11 @@ public:
         }
     }
 
-    int take(BitReader& in) const
+    int take(BitReader& in) const { return take(in, in.peek(Bits)); }
+    // The same with the next Bits bits already peeked.
+    int take(BitReader& in, unsigned next) const
     {
-        const Entry entry = table_[in.peek(Bits)];
+        const Entry entry = table_[next];
         if (entry.length != 0) {
             in.skip(entry.skip);
             return entry.symbol;
@@ -201,11 +203,12 @@ void SkipSymbols(BitReader& in, LiteralLengthCode& lengths, const DistanceCode& 
 {
     lengths.findLiteralPairs();
     while (true) {
-        if (const unsigned literals = lengths.literalBits(lengths.peekBits(in))) {
+        const unsigned next = lengths.peekBits(in);
+        if (const unsigned literals = lengths.literalBits(next)) {
             in.skip(literals);
             continue;
         }
-        const int symbol = lengths.take(in);
+        const int symbol = lengths.take(in, next);
         if (symbol < 256)
             continue;
         if (symbol == 256)

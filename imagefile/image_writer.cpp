@@ -176,7 +176,7 @@ void EncodeDeepPngBand(Scratch& s, const DeepRowSource& rows, int width, int y0,
     s.rgb.resize(count * w * 6);
     ToBigEndian(s.rgb.data(), s.samples.data(), s.samples.size());
     if (!s.png)
-        s.png = std::make_unique<PngBandCompressor>(level, 16);
+        s.png = std::make_unique<PngBandCompressor>(level, 16, RowFilter::Up);
     const unsigned char* above = first < y0 ? s.rgb.data() : nullptr;
     s.png->compress(above, s.rgb.data() + static_cast<std::size_t>(y0 - first) * w * 6, w * 6,
         y1 - y0, last, into);

@@ -38,7 +38,7 @@ std::optional<ImageFormat> FormatOfFileName(const std::string& fileName);
 // direction mode. Rows that carry noise, ordered dithering or the low bytes of 16-bit samples,
 // compress slowly at that level for little gain: they get the fastest level by default, which
 // keeps a dithered picture within about twice the time of the designed one and a 16-bit one
-// within three times (at about 1.6 and 1.2 times the size level 6 gives them).
+// within three times (at about 1.5 times the size level 6 gives them).
 constexpr int kMinPngLevel = 0;
 constexpr int kMaxPngLevel = 9;
 constexpr int kDefaultPngLevel = 6;
@@ -47,7 +47,7 @@ constexpr int kNoisyPngLevel = 1;
 struct EncodeSettings
 {
     // 0 (stored) to 9 (smallest); only PNG uses it. None: kDefaultPngLevel, or kNoisyPngLevel for
-    // dithered rows and 16 bits per channel.
+    // dithered rows and 16 bits per channel. 16-bit rows are filtered by Up (png_encoder.h).
     std::optional<int> pngLevel = std::nullopt;
     // The rows carry ordered dithering: they are filtered by Sub (png_encoder.h), and compressed
     // at kNoisyPngLevel unless pngLevel says otherwise.

@@ -185,6 +185,15 @@ void FilterSub(
         out[i] = static_cast<unsigned char>(row[i] - row[i - pixelBytes]);
 }
 
+// Up: each byte less the byte above it.
+void FilterUp(
+    const unsigned char* row, const unsigned char* above, std::size_t size, unsigned char* out)
+{
+    *out++ = kUp;
+    for (std::size_t i = 0; i < size; ++i)
+        out[i] = static_cast<unsigned char>(row[i] - above[i]);
+}
+
 template<std::size_t kPixelBytes>
 void FilterAnyRow(
     const unsigned char* row, const unsigned char* above, std::size_t size, unsigned char* out)
@@ -264,6 +273,8 @@ void PngBandCompressor::compress(const unsigned char* above, const unsigned char
         unsigned char* out = s.filtered.data() + y * (rowBytes + 1);
         if (s.filter == RowFilter::Sub)
             FilterSub(row, rowBytes, s.bitDepth == 16 ? 6 : 3, out);
+        else if (s.filter == RowFilter::Up)
+            FilterUp(row, up, rowBytes, out);
         else if (s.bitDepth == 16)
             FilterAnyRow<6>(row, up, rowBytes, out);
         else

@@ -19,10 +19,13 @@
 
 namespace orvanta::imagefile {
 
-// How each row is filtered: by the cheapest of Sub, Up and Paeth (see the top), or always by Sub,
-// which suits ordered dithering: its pattern repeats every 8 pixels along a row and its
-// neighbouring rows differ, so Sub's rows compress smaller and faster than any choice.
-enum class RowFilter { Cheapest, Sub };
+// How each row is filtered: by the cheapest of Sub, Up and Paeth (see the top), always by Sub, or
+// always by Up. Sub suits ordered dithering: its pattern repeats every 8 pixels along a row and
+// neighbouring rows differ, so Sub's rows compress smaller and faster than any choice. Up suits
+// 16-bit samples: their low bytes look like noise to the choice's measure, which then mostly
+// lands on Sub, while Up keeps what rows share (SineXY and Radial gradations smaller by a quarter
+// to a third, every mode faster; a few percent larger in some).
+enum class RowFilter { Cheapest, Sub, Up };
 
 // One per worker thread, compressing at a libdeflate level (0 stores, 1 is fastest, 9 smallest)
 // rows of 8-bit RGB (3 bytes a pixel) or 16-bit RGB (6 bytes a pixel, each sample big-endian);

@@ -87,10 +87,15 @@ main_shown() {
     shows_window "$protocol" "$main_caption" ""
 }
 poll 20 "the main window" main_shown
-park_pointer
-picture=""
-poll 10 "the picture on the screen" find_picture picture "$work/cycle-1.raw" 200 100
-read -r picture_x picture_y <<<"$picture"
+# locate_picture WHAT: the main window's picture on the screen, the pointer parked out of its way,
+# into picture_x and picture_y.
+locate_picture() {
+    park_pointer
+    picture=""
+    poll 10 "$1" find_picture picture "$work/cycle-1.raw" 200 100
+    read -r picture_x picture_y <<<"$picture"
+}
+locate_picture "the picture on the screen"
 note "the main window is up, its picture at $picture_x,$picture_y"
 
 # Clicks at a place of the main window's client area (the picture lies at 2,2 in it).
@@ -111,10 +116,7 @@ if [ "$compositor" = mutter ]; then
             && grep -q 'xdg_toplevel@[0-9]*\.unset_maximized()' "$protocol"
     }
     poll 10 "the maximised state asked by Qt's title bar to be turned back" unmaximised
-    park_pointer
-    picture=""
-    poll 10 "the picture, at its size, after maximise" find_picture picture "$work/cycle-1.raw" 200 100
-    read -r picture_x picture_y <<<"$picture"
+    locate_picture "the picture, at its size, after maximise"
     note "maximise in Qt's title bar was turned back; the picture is at $picture_x,$picture_y"
 fi
 

@@ -261,35 +261,52 @@ TEST(PngFilter, TheVectorCodeFiltersAsThePlainCode)
     }
 }
 
-// Dithered rows are all filtered by Sub: each byte less the one a pixel to its left.
-TEST(PngFilter, DitheredRowsAreFilteredBySub)
+// Dithered rows are all filtered by Sub (each byte less the one a pixel to its left), 16-bit rows
+// by Up (each byte less the one above it).
+TEST(PngFilter, FixedFiltersFilterEveryRow)
 {
     std::mt19937 random(5);
-    const std::size_t rowBytes = 3 * 41;
-    const int rowCount = 9;
-    std::vector<unsigned char> rows(rowBytes * rowCount);
-    for (unsigned char& byte : rows)
-        byte = static_cast<unsigned char>(random());
-    PngBandCompressor compressor(kNoisyPngLevel, 8, RowFilter::Sub);
-    EncodedBand band;
-    compressor.compress(nullptr, rows.data(), rowBytes, rowCount, true, band);
+    const struct
+    {
+        RowFilter filter;
+        int bitDepth;
+        unsigned char type;
+    } cases[] = { { RowFilter::Sub, 8, 1 }, { RowFilter::Up, 16, 2 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bitDepth);
+        const std::size_t pixelBytes = c.bitDepth == 16 ? 6 : 3;
+        const std::size_t rowBytes = pixelBytes * 41;
+        const int rowCount = 9;
+        std::vector<unsigned char> above(rowBytes), rows(rowBytes * rowCount);
+        for (unsigned char& byte : above)
+            byte = static_cast<unsigned char>(random());
+        for (unsigned char& byte : rows)
+            byte = static_cast<unsigned char>(random());
+        PngBandCompressor compressor(kNoisyPngLevel, c.bitDepth, c.filter);
+        EncodedBand band;
+        compressor.compress(above.data(), rows.data(), rowBytes, rowCount, true, band);
 
-    std::vector<unsigned char> filtered((rowBytes + 1) * rowCount);
-    uLongf size = static_cast<uLongf>(filtered.size());
-    z_stream z {};
-    ASSERT_EQ(inflateInit2(&z, -15), Z_OK);
-    z.next_in = band.bytes.data();
-    z.avail_in = static_cast<uInt>(band.bytes.size());
-    z.next_out = filtered.data();
-    z.avail_out = static_cast<uInt>(size);
-    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
-    inflateEnd(&z);
-    for (int y = 0; y < rowCount; ++y) {
-        const unsigned char* row = rows.data() + y * rowBytes;
-        const unsigned char* out = filtered.data() + y * (rowBytes + 1);
-        ASSERT_EQ(out[0], 1) << "row " << y;
-        for (std::size_t i = 0; i < rowBytes; ++i)
-            ASSERT_EQ(out[1 + i], static_cast<unsigned char>(row[i] - (i < 3 ? 0 : row[i - 3])));
+        std::vector<unsigned char> filtered((rowBytes + 1) * rowCount);
+        z_stream z {};
+        ASSERT_EQ(inflateInit2(&z, -15), Z_OK);
+        z.next_in = band.bytes.data();
+        z.avail_in = static_cast<uInt>(band.bytes.size());
+        z.next_out = filtered.data();
+        z.avail_out = static_cast<uInt>(filtered.size());
+        EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+        inflateEnd(&z);
+        for (int y = 0; y < rowCount; ++y) {
+            const unsigned char* row = rows.data() + y * rowBytes;
+            const unsigned char* up = y == 0 ? above.data() : row - rowBytes;
+            const unsigned char* out = filtered.data() + y * (rowBytes + 1);
+            ASSERT_EQ(out[0], c.type) << "row " << y;
+            for (std::size_t i = 0; i < rowBytes; ++i) {
+                const int predicted = c.filter == RowFilter::Up ? up[i]
+                    : i < pixelBytes                            ? 0
+                                                                : row[i - pixelBytes];
+                ASSERT_EQ(out[1 + i], static_cast<unsigned char>(row[i] - predicted));
+            }
+        }
     }
 }
 
