@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace orvanta::detail {
 
 namespace {
@@ -52,19 +56,68 @@ __attribute__((target_clones("avx2", "default"))) void StoreNearest(
         out[i] = top[i] | Nearest(r[i]) | Nearest(g[i]) << 8 | Nearest(b[i]) << 16;
 }
 
-__attribute__((target_clones("avx2", "default"))) void StoreOrdered(TColor* out, const float* r,
-    const float* g, const float* b, const std::uint32_t* top, int n, int y)
+#if defined(__x86_64__)
+namespace {
+
+// Dithered() of eight values with their eight thresholds: the same single-precision operations,
+// so the same codes.
+__attribute__((target("avx2"))) inline __m256i DitheredCodes(__m256 v, __m256 thresholds)
+{
+    const __m256 x = _mm256_mul_ps(v, _mm256_set1_ps(255.0f));
+    const __m256 whole = _mm256_round_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256 distance =
+        _mm256_and_ps(_mm256_sub_ps(x, whole), _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)));
+    const __m256 snapped =
+        _mm256_blendv_ps(x, whole, _mm256_cmp_ps(distance, _mm256_set1_ps(0x1p-10f), _CMP_LT_OQ));
+    __m256 d = _mm256_floor_ps(_mm256_add_ps(snapped, thresholds));
+    d = _mm256_blendv_ps(d, _mm256_setzero_ps(), _mm256_cmp_ps(d, _mm256_setzero_ps(), _CMP_LT_OQ));
+    d = _mm256_blendv_ps(
+        d, _mm256_set1_ps(255.0f), _mm256_cmp_ps(d, _mm256_set1_ps(255.0f), _CMP_GT_OQ));
+    return _mm256_cvttps_epi32(d);
+}
+
+// StoreOrdered eight pixels at a time; returns how many it did (a multiple of eight).
+__attribute__((target("avx2"))) int StoreOrderedAvx2(TColor* out, const float* r, const float* g,
+    const float* b, const std::uint32_t* top, int n, const float* thresholds)
+{
+    const __m256 th = _mm256_loadu_ps(thresholds);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i red = DitheredCodes(_mm256_loadu_ps(r + i), th);
+        const __m256i green = DitheredCodes(_mm256_loadu_ps(g + i), th);
+        const __m256i blue = DitheredCodes(_mm256_loadu_ps(b + i), th);
+        __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i));
+        c = _mm256_or_si256(c, red);
+        c = _mm256_or_si256(c, _mm256_slli_epi32(green, 8));
+        c = _mm256_or_si256(c, _mm256_slli_epi32(blue, 16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), c);
+    }
+    return i;
+}
+
+} // namespace
+#endif
+
+void StoreOrdered(TColor* out, const float* r, const float* g, const float* b,
+    const std::uint32_t* top, int n, int y)
 {
     float thresholds[8];
     for (int i = 0; i < 8; ++i)
         thresholds[i] = (static_cast<float>(DitherRank(i, y)) + 0.5f) / 64.0f;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        i = StoreOrderedAvx2(out, r, g, b, top, n, thresholds);
+#endif
+    for (; i < n; ++i) {
         const float th = thresholds[i & 7];
         out[i] = top[i] | Dithered(r[i], th) | Dithered(g[i], th) << 8 | Dithered(b[i], th) << 16;
     }
 }
 
-void StoreOrderedCodes(TColor* out, const double* rgb, const std::uint32_t* top, int n, int y)
+__attribute__((target_clones("avx2", "default"))) void StoreOrderedCodes(
+    TColor* out, const double* rgb, const std::uint32_t* top, int n, int y)
 {
     for (int i = 0; i < n; ++i) {
         const double th = (DitherRank(i, y) + 0.5) / 64.0;
