@@ -372,9 +372,12 @@ void EncodeRowBaseline(float* v, int n)
 struct RegisterTable
 {
     __m256i part[3];
+    int parts; // 1 to 3 registers in use
 
-    // `size` 32-bit values (floats or integers) from `values`.
+    // `size` (1 to 24) 32-bit values (floats or integers) from `values`; every index looked up
+    // lies below `size`.
     __attribute__((target("avx2"))) RegisterTable(const void* values, int size)
+        : parts(std::clamp((size + 7) / 8, 1, 3))
     {
         alignas(32) std::uint32_t padded[24] = {};
         std::memcpy(
@@ -384,10 +387,14 @@ struct RegisterTable
     }
     __attribute__((target("avx2"))) __m256i operator()(__m256i index) const
     {
-        const __m256i group = _mm256_srli_epi32(index, 3);
         __m256i value = _mm256_permutevar8x32_epi32(part[0], index);
+        if (parts == 1)
+            return value;
+        const __m256i group = _mm256_srli_epi32(index, 3);
         value = _mm256_blendv_epi8(value, _mm256_permutevar8x32_epi32(part[1], index),
             _mm256_cmpeq_epi32(group, _mm256_set1_epi32(1)));
+        if (parts == 2)
+            return value;
         return _mm256_blendv_epi8(value, _mm256_permutevar8x32_epi32(part[2], index),
             _mm256_cmpeq_epi32(group, _mm256_set1_epi32(2)));
     }

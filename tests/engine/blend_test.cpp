@@ -122,8 +122,8 @@ TEST(BlendTable, LocatesAsGetColorAt)
     }
     for (int i = 0; i <= 100000; ++i)
         positions.push_back(static_cast<float>(i) / 100000.0f);
-    // A row at once (eight at a time where the processor can) locates exactly as one by one,
-    // for sets whose bounds fill one, two and three registers, and more.
+    // A row at once (eight at a time where the processor can) locates and mixes exactly as one by
+    // one, for sets whose bounds fill one, two and three registers, and more.
     for (const int colorCount : { 7, 12, 20, 30 }) {
         SCOPED_TRACE(colorCount);
         std::vector<TColor> colors;
@@ -150,6 +150,17 @@ TEST(BlendTable, LocatesAsGetColorAt)
             ASSERT_EQ(std::bit_cast<std::uint32_t>(ts[i]), std::bit_cast<std::uint32_t>(t))
                 << row[i];
             ASSERT_EQ(tops[i], colors[static_cast<std::size_t>(k)] & 0xFF000000u);
+        }
+        // And mixes so: the whole row against each pixel on its own (which takes the plain code).
+        std::vector<float> r(row.size()), g(row.size()), b(row.size());
+        set.MixRow(row.data(), n, r.data(), g.data(), b.data(), tops.data());
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            float one[3];
+            std::uint32_t top = 0;
+            set.MixRow(&row[i], 1, &one[0], &one[1], &one[2], &top);
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(r[i]), std::bit_cast<std::uint32_t>(one[0]));
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(g[i]), std::bit_cast<std::uint32_t>(one[1]));
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(b[i]), std::bit_cast<std::uint32_t>(one[2]));
         }
     }
     for (float p : positions) {
