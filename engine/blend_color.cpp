@@ -1,4 +1,5 @@
 #include "engine/blend_color.h"
+#include "engine/render_kernels.h"
 
 #include <algorithm>
 #include <bit>
@@ -525,7 +526,7 @@ __attribute__((target_clones("avx2", "default"))) void MixPolar(const int* __res
 void EncodeSrgbRow(float* values, int n)
 {
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx2 = SupportedSimdLevel() >= SimdLevel::Avx2;
     if (avx2) {
         EncodeRowAvx2(values, n);
         return;
@@ -586,7 +587,7 @@ void BlendTable::LocateRow(
 {
     int i = 0;
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx2 = SupportedSimdLevel() >= SimdLevel::Avx2;
     if (avx2 && segments_ > 0 && segments_ < 24) {
         i = LocateRowAvx2(positions, n, segments_, bounds_.data(), widths_.data(), starts_.data(),
             segments, ts, top);
@@ -604,7 +605,7 @@ void BlendTable::MixStraightRow(
     int i = 0;
     const int entries = static_cast<int>(mix_.size());
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx2 = SupportedSimdLevel() >= SimdLevel::Avx2;
     if (avx2 && entries <= 24)
         i = MixStraightAvx2(segments, ts, mix_.data(), entries, r, g, b, n);
 #endif

@@ -1,4 +1,5 @@
 #include "engine/dither.h"
+#include "engine/render_kernels.h"
 
 #include <cmath>
 
@@ -106,7 +107,7 @@ void StoreOrdered(TColor* out, const float* r, const float* g, const float* b,
         thresholds[i] = (static_cast<float>(DitherRank(i, y)) + 0.5f) / 64.0f;
     int i = 0;
 #if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx2 = SupportedSimdLevel() >= SimdLevel::Avx2;
     if (avx2)
         i = StoreOrderedAvx2(out, r, g, b, top, n, thresholds);
 #endif
