@@ -115,7 +115,7 @@ struct Scratch
 
 // Encodes one band of a PNG: its rows and the row above them, which the filters see as "up".
 void EncodePngBand(Scratch& s, const RowSource& rows, int width, int y0, int y1, int level,
-    RowFilter filter, bool last, EncodedBand& into)
+    BandRows kind, bool last, EncodedBand& into)
 {
     const std::size_t w = static_cast<std::size_t>(width);
     const int first = y0 > 0 ? y0 - 1 : y0;
@@ -126,7 +126,7 @@ void EncodePngBand(Scratch& s, const RowSource& rows, int width, int y0, int y1,
     for (std::size_t r = 0; r < count; ++r)
         ToRgb(s.rgb.data() + r * w * 3, s.pixels.data() + r * w, width);
     if (!s.png)
-        s.png = std::make_unique<PngBandCompressor>(level, 8, filter);
+        s.png = std::make_unique<PngBandCompressor>(level, kind);
     const unsigned char* above = first < y0 ? s.rgb.data() : nullptr;
     s.png->compress(above, s.rgb.data() + static_cast<std::size_t>(y0 - first) * w * 3, w * 3,
         y1 - y0, last, into);
@@ -176,7 +176,7 @@ void EncodeDeepPngBand(Scratch& s, const DeepRowSource& rows, int width, int y0,
     s.rgb.resize(count * w * 6);
     ToBigEndian(s.rgb.data(), s.samples.data(), s.samples.size());
     if (!s.png)
-        s.png = std::make_unique<PngBandCompressor>(level, 16, RowFilter::Up);
+        s.png = std::make_unique<PngBandCompressor>(level, BandRows::Deep);
     const unsigned char* above = first < y0 ? s.rgb.data() : nullptr;
     s.png->compress(above, s.rgb.data() + static_cast<std::size_t>(y0 - first) * w * 6, w * 6,
         y1 - y0, last, into);
@@ -321,7 +321,7 @@ bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
         [&](Scratch& s, int y0, int y1, bool last, EncodedBand& into) {
             if (format == ImageFormat::Png)
                 EncodePngBand(s, rows, width, y0, y1, PngLevel(settings, 8),
-                    settings.dithered ? RowFilter::Sub : RowFilter::Cheapest, last, into);
+                    settings.dithered ? BandRows::Dithered : BandRows::Gradation, last, into);
             else
                 EncodePlainBand(s, rows, format, width, y0, y1, into);
         });

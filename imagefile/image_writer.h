@@ -47,10 +47,9 @@ constexpr int kNoisyPngLevel = 1;
 struct EncodeSettings
 {
     // 0 (stored) to 9 (smallest); only PNG uses it. None: kDefaultPngLevel, or kNoisyPngLevel for
-    // dithered rows and 16 bits per channel. 16-bit rows are filtered by Up (png_encoder.h).
+    // dithered rows and 16 bits per channel.
     std::optional<int> pngLevel = std::nullopt;
-    // The rows carry ordered dithering: they are filtered by Sub (png_encoder.h), and compressed
-    // at kNoisyPngLevel unless pngLevel says otherwise.
+    // The rows carry ordered dithering (png_encoder.h's BandRows::Dithered).
     bool dithered = false;
     int bandRows = 0; // rows per band; 0 chooses bands of about 1 MB of pixels
     // Every row equals the one above it (RowsRepeat): bands of the same height then encode to the

@@ -39,14 +39,15 @@ std::uint32_t Magnitude(int difference)
 // Paeth gives the smallest sum of magnitudes. Gradation rows are alike from row to row (Up leaves
 // zeros), smooth along the row (Sub leaves small values), or constant along a row that differs
 // from the one above (Paeth leaves a small first pixel and zeros); Average was measured to add
-// nothing on them but time. Bytes left of the row and above the image count as 0. kPixelBytes is
-// 3 for 8-bit RGB, 6 for 16-bit. FilterRowAvx2 gives the very same bytes, 32 at a time.
-template<std::size_t kPixelBytes>
+// nothing on them but time. Bytes left of the row and above the image count as 0. Rows of 8-bit
+// RGB. FilterRowAvx2 gives the very same bytes, 32 at a time.
+constexpr std::size_t kPixelBytes = 3;
+
 void FilterRowOf(
     const unsigned char* row, const unsigned char* above, std::size_t size, unsigned char* out)
 {
     const std::size_t lead = std::min(kPixelBytes, size);
-    std::uint32_t sub = 0, up = 0, paeth = 0; // at most 128 per byte of a 98,304-byte row
+    std::uint32_t sub = 0, up = 0, paeth = 0; // at most 128 per byte of a 49,152-byte row
     for (std::size_t i = 0; i < lead; ++i) {
         sub += Magnitude(row[i]);
         up += Magnitude(row[i] - above[i]);
@@ -118,12 +119,11 @@ __attribute__((target("avx2"))) inline std::uint32_t Total(__m256i sums)
     return static_cast<std::uint32_t>(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
 }
 
-template<std::size_t kPixelBytes>
 __attribute__((target("avx2"))) void FilterRowAvx2(
     const unsigned char* row, const unsigned char* above, std::size_t size, unsigned char* out)
 {
     if (size < kPixelBytes + 32) {
-        FilterRowOf<kPixelBytes>(row, above, size, out);
+        FilterRowOf(row, above, size, out);
         return;
     }
     constexpr std::size_t lead = kPixelBytes;
@@ -174,15 +174,14 @@ __attribute__((target("avx2"))) void FilterRowAvx2(
 }
 #endif
 
-// Sub: each byte less the byte a pixel to its left (0 for the first pixel).
-void FilterSub(
-    const unsigned char* row, std::size_t size, std::size_t pixelBytes, unsigned char* out)
+// Sub on 8-bit RGB: each byte less the byte a pixel to its left (0 for the first pixel).
+void FilterSub(const unsigned char* row, std::size_t size, unsigned char* out)
 {
     *out++ = kSub;
-    const std::size_t lead = std::min(pixelBytes, size);
+    const std::size_t lead = std::min(kPixelBytes, size);
     std::copy_n(row, lead, out);
     for (std::size_t i = lead; i < size; ++i)
-        out[i] = static_cast<unsigned char>(row[i] - row[i - pixelBytes]);
+        out[i] = static_cast<unsigned char>(row[i] - row[i - kPixelBytes]);
 }
 
 // Up: each byte less the byte above it.
@@ -194,32 +193,26 @@ void FilterUp(
         out[i] = static_cast<unsigned char>(row[i] - above[i]);
 }
 
-template<std::size_t kPixelBytes>
-void FilterAnyRow(
+void FilterRow(
     const unsigned char* row, const unsigned char* above, std::size_t size, unsigned char* out)
 {
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) {
-        FilterRowAvx2<kPixelBytes>(row, above, size, out);
+        FilterRowAvx2(row, above, size, out);
         return;
     }
 #endif
-    FilterRowOf<kPixelBytes>(row, above, size, out);
+    FilterRowOf(row, above, size, out);
 }
 
 } // namespace
 
-void detail::FilterRowBothWays(int pixelBytes, const unsigned char* row, const unsigned char* above,
+void detail::FilterRowBothWays(const unsigned char* row, const unsigned char* above,
     std::size_t size, unsigned char* plain, unsigned char* chosen)
 {
-    if (pixelBytes == 6) {
-        FilterRowOf<6>(row, above, size, plain);
-        FilterAnyRow<6>(row, above, size, chosen);
-    } else {
-        FilterRowOf<3>(row, above, size, plain);
-        FilterAnyRow<3>(row, above, size, chosen);
-    }
+    FilterRowOf(row, above, size, plain);
+    FilterRow(row, above, size, chosen);
 }
 
 namespace {
@@ -241,18 +234,16 @@ void PutBigEndian(unsigned char* at, std::uint32_t value)
 struct PngBandCompressor::State
 {
     libdeflate_compressor* compressor = nullptr;
-    int bitDepth = 8;
-    RowFilter filter = RowFilter::Cheapest;
+    BandRows kind = BandRows::Gradation;
     std::vector<unsigned char> zeroRow, filtered, compressed;
 
     ~State() { libdeflate_free_compressor(compressor); }
 };
 
-PngBandCompressor::PngBandCompressor(int level, int bitDepth, RowFilter filter)
+PngBandCompressor::PngBandCompressor(int level, BandRows kind)
     : state_(std::make_unique<State>())
 {
-    state_->bitDepth = bitDepth;
-    state_->filter = filter;
+    state_->kind = kind;
     state_->compressor = libdeflate_alloc_compressor(level);
     if (state_->compressor == nullptr)
         throw FileError("the PNG encoder failed: no compressor for level " + std::to_string(level));
@@ -271,14 +262,12 @@ void PngBandCompressor::compress(const unsigned char* above, const unsigned char
     for (std::size_t y = 0; y < static_cast<std::size_t>(rowCount); ++y) {
         const unsigned char* row = rows + y * rowBytes;
         unsigned char* out = s.filtered.data() + y * (rowBytes + 1);
-        if (s.filter == RowFilter::Sub)
-            FilterSub(row, rowBytes, s.bitDepth == 16 ? 6 : 3, out);
-        else if (s.filter == RowFilter::Up)
+        if (s.kind == BandRows::Dithered)
+            FilterSub(row, rowBytes, out);
+        else if (s.kind == BandRows::Deep)
             FilterUp(row, up, rowBytes, out);
-        else if (s.bitDepth == 16)
-            FilterAnyRow<6>(row, up, rowBytes, out);
         else
-            FilterAnyRow<3>(row, up, rowBytes, out);
+            FilterRow(row, up, rowBytes, out);
         up = row;
     }
     into.adler = libdeflate_adler32(1, s.filtered.data(), size);

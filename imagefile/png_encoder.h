@@ -19,21 +19,24 @@
 
 namespace orvanta::imagefile {
 
-// How each row is filtered: by the cheapest of Sub, Up and Paeth (see the top), always by Sub, or
-// always by Up. Sub suits ordered dithering: its pattern repeats every 8 pixels along a row and
-// neighbouring rows differ, so Sub's rows compress smaller and faster than any choice. Up suits
-// 16-bit samples: their low bytes look like noise to the choice's measure, which then mostly
-// lands on Sub, while Up keeps what rows share (SineXY and Radial gradations smaller by a quarter
-// to a third, every mode faster; a few percent larger in some).
-enum class RowFilter { Cheapest, Sub, Up };
+// What a band's rows hold, which decides how each row is filtered:
+//  Gradation: 8-bit RGB (3 bytes a pixel), by whichever of Sub, Up and Paeth is cheapest (see the
+//    top of png_encoder.cpp);
+//  Dithered: 8-bit RGB with ordered dithering, always by Sub: the dither's pattern repeats every 8
+//    pixels along a row while neighbouring rows differ, so Sub's rows compress smaller and faster
+//    than any choice;
+//  Deep: 16-bit RGB (6 bytes a pixel, each sample big-endian), always by Up: the low bytes look
+//    like noise to the choice's measure, which then mostly lands on Sub, while Up keeps what rows
+//    share (SineXY and Radial gradations smaller by a quarter to a third, every mode faster; a
+//    few percent larger in some).
+enum class BandRows { Gradation, Dithered, Deep };
 
-// One per worker thread, compressing at a libdeflate level (0 stores, 1 is fastest, 9 smallest)
-// rows of 8-bit RGB (3 bytes a pixel) or 16-bit RGB (6 bytes a pixel, each sample big-endian);
-// throws FileError when the compressor cannot be set up.
+// One per worker thread, compressing rows at a libdeflate level (0 stores, 1 is fastest, 9
+// smallest); throws FileError when the compressor cannot be set up.
 class PngBandCompressor
 {
 public:
-    explicit PngBandCompressor(int level, int bitDepth = 8, RowFilter filter = RowFilter::Cheapest);
+    explicit PngBandCompressor(int level, BandRows kind = BandRows::Gradation);
     ~PngBandCompressor();
     PngBandCompressor(const PngBandCompressor&) = delete;
     PngBandCompressor& operator=(const PngBandCompressor&) = delete;
@@ -70,11 +73,11 @@ private:
 
 namespace detail {
 
-// One row of `pixelBytes`-byte pixels (3 or 6) filtered as the encoder filters it (the filter
-// type byte, then `size` bytes): by the plain code into `plain`, and by the code the encoder
-// chooses on this processor into `chosen`. For the tests, which expect the same bytes.
-void FilterRowBothWays(int pixelBytes, const unsigned char* row, const unsigned char* above,
-    std::size_t size, unsigned char* plain, unsigned char* chosen);
+// One row of 8-bit RGB filtered by the cheapest filter as the encoder filters it (the filter type
+// byte, then `size` bytes): by the plain code into `plain`, and by the code the encoder chooses on
+// this processor into `chosen`. For the tests, which expect the same bytes.
+void FilterRowBothWays(const unsigned char* row, const unsigned char* above, std::size_t size,
+    unsigned char* plain, unsigned char* chosen);
 
 } // namespace detail
 

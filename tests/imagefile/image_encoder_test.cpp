@@ -224,7 +224,7 @@ TEST_F(ImageEncoder, RepeatedRowsGiveTheSameBytes)
 }
 
 // The filter's vector code (where the processor has it) gives the plain code's bytes: every row
-// length around the vector width, both pixel sizes, rows that pick each of the three filters.
+// length around the vector width, rows that pick each of the three filters.
 TEST(PngFilter, TheVectorCodeFiltersAsThePlainCode)
 {
     std::mt19937 random(11);
@@ -239,26 +239,23 @@ TEST(PngFilter, TheVectorCodeFiltersAsThePlainCode)
         }
         return row;
     };
-    for (const int pixelBytes : { 3, 6 }) {
-        std::set<unsigned char> filters;
-        for (const std::size_t size : { 1u, 2u, 3u, 5u, 6u, 7u, 31u, 32u, 35u, 37u, 38u, 39u, 64u,
-                 100u, 301u, 1000u, 6000u }) {
-            for (int kind = 0; kind < 4; ++kind) {
-                for (int other = 0; other < 4; ++other) {
-                    SCOPED_TRACE(testing::Message() << pixelBytes << " bytes a pixel, " << size
-                                                    << " bytes, rows " << kind << " " << other);
-                    const std::vector<unsigned char> row = make(size, kind, 1);
-                    const std::vector<unsigned char> above = make(size, other, 2);
-                    std::vector<unsigned char> plain(size + 1), chosen(size + 1);
-                    imagefile::detail::FilterRowBothWays(
-                        pixelBytes, row.data(), above.data(), size, plain.data(), chosen.data());
-                    ASSERT_EQ(plain, chosen);
-                    filters.insert(plain[0]);
-                }
+    std::set<unsigned char> filters;
+    for (const std::size_t size :
+        { 1u, 2u, 3u, 5u, 6u, 7u, 31u, 32u, 35u, 37u, 38u, 39u, 64u, 100u, 301u, 1000u, 6000u }) {
+        for (int kind = 0; kind < 4; ++kind) {
+            for (int other = 0; other < 4; ++other) {
+                SCOPED_TRACE(testing::Message() << size << " bytes, rows " << kind << " " << other);
+                const std::vector<unsigned char> row = make(size, kind, 1);
+                const std::vector<unsigned char> above = make(size, other, 2);
+                std::vector<unsigned char> plain(size + 1), chosen(size + 1);
+                imagefile::detail::FilterRowBothWays(
+                    row.data(), above.data(), size, plain.data(), chosen.data());
+                ASSERT_EQ(plain, chosen);
+                filters.insert(plain[0]);
             }
         }
-        EXPECT_EQ(filters, (std::set<unsigned char> { 1, 2, 4 })) << "Sub, Up and Paeth";
     }
+    EXPECT_EQ(filters, (std::set<unsigned char> { 1, 2, 4 })) << "Sub, Up and Paeth";
 }
 
 // Dithered rows are all filtered by Sub (each byte less the one a pixel to its left), 16-bit rows
@@ -268,10 +265,10 @@ TEST(PngFilter, FixedFiltersFilterEveryRow)
     std::mt19937 random(5);
     const struct
     {
-        RowFilter filter;
+        BandRows kind;
         int bitDepth;
         unsigned char type;
-    } cases[] = { { RowFilter::Sub, 8, 1 }, { RowFilter::Up, 16, 2 } };
+    } cases[] = { { BandRows::Dithered, 8, 1 }, { BandRows::Deep, 16, 2 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bitDepth);
         const std::size_t pixelBytes = c.bitDepth == 16 ? 6 : 3;
@@ -282,7 +279,7 @@ TEST(PngFilter, FixedFiltersFilterEveryRow)
             byte = static_cast<unsigned char>(random());
         for (unsigned char& byte : rows)
             byte = static_cast<unsigned char>(random());
-        PngBandCompressor compressor(kNoisyPngLevel, c.bitDepth, c.filter);
+        PngBandCompressor compressor(kNoisyPngLevel, c.kind);
         EncodedBand band;
         compressor.compress(above.data(), rows.data(), rowBytes, rowCount, true, band);
 
@@ -301,9 +298,9 @@ TEST(PngFilter, FixedFiltersFilterEveryRow)
             const unsigned char* out = filtered.data() + y * (rowBytes + 1);
             ASSERT_EQ(out[0], c.type) << "row " << y;
             for (std::size_t i = 0; i < rowBytes; ++i) {
-                const int predicted = c.filter == RowFilter::Up ? up[i]
-                    : i < pixelBytes                            ? 0
-                                                                : row[i - pixelBytes];
+                const int predicted = c.kind == BandRows::Deep ? up[i]
+                    : i < pixelBytes                           ? 0
+                                                               : row[i - pixelBytes];
                 ASSERT_EQ(out[1 + i], static_cast<unsigned char>(row[i] - predicted));
             }
         }
