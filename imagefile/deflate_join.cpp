@@ -134,17 +134,11 @@ public:
             }
             code <<= 1;
         }
-    }
-
-    // The literals (symbols below 256) at the start of the next Bits bits: the bits that one, or
-    // two where both codes fit, take; 0 when another symbol or a longer code comes first.
-    // Filled by findLiteralPairs().
-    unsigned literalBits(unsigned next) const { return literals_[next]; }
-    void findLiteralPairs()
-    {
+        // Only the literal/length code has literals.
+        if (extra != Extra::Lengths)
+            return;
         for (std::size_t i = 0; i < table_.size(); ++i) {
             const Entry first = table_[i];
-            literals_[i] = 0;
             if (first.length == 0 || first.symbol > 255)
                 continue;
             const Entry second = table_[i >> first.length];
@@ -153,6 +147,11 @@ public:
             literals_[i] = static_cast<unsigned char>(first.length + (both ? second.length : 0));
         }
     }
+
+    // The literals (symbols below 256) at the start of the next Bits bits: the bits that one, or
+    // two where both codes fit, take; 0 when another symbol or a longer code comes first (and
+    // always for a code of no literals).
+    unsigned literalBits(unsigned next) const { return literals_[next]; }
 
     int take(BitReader& in) const { return take(in, in.peek(Bits)); }
     // The same with the next Bits bits already peeked.
@@ -199,9 +198,8 @@ using DistanceCode = Huffman<10>;
 using CodeLengthCode = Huffman<7>; // its codes are at most 7 bits long
 
 // Reads the symbols of a compressed block up to its end-of-block code, skipping extra bits.
-void SkipSymbols(BitReader& in, LiteralLengthCode& lengths, const DistanceCode& distances)
+void SkipSymbols(BitReader& in, const LiteralLengthCode& lengths, const DistanceCode& distances)
 {
-    lengths.findLiteralPairs();
     while (true) {
         const unsigned next = lengths.peekBits(in);
         if (const unsigned literals = lengths.literalBits(next)) {
@@ -225,8 +223,8 @@ void SkipFixedBlock(BitReader& in)
         lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
     std::array<unsigned char, 30> distance {};
     distance.fill(5);
-    LiteralLengthCode literalLengths(lengths.data(), 288, Extra::Lengths);
-    SkipSymbols(in, literalLengths, DistanceCode(distance.data(), 30, Extra::Distances));
+    SkipSymbols(in, LiteralLengthCode(lengths.data(), 288, Extra::Lengths),
+        DistanceCode(distance.data(), 30, Extra::Distances));
 }
 
 void SkipDynamicBlock(BitReader& in)
@@ -267,8 +265,7 @@ void SkipDynamicBlock(BitReader& in)
         while (times-- > 0)
             lengths[static_cast<std::size_t>(i++)] = repeated;
     }
-    LiteralLengthCode literalLengths(lengths.data(), literalCount, Extra::Lengths);
-    SkipSymbols(in, literalLengths,
+    SkipSymbols(in, LiteralLengthCode(lengths.data(), literalCount, Extra::Lengths),
         DistanceCode(lengths.data() + literalCount, distanceCount, Extra::Distances));
 }
 
