@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Prints a SHA-256 line for each of about 1,700 pictures that orvanta-render makes: every direction
+# Prints a SHA-256 line for each of about 4,700 pictures that orvanta-render makes: every direction
 # mode, blend, depth and dithering, at sizes from one pixel to several bands, with and without
 # repeat, reverse and offset, several color sets, and PNG at three levels. A change that must
 # not move any output keeps this list identical: run it before and after and compare.
