@@ -1,7 +1,7 @@
 #include "ui/color_dialog.h"
 
 #include "colorfile/color_file.h"
-#include "colorfile/gimp_files.h"
+#include "colorfile/color_file_formats.h"
 #include "ui/appearance.h"
 #include "ui/color_conversion.h"
 #include "ui/controls.h"

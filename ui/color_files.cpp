@@ -1,6 +1,6 @@
 #include "ui/color_files.h"
 
-#include "colorfile/gimp_files.h"
+#include "colorfile/color_file_formats.h"
 #include "ui/paths.h"
 
 #include <QByteArray>
