@@ -2,9 +2,9 @@
 // parameters, the engine's render and the hand-over into the image control's picture, without a
 // screen, against the engine's render of the same raster into a plain buffer. After the runs it
 // prints one line per direction with the ratio RenderImage / engine alone (aim: at most 1.5).
-#include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/orvanta_application.h"
+#include "ui/run_orvanta.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -23,7 +23,7 @@
 
 namespace orvanta {
 
-// Hands Qt the interfaces above, before any window exists (ProgramForms, ui/application.h); again
+// Hands Qt the interfaces above, before any window exists (ProgramForms, ui/run_orvanta.h); again
 // changes nothing.
 void InstallAccessibility();
 

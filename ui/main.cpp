@@ -1,12 +1,12 @@
 // Orvanta: the program's entry point. The command line is read first (ui/command_line.h); then
 // the application object is made, the folder of colorset.dat chosen, and the program run
-// (ui/application.h).
+// (ui/run_orvanta.h).
 #include "common/version.h"
-#include "ui/application.h"
 #include "ui/command_line.h"
 #include "ui/error_display.h"
 #include "ui/orvanta_application.h"
 #include "ui/paths.h"
+#include "ui/run_orvanta.h"
 #include "ui/ui_services.h"
 
 #include <cstdio>

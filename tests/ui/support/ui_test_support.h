@@ -21,9 +21,9 @@
 #include "tests/support/raster_match.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/ui/support/control.h"
-#include "ui/application.h"
 #include "ui/color_conversion.h"
 #include "ui/orvanta_application.h"
+#include "ui/run_orvanta.h"
 #include "ui/ui_services.h"
 
 #include <QImage>

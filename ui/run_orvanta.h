@@ -1,5 +1,6 @@
-// Start-up of a run: the three forms in their order, the event loop until the main window
-// closes, the end.
+// A run of the window program from its start to its end: the three forms in their order
+// (ProgramForms), the event loop until the main window closes, the clipboard's hand-over at the
+// end (RunOrvanta). The application object (ui/orvanta_application.h) exists before it.
 #pragma once
 
 #include "ui/color_dialog.h"

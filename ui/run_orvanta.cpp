@@ -1,4 +1,4 @@
-#include "ui/application.h"
+#include "ui/run_orvanta.h"
 
 #include "ui/accessibility.h"
 #include "ui/clipboard_keeper.h"
