@@ -4,17 +4,15 @@
 #include "colorfile/color_file_formats.h"
 #include "ui/appearance.h"
 #include "ui/color_conversion.h"
+#include "ui/color_file_drops.h"
 #include "ui/controls.h"
 #include "ui/error_display.h"
 #include "ui/window_placement.h"
 
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -185,7 +183,7 @@ TGradationSet::TGradationSet(
     , recent_(programFolder_)
 {
     setObjectName(QStringLiteral("GradationSet"));
-    setAcceptDrops(true);
+    TakeColorFileDrops(*this, [this](const std::filesystem::path& file) { OpenColorFile(file); });
     CreateColorSets(Working, Committed);
 
     setWindowTitle(tr("Orvanta Colors"));
@@ -625,23 +623,6 @@ bool TGradationSet::OpenColorFile(const std::filesystem::path& fileName)
     // After a read error the working copy holds the rainbow preset the reader applied.
     ShowColorSet();
     return false;
-}
-
-void TGradationSet::dragEnterEvent(QDragEnterEvent* event)
-{
-    AnswerColorFileDrag(*event);
-}
-
-void TGradationSet::dragMoveEvent(QDragMoveEvent* event)
-{
-    // The whole dialog takes the file: the answer of the drag's entry holds everywhere.
-    event->acceptProposedAction();
-}
-
-void TGradationSet::dropEvent(QDropEvent* event)
-{
-    if (const std::optional<std::filesystem::path> file = TakeColorFileDrop(*event))
-        guarded([this, &file] { OpenColorFile(*file); })();
 }
 
 void TGradationSet::regainActivation(QWidget& focus)

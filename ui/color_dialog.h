@@ -24,7 +24,8 @@
 //                             palette; 保存 also writes a GIMP palette or gradient, by the name's
 //                             extension (the save dialog's filter adds it). Both remember the
 //                             file (Recent) and start in the folder last used.
-//   a color file dropped      DropColorFile: as 読出 with that file; anything else is refused
+//   a color file dropped      OpenColorFile, as 読出 with that file; anything else is refused
+//                             (TakeColorFileDrops, ui/color_file_drops.h)
 //   OK / ｷｬﾝｾﾙ                commit / revert, then close; the title bar's close button only
 //                             closes
 //
@@ -35,7 +36,7 @@
 
 #include "engine/blend.h"
 #include "engine/engine.h"
-#include "ui/color_files.h"
+#include "ui/recent_color_files.h"
 #include "ui/ui_services.h"
 
 #include <QColor>
@@ -162,9 +163,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     // The names assistive technology reads: the preview, the grid, the count list's caption.

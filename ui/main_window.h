@@ -35,10 +35,11 @@
 //                    OKLab, OKLCH; Mni_BlendClick
 //     組織的ﾃﾞｨｻﾞ     Mni_Dither, a switch: Mni_DitherClick
 //   The blend and the dithering (Style) shape the picture shown, copied, dragged and saved, and
-//   the copied command; they are kept in Orvanta.conf beside colorset.dat once the user changes
-//   them, and read back when the window is first shown.
+//   the copied command; they are kept in Orvanta.conf beside colorset.dat (ui/orvanta_conf.h)
+//   once the user changes them, and read back when the window is first shown.
 //   a color file dropped on the window, or named on the command line: OpenColorFile, as the color
 //              dialog's 読出 opens it and OK confirms it; any other drop is refused
+//              (TakeColorFileDrops, ui/color_file_drops.h)
 //   press and move on the image     Img_ColorBarStartDrag: the picture dragged out as an image
 //              and as a PNG file (ImageMimeData); a plain click does nothing
 //   double click on a value label   Lbl_DataDblClick: the value's edit on the keypad
@@ -235,9 +236,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void layOutPanels();
@@ -246,8 +244,8 @@ private:
     // The picture's description for assistive technology: size, direction, number of colors,
     // and a blend or dithering that is not the designed one.
     void describePicture();
-    // Style from Orvanta.conf beside colorset.dat (the designed style without it), shown in the
-    // menu; and Style written there.
+    // Style's blend and dithering from Orvanta.conf (OrvantaConf) beside colorset.dat (the
+    // designed style without it), shown in the menu; and written there.
     void loadStyle();
     void saveStyle() const;
     void showStyle();
