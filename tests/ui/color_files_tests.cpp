@@ -275,9 +275,8 @@ TEST_F(ColorFilesTest, OrvantaConfKeepsItsKeysAndBytes)
     Control<QAction>(*Form1, "Mni_Dither")->trigger();
     const std::string at = folder.path().string();
     EXPECT_EQ(folder.read("Orvanta.conf"),
-        "[Picture]\nBlend=oklch\nDithering=ordered\n\n[RecentColorFiles]\nfiles=@ByteArray("
-            + at + "/three.dat), @ByteArray(" + at + "/two.gpl)\nfolder=@ByteArray(" + at
-            + ")\n");
+        "[Picture]\nBlend=oklch\nDithering=ordered\n\n[RecentColorFiles]\nfiles=@ByteArray(" + at
+            + "/three.dat), @ByteArray(" + at + "/two.gpl)\nfolder=@ByteArray(" + at + ")\n");
 }
 
 TEST_F(ColorFilesTest, ARecentFileOpensFromTheMenuAndAVanishedOneIsDroppedWithAMessage)
