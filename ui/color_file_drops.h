@@ -1,6 +1,7 @@
 // A color file dropped on a window: both windows take one alike, anywhere on them, and refuse
 // anything else before reading any of it. The main window opens it as if named at start
-// (TForm1::OpenColorFile), the color dialog as its 読出 (Open) does (TGradationSet::OpenColorFile).
+// (TForm1::OpenColorFile), the color dialog as its Open… (読出) does
+// (TGradationSet::OpenColorFile).
 #pragma once
 
 #include <filesystem>
