@@ -657,8 +657,8 @@ void TGradationSet::Lbl_DataDblClick() { }
 
 void TGradationSet::keyPressEvent(QKeyEvent* event)
 {
-    // Esc is ｷｬﾝｾﾙ, not the dialog's own close, which would leave the edits in the working copy.
-    // (No button presses on Enter: none is a default button, see MakeButton.)
+    // Esc is Cancel (ｷｬﾝｾﾙ), not the dialog's own close, which would leave the edits in the working
+    // copy. (No button presses on Enter: none is a default button, see MakeButton.)
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         guarded([this] { Btn_CancelClick(); })();
