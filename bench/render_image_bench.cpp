@@ -2,9 +2,9 @@
 // parameters, the engine's render and the hand-over into the image control's picture, without a
 // screen, against the engine's render of the same raster into a plain buffer. After the runs it
 // prints one line per direction with the ratio RenderImage / engine alone (aim: at most 1.5).
-#include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/orvanta_application.h"
+#include "ui/run_orvanta.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -23,8 +23,8 @@ using namespace orvanta;
 
 constexpr int kSize = 1000;
 
-// No modal face opens while rendering.
-class NoFaces final : public UiServices
+// No modal dialog opens while rendering.
+class NoDialogs final : public UiServices
 {
 public:
     void showMessage(QWidget*, const QString&) override { }
@@ -109,13 +109,13 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    NoFaces faces;
-    OrvantaApplication app(argc, argv, faces);
+    NoDialogs dialogs;
+    OrvantaApplication app(argc, argv, dialogs);
     benchmark::Initialize(&argc, argv);
 
     // The forms as at start-up, the window never shown: the image control at 1000 x 1000 and
     // the labels saying so; the committed set is the rainbow preset.
-    ProgramForms forms(faces, std::filesystem::temp_directory_path());
+    ProgramForms forms(dialogs, std::filesystem::temp_directory_path());
     Named<ValueLabel>("Lbl_Width")->setText(QStringLiteral("1000"));
     Named<ValueLabel>("Lbl_Height")->setText(QStringLiteral("1000"));
     Named<ImageControl>("Img_ColorBar")->resize(kSize, kSize);

@@ -1,7 +1,5 @@
 #include "colorfile/gimp_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@ namespace {
 
 constexpr std::string_view kPaletteMagic = "GIMP Palette";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+static_assert(kGimpPaletteStartSize == kByteOrderMark.size() + kPaletteMagic.size());
 // Only this much of a line is looked at; the rest (a long color name) is passed over.
 constexpr std::size_t kLineLimit = 4096;
 // A file that goes on beyond this without giving 21 colors is taken as ending here.
@@ -148,37 +147,6 @@ private:
     std::size_t m_total = 0;
 };
 
-int LoadGimpPalette(
-    int fd, const std::filesystem::path& fileName, ColorSet& working, MessageSink& sink)
-{
-    LineReader lines(fd);
-    std::array<TColor, kMaxColors> colors {};
-    int count = 0;
-    std::string line;
-    for (int number = 1; lines.next(line); ++number) {
-        if (number == 1)
-            continue; // the header, checked before
-        if (IsOtherLine(line))
-            continue;
-        const std::optional<TColor> color = ReadColorLine(line);
-        if (!color) {
-            sink.report(kPaletteLineUnreadable, { DisplayName(fileName), std::to_string(number) });
-            return -1;
-        }
-        if (count == kMaxColors) {
-            sink.report(kPaletteFirstColorsTaken, { DisplayName(fileName) });
-            break;
-        }
-        colors[static_cast<std::size_t>(count++)] = *color;
-    }
-    if (count < kMinPaletteColors) {
-        sink.report(kPaletteTooFewColors, { DisplayName(fileName), std::to_string(count) });
-        return -1;
-    }
-    std::copy_n(colors.begin(), count, working.colors.begin());
-    return count;
-}
-
 void AppendFixed(std::string& text, double value)
 {
     char digits[32];
@@ -198,28 +166,11 @@ void AppendChannels(std::string& text, TColor color)
 
 } // namespace
 
-ColorFileFormat ColorFileFormatOf(const std::filesystem::path& fileName)
-{
-    std::string extension = fileName.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    if (extension == ".gpl")
-        return ColorFileFormat::GimpPalette;
-    if (extension == ".ggr")
-        return ColorFileFormat::GimpGradient;
-    return ColorFileFormat::ColorSetting;
-}
-
 bool StartsGimpPalette(std::string_view bytes)
 {
     if (bytes.starts_with(kByteOrderMark))
         bytes.remove_prefix(kByteOrderMark.size());
     return bytes.starts_with(kPaletteMagic);
-}
-
-bool StartsColorFile(std::string_view bytes)
-{
-    return bytes.starts_with("ColorCount:") || StartsGimpPalette(bytes);
 }
 
 std::string FormatGimpPalette(const TColor* colors, int count, const std::string& name)
@@ -261,40 +212,64 @@ std::string FormatGimpGradient(const TColor* colors, int count, const std::strin
     return text;
 }
 
-int LoadColorFile(const std::filesystem::path& fileName, ColorSet& working, MessageSink& sink)
+int LoadGimpPalette(
+    int fd, const std::filesystem::path& fileName, ColorSet& working, MessageSink& sink)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    struct stat info;
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        char start[kByteOrderMark.size() + kPaletteMagic.size()];
-        ssize_t got;
-        do
-            got = ::pread(fd, start, sizeof start, 0);
-        while (got < 0 && errno == EINTR);
-        if (got > 0 && StartsGimpPalette({ start, static_cast<std::size_t>(got) }))
-            return LoadGimpPalette(fd, fileName, working, sink);
+    LineReader lines(fd);
+    std::array<TColor, kMaxColors> colors {};
+    int count = 0;
+    std::string line;
+    for (int number = 1; lines.next(line); ++number) {
+        if (number == 1)
+            continue; // the header, checked before
+        if (IsOtherLine(line))
+            continue;
+        const std::optional<TColor> color = ReadColorLine(line);
+        if (!color) {
+            sink.report(kPaletteLineUnreadable, { DisplayName(fileName), std::to_string(number) });
+            return -1;
+        }
+        if (count == kMaxColors) {
+            sink.report(kPaletteFirstColorsTaken, { DisplayName(fileName) });
+            break;
+        }
+        colors[static_cast<std::size_t>(count++)] = *color;
     }
-    // Anything else (a file that is no palette, one that cannot be opened, a device, a pipe) is
-    // the designed reader's, which opens it afresh and reports as designed.
-    if (fd >= 0)
-        ::close(fd);
-    return LoadColorSetting(fileName, working, sink);
+    if (count < kMinPaletteColors) {
+        sink.report(kPaletteTooFewColors, { DisplayName(fileName), std::to_string(count) });
+        return -1;
+    }
+    std::copy_n(colors.begin(), count, working.colors.begin());
+    return count;
 }
 
-int SaveColorFile(const std::filesystem::path& fileName, ColorFileFormat format,
-    const TColor* colors, int count, MessageSink& sink, const filereplace::ReplaceOptions& options)
+namespace {
+
+int SaveGimpText(const std::filesystem::path& fileName, const std::string& text, MessageSink& sink,
+    const filereplace::ReplaceOptions& options)
 {
-    if (format == ColorFileFormat::ColorSetting)
-        return SaveColorSetting(fileName, colors, count, sink, options);
-    const std::string name = DisplayName(fileName.stem());
-    const std::string text = format == ColorFileFormat::GimpPalette
-        ? FormatGimpPalette(colors, std::clamp(count, 0, kMaxColors), name)
-        : FormatGimpGradient(colors, count, name);
     const std::optional<FileFailure> failure = filereplace::ReplaceFile(fileName, text, options);
     if (!failure)
         return 1;
     ReportColorFileNotSaved(*failure, sink);
     return -1;
+}
+
+} // namespace
+
+int SaveGimpPalette(const std::filesystem::path& fileName, const TColor* colors, int count,
+    MessageSink& sink, const filereplace::ReplaceOptions& options)
+{
+    const std::string text =
+        FormatGimpPalette(colors, std::clamp(count, 0, kMaxColors), DisplayName(fileName.stem()));
+    return SaveGimpText(fileName, text, sink, options);
+}
+
+int SaveGimpGradient(const std::filesystem::path& fileName, const TColor* colors, int count,
+    MessageSink& sink, const filereplace::ReplaceOptions& options)
+{
+    return SaveGimpText(
+        fileName, FormatGimpGradient(colors, count, DisplayName(fileName.stem())), sink, options);
 }
 
 } // namespace orvanta

@@ -21,21 +21,20 @@
 //   0 to 1, its middle halfway, its end colors exactly the set's (channel / 255, opaque), the
 //   endpoint color types 0 (fixed); numbers written with "." and six decimals, as GIMP writes them.
 //
-// LoadColorFile reads a GIMP palette when the file starts with its first line, and any other file
-// with LoadColorSetting, exactly as designed. SaveColorFile writes the format chosen, the color
-// setting file through SaveColorSetting. Every failure or notice goes to the MessageSink as one of
-// the kinds below, whose texts follow the color setting file's.
+// The windows and orvanta-render reach these through colorfile/color_file_formats.h, which
+// chooses the format. Every failure or notice goes to the MessageSink as one of the kinds below,
+// whose texts follow the color setting file's.
 #pragma once
 
 #include "colorfile/color_file.h"
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace orvanta {
-
-enum class ColorFileFormat { ColorSetting, GimpPalette, GimpGradient };
 
 // The palette holds fewer than 2 colors and is refused; %1 the file name, %2 how many it holds.
 inline constexpr MessageKind kPaletteTooFewColors { "colorfile.palette-too-few",
@@ -50,32 +49,28 @@ inline constexpr MessageKind kPaletteLineUnreadable { "colorfile.palette-line-un
 inline constexpr std::array<const MessageKind*, 3> kGimpFileMessages = { &kPaletteTooFewColors,
     &kPaletteFirstColorsTaken, &kPaletteLineUnreadable };
 
-// The format an extension names, any case: ".gpl" a GIMP palette, ".ggr" a GIMP gradient; any
-// other name the color setting file.
-ColorFileFormat ColorFileFormatOf(const std::filesystem::path& fileName);
-
-// Whether `bytes` (the start of a file) begin a GIMP palette.
+// Whether `bytes` (the start of a file) begin a GIMP palette; the first kGimpPaletteStartSize
+// bytes tell (its first line, after a byte-order mark).
+inline constexpr std::size_t kGimpPaletteStartSize = 15;
 bool StartsGimpPalette(std::string_view bytes);
-// Whether they begin a color setting file as the writer writes it ("ColorCount:") or a GIMP
-// palette: what a file that the windows take as a color file without asking starts with.
-bool StartsColorFile(std::string_view bytes);
 
 // The file's text for the first `count` colors of `colors` (2 to 20); `name` its Name: line (line
 // breaks become blanks).
 std::string FormatGimpPalette(const TColor* colors, int count, const std::string& name);
 std::string FormatGimpGradient(const TColor* colors, int count, const std::string& name);
 
-// Loads a GIMP palette or a color setting file, as its first line says. The result is as
-// LoadColorSetting's: the count (the caller sets it when above 0) or -1 after the messages. A
-// palette fills entries 0 to count - 1 of `working` only when it is read whole, and never applies
-// the rainbow preset.
-int LoadColorFile(const std::filesystem::path& fileName, ColorSet& working, MessageSink& sink);
+// Reads the GIMP palette open at `fd` (whose start StartsGimpPalette took), from its first byte,
+// and closes `fd`. The result is as LoadColorSetting's: the count (the caller sets it when above
+// 0) or -1 after the messages. Entries 0 to count - 1 of `working` are filled only when the
+// palette is read whole, and the rainbow preset is never applied.
+int LoadGimpPalette(
+    int fd, const std::filesystem::path& fileName, ColorSet& working, MessageSink& sink);
 
-// Writes the count and colors of a set in `format` (a palette and a gradient: only the first
-// `count` colors, named after the file). Returns 1 when the whole file was written, -1 after
-// kColorFileNotSaved.
-int SaveColorFile(const std::filesystem::path& fileName, ColorFileFormat format,
-    const TColor* colors, int count, MessageSink& sink,
-    const filereplace::ReplaceOptions& options = {});
+// Write the first `count` colors of a set as a palette or a gradient named after the file.
+// Return 1 when the whole file was written, -1 after kColorFileNotSaved.
+int SaveGimpPalette(const std::filesystem::path& fileName, const TColor* colors, int count,
+    MessageSink& sink, const filereplace::ReplaceOptions& options = {});
+int SaveGimpGradient(const std::filesystem::path& fileName, const TColor* colors, int count,
+    MessageSink& sink, const filereplace::ReplaceOptions& options = {});
 
 } // namespace orvanta

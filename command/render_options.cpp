@@ -1,6 +1,7 @@
 #include "command/render_options.h"
 
 #include "colorfile/color_file.h"
+#include "colorfile/color_file_formats.h"
 #include "colorfile/gimp_files.h"
 #include "common/message_sink.h"
 #include "common/text.h"

@@ -5,7 +5,7 @@
 //   ValueLabel    a button named by its value's name and value ("Width 200", spokenName()), whose
 //                 press opens its keypad as a double click does; labelled by its caption (the
 //                 caption's buddy), its key binding the one bindKey() gave it
-//   CommandButton a button (ｺﾋﾟｰ, 終了) whose key binding is its command's window shortcut
+//   CommandButton a button (Copy, Quit) whose key binding is its command's window shortcut
 //   ImageControl  an image; "ShowMenu" where it has a context menu (the main window's picture):
 //                 the menu the context-menu key opens
 //   TTenkey, TGradationSet
@@ -23,7 +23,7 @@
 
 namespace orvanta {
 
-// Hands Qt the interfaces above, before any window exists (ProgramForms, ui/application.h); again
+// Hands Qt the interfaces above, before any window exists (ProgramForms, ui/run_orvanta.h); again
 // changes nothing.
 void InstallAccessibility();
 

@@ -1,4 +1,4 @@
-// How Orvanta looks on every desktop: the windows' face and Orvanta's icon.
+// How Orvanta looks on every desktop: the windows' font and Orvanta's icon.
 #pragma once
 
 class QFont;

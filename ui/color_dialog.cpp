@@ -1,20 +1,18 @@
 #include "ui/color_dialog.h"
 
 #include "colorfile/color_file.h"
-#include "colorfile/gimp_files.h"
+#include "colorfile/color_file_formats.h"
 #include "ui/appearance.h"
 #include "ui/color_conversion.h"
+#include "ui/color_file_drops.h"
 #include "ui/controls.h"
 #include "ui/error_display.h"
 #include "ui/window_placement.h"
 
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -185,7 +183,7 @@ TGradationSet::TGradationSet(
     , recent_(programFolder_)
 {
     setObjectName(QStringLiteral("GradationSet"));
-    setAcceptDrops(true);
+    TakeColorFileDrops(*this, [this](const std::filesystem::path& file) { OpenColorFile(file); });
     CreateColorSets(Working, Committed);
 
     setWindowTitle(tr("Orvanta Colors"));
@@ -627,23 +625,6 @@ bool TGradationSet::OpenColorFile(const std::filesystem::path& fileName)
     return false;
 }
 
-void TGradationSet::dragEnterEvent(QDragEnterEvent* event)
-{
-    AnswerColorFileDrag(*event);
-}
-
-void TGradationSet::dragMoveEvent(QDragMoveEvent* event)
-{
-    // The whole dialog takes the file: the answer of the drag's entry holds everywhere.
-    event->acceptProposedAction();
-}
-
-void TGradationSet::dropEvent(QDropEvent* event)
-{
-    if (const std::optional<std::filesystem::path> file = TakeColorFileDrop(*event))
-        guarded([this, &file] { OpenColorFile(*file); })();
-}
-
 void TGradationSet::regainActivation(QWidget& focus)
 {
     // A file dialog that returns without a box after it leaves the dialog inactive on X11 (Qt
@@ -676,8 +657,8 @@ void TGradationSet::Lbl_DataDblClick() { }
 
 void TGradationSet::keyPressEvent(QKeyEvent* event)
 {
-    // Esc is ｷｬﾝｾﾙ, not the dialog's own close, which would leave the edits in the working copy.
-    // (No button presses on Enter: none is a default button, see MakeButton.)
+    // Esc is Cancel (ｷｬﾝｾﾙ), not the dialog's own close, which would leave the edits in the working
+    // copy. (No button presses on Enter: none is a default button, see MakeButton.)
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         guarded([this] { Btn_CancelClick(); })();

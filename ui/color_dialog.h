@@ -1,6 +1,6 @@
 // The color settings dialog object GradationSet (TGradationSet).
 //
-// Besides its dialog face it is the home of the color set for the whole run:
+// Besides being a dialog it is the home of the color set for the whole run:
 //   - Working, the copy the dialog edits, lists, previews and saves;
 //   - Committed, the copy the main window renders; it changes only by a commit (OK, a
 //     successful load, the start-up load of colorset.dat).
@@ -9,7 +9,7 @@
 // entries: DrawGradation computes a raster with the engine and hands it to an image control in
 // one go; DrawCommittedGradation serves the main window, DrawWorkingGradation the preview bar.
 //
-// The face: the grid Stg_ColorSet lists the working copy (row 0 the header, row r entry r - 1,
+// What it shows: the grid Stg_ColorSet lists the working copy (row 0 the header, row r entry r - 1,
 // every cell painted by Stg_ColorSetDrawCell), Cmb_ColorCount sets the count, the buttons edit,
 // save and load, Img_ColorBar previews the working copy from top to bottom. Every change of the
 // working copy ends in ShowColorSet (or, for one color, a repaint and a new preview).
@@ -17,25 +17,29 @@
 //   double click in the grid  Stg_ColorSetDblClick: the color picker on the current color cell;
 //   or Return, Enter, Space, F2   the same from the keyboard (ColorGrid)
 //   count list                Cmb_ColorCountChange: SetColorCount, ShowColorSet
-//   色挿入 / 色削除            InsertColor / DeleteColor at the current row, ShowColorSet
-//   虹色 / ﾓﾉｸﾛ               the preset into the working copy, ShowColorSet
-//   保存 / 読出                the working copy to a file / a file into the working copy (a
+//   Insert / Delete (色挿入 / 色削除)
+//                             InsertColor / DeleteColor at the current row, ShowColorSet
+//   Rainbow / Mono (虹色 / ﾓﾉｸﾛ)
+//                             the preset into the working copy, ShowColorSet
+//   Save… / Open… (保存 / 読出)
+//                             the working copy to a file / a file into the working copy (a
 //                             successful load commits at once): a color setting file, or a GIMP
-//                             palette; 保存 also writes a GIMP palette or gradient, by the name's
-//                             extension (the save dialog's filter adds it). Both remember the
-//                             file (Recent) and start in the folder last used.
-//   a color file dropped      DropColorFile: as 読出 with that file; anything else is refused
-//   OK / ｷｬﾝｾﾙ                commit / revert, then close; the title bar's close button only
+//                             palette; Save… also writes a GIMP palette or gradient, by the
+//                             name's extension (the save dialog's filter adds it). Both remember
+//                             the file (Recent) and start in the folder last used.
+//   a color file dropped      OpenColorFile, as Open… with that file; anything else is refused
+//                             (TakeColorFileDrops, ui/color_file_drops.h)
+//   OK / Cancel (ｷｬﾝｾﾙ)       commit / revert, then close; the title bar's close button only
 //                             closes
 //
 // The object is created hidden right after the main window and lives until the program ends;
 // Execute shows it modally, with the focus on the grid, and returns the OK flag. Closing hides
-// it: everything stays for the next opening. Enter is bound to no button; Esc is ｷｬﾝｾﾙ.
+// it: everything stays for the next opening. Enter is bound to no button; Esc is Cancel.
 #pragma once
 
 #include "engine/blend.h"
 #include "engine/engine.h"
-#include "ui/color_files.h"
+#include "ui/recent_color_files.h"
 #include "ui/ui_services.h"
 
 #include <QColor>
@@ -117,7 +121,7 @@ public:
     // The start-up load of colorset.dat: a good file becomes the working copy, is shown and
     // committed; a missing one is written silently, an unusable one rewritten after its messages.
     void LoadDefaultColorSetting();
-    // What 読出 does with the file chosen: LoadColorSetting, then on success the count, the
+    // What Open… (読出) does with the file chosen: LoadColorSetting, then on success the count, the
     // display and the commit, and the file goes first in Recent; after a failure the display of
     // what the load left. True when the file was committed.
     bool OpenColorFile(const std::filesystem::path& fileName);
@@ -162,9 +166,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     // The names assistive technology reads: the preview, the grid, the count list's caption.

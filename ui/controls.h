@@ -121,7 +121,7 @@ private:
 void PressOnReturn(QPushButton& button);
 
 // A button whose command also has a window shortcut (an action of the window's, as Ctrl+C is the
-// image menu's ｺﾋﾟｰ): assistive technology reads that key as the button's key binding, and the
+// image menu's Copy): assistive technology reads that key as the button's key binding, and the
 // tooltip, which says what the button does and names the key, is also its description.
 class CommandButton : public QPushButton
 {

@@ -8,10 +8,11 @@
 #include "ui/appearance.h"
 #include "ui/color_conversion.h"
 #include "ui/color_dialog.h"
-#include "ui/color_files.h"
+#include "ui/color_file_drops.h"
 #include "ui/controls.h"
 #include "ui/keypad_dialog.h"
 #include "ui/language.h"
+#include "ui/orvanta_conf.h"
 #include "ui/paths.h"
 #include "ui/temporary_files.h"
 #include "ui/window_placement.h"
@@ -24,8 +25,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDrag>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFrame>
@@ -37,7 +36,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSettings>
 #include <QShowEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -191,7 +189,7 @@ TForm1::TForm1(UiServices& services)
     //: A submenu: the color files opened or saved lately, most recent first.
     Mnu_Recent = Pmn_Image->addMenu(tr("Recent color files"));
     Mnu_Recent->setObjectName(QStringLiteral("Mnu_Recent"));
-    setAcceptDrops(true);
+    TakeColorFileDrops(*this, [this](const std::filesystem::path& file) { OpenColorFile(file); });
     Pmn_Image->addSeparator();
     //: The submenu of how the colors between two colors of the set are mixed.
     Mnu_Blend = Pmn_Image->addMenu(tr("Blend"));
@@ -605,23 +603,6 @@ void TForm1::Mni_RecentClick(const std::filesystem::path& fileName)
     OpenColorFile(fileName);
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event)
-{
-    AnswerColorFileDrag(*event);
-}
-
-void TForm1::dragMoveEvent(QDragMoveEvent* event)
-{
-    // The whole window takes the file: the answer of the drag's entry holds everywhere.
-    event->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* event)
-{
-    if (const std::optional<std::filesystem::path> file = TakeColorFileDrop(*event))
-        guarded([this, &file] { OpenColorFile(*file); })();
-}
-
 void TForm1::Mni_CopyCommandClick()
 {
     QGuiApplication::clipboard()->setMimeData(
@@ -647,54 +628,19 @@ void TForm1::Mni_DitherClick()
     RenderImage(*Img_ColorBar);
 }
 
-namespace {
-
-constexpr auto kStyleFile = "Orvanta.conf";
-
-QSettings StyleSettings(const std::filesystem::path& folder)
-{
-    return QSettings(DisplayName(folder / kStyleFile), QSettings::IniFormat);
-}
-
-// The index of `text` among `names`, or `fallback`.
-template<std::size_t N>
-std::size_t Named(
-    const QString& text, const std::array<std::string_view, N>& names, std::size_t fallback)
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        if (text == QLatin1String(names[i].data(), static_cast<qsizetype>(names[i].size())))
-            return i;
-    }
-    return fallback;
-}
-
-} // namespace
-
 void TForm1::loadStyle()
 {
-    const std::filesystem::path& folder = colorDialog_->SettingFolder();
-    std::error_code ignored;
-    if (!std::filesystem::exists(folder / kStyleFile, ignored))
-        return;
-    const QSettings settings = StyleSettings(folder);
-    Style.blend = static_cast<Blend>(
-        Named(settings.value(QStringLiteral("Picture/Blend")).toString(), kBlendNames, 0));
-    Style.dither = static_cast<Dither>(
-        Named(settings.value(QStringLiteral("Picture/Dithering")).toString(), kDitherNames, 0));
-    showStyle();
+    if (const std::optional<OrvantaConf::Picture> picture =
+            OrvantaConf(colorDialog_->SettingFolder()).picture()) {
+        Style.blend = picture->blend;
+        Style.dither = picture->dither;
+        showStyle();
+    }
 }
 
 void TForm1::saveStyle() const
 {
-    QSettings settings = StyleSettings(colorDialog_->SettingFolder());
-    const auto text = [](std::string_view name) {
-        return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-    };
-    settings.setValue(QStringLiteral("Picture/Blend"),
-        text(kBlendNames.at(static_cast<std::size_t>(Style.blend))));
-    settings.setValue(QStringLiteral("Picture/Dithering"),
-        text(kDitherNames.at(static_cast<std::size_t>(Style.dither))));
-    settings.sync();
+    OrvantaConf(colorDialog_->SettingFolder()).setPicture({ Style.blend, Style.dither });
 }
 
 void TForm1::showStyle()

@@ -5,25 +5,27 @@
 // has the color settings dialog object draw its committed color set into Img_ColorBar at the
 // image control's size (RenderImage -> the color dialog's DrawCommittedGradation).
 //
-// The window works with the modal faces it is made with (UiServices) and with the two dialogs
+// The window works with the modal dialogs it is made with (UiServices) and with the two dialogs
 // it is handed by setDialogs: the color settings dialog, which also holds the color set it
 // renders, and the keypad. The dialogs are the window's children, so they are made after it and
 // handed to it before it is first shown.
 //
-//   creation   FormCreate: the keypad descriptors, title, direction "縦", the margins between
-//              window and image
+//   creation   FormCreate: the keypad descriptors, title, direction Vertical (縦), the margins
+//              between window and image
 //   first show FormShow: the color dialog's LoadDefaultColorSetting(), then RenderImage
 //   resize     FormResize: ReadParams, RenderImage
 //   direction, reverse              RenderImage at the same size
-//   ｺﾋﾟｰ       CopyToClipboard (the picture at exactly its size), then the copy message
-//   終了       close (also the window manager's close): the event loop ends and the program
-//              returns 0
-//   色設定     the color dialog's Execute(); RenderImage when it was left with OK
+//   Copy (ｺﾋﾟｰ)       CopyToClipboard (the picture at exactly its size), then the copy message
+//   Quit (終了)       close (also the window manager's close): the event loop ends and the
+//                     program returns 0
+//   Colors… (色設定)  the color dialog's Execute(); RenderImage when it was left with OK
 //   context menu on the image (right click, or the menu key anywhere in the window), Pmn_Image:
-//     画像を保存...   Mni_SaveImageClick: the picture to a PNG, BMP or PPM file chosen in the
+//     Save Image… (画像を保存...)
+//                    Mni_SaveImageClick: the picture to a PNG, BMP or PPM file chosen in the
 //                    save dialog, with the save message (or the file routines' message)
-//     ｺﾋﾟｰ           Btn_CopyClick
-//     ｺﾏﾝﾄﾞをｺﾋﾟｰ    Mni_CopyCommandClick: the orvanta-render command line that makes the
+//     Copy (ｺﾋﾟｰ)    Btn_CopyClick
+//     Copy Command (ｺﾏﾝﾄﾞをｺﾋﾟｰ)
+//                    Mni_CopyCommandClick: the orvanta-render command line that makes the
 //                    picture, as text on the clipboard, then a message that says so
 //     Save at size…  Mni_SaveAtSizeClick: a width and a height on the keypad (1 to 16384), the
 //                    image save dialog, then SaveAtSize: the picture rendered at that size
@@ -31,14 +33,17 @@
 //     Recent color files  Mnu_Recent: the color files opened and saved lately, most recent
 //                    first; one chosen is opened as OpenColorFile does, one that is gone is
 //                    taken off the list with a message
-//     混色方式 ▸      Mnu_Blend: sRGB (the designed blend, checked at first), linear light,
-//                    OKLab, OKLCH; Mni_BlendClick
-//     組織的ﾃﾞｨｻﾞ     Mni_Dither, a switch: Mni_DitherClick
+//     Blend (混色方式) ▸
+//                    Mnu_Blend: sRGB (designed) (the designed blend, checked at first), Linear
+//                    Light, OKLab, OKLCH; Mni_BlendClick
+//     Ordered Dithering (組織的ﾃﾞｨｻﾞ)
+//                    Mni_Dither, a switch: Mni_DitherClick
 //   The blend and the dithering (Style) shape the picture shown, copied, dragged and saved, and
-//   the copied command; they are kept in Orvanta.conf beside colorset.dat once the user changes
-//   them, and read back when the window is first shown.
+//   the copied command; they are kept in Orvanta.conf beside colorset.dat (ui/orvanta_conf.h)
+//   once the user changes them, and read back when the window is first shown.
 //   a color file dropped on the window, or named on the command line: OpenColorFile, as the color
-//              dialog's 読出 opens it and OK confirms it; any other drop is refused
+//              dialog's Open… (読出) opens it and OK confirms it; any other drop is refused
+//              (TakeColorFileDrops, ui/color_file_drops.h)
 //   press and move on the image     Img_ColorBarStartDrag: the picture dragged out as an image
 //              and as a PNG file (ImageMimeData); a plain click does nothing
 //   double click on a value label   Lbl_DataDblClick: the value's edit on the keypad
@@ -48,12 +53,12 @@
 //
 // Keyboard: Alt+W, Alt+H, Alt+R and Alt+O do what a double click on the width, height, repeat
 // count and offset does (ValueLabel::bindKey); Ctrl+C, Ctrl+Shift+C and Ctrl+S are the image
-// menu's ｺﾋﾟｰ, ｺﾏﾝﾄﾞをｺﾋﾟｰ and 画像を保存... (the menu shows them); Ctrl+Q is 終了; Shift+F10 opens
-// the image menu as the context-menu key does. Escape does nothing here. Tab goes through the
-// designed focus order, then the four values; Return and Enter press a focused button as Space
-// does, and Space, Return, Enter or F2 on a focused value opens its keypad. ｺﾋﾟｰ and 終了 show
-// Ctrl+C and Ctrl+Q in their tooltips and to assistive technology. The window manager may
-// minimise and close the window; a close is 終了.
+// menu's Copy, Copy Command and Save Image… (the menu shows them); Ctrl+Q is Quit; Shift+F10
+// opens the image menu as the context-menu key does. Escape does nothing here. Tab goes through
+// the designed focus order, then the four values; Return and Enter press a focused button as
+// Space does, and Space, Return, Enter or F2 on a focused value opens its keypad. Copy and Quit
+// show Ctrl+C and Ctrl+Q in their tooltips and to assistive technology. The window manager may
+// minimise and close the window; a close is Quit.
 //
 // Every handler runs inside guarded(): what it throws goes to the general error display.
 #pragma once
@@ -135,7 +140,7 @@ private:
     QMenu* Mnu_Blend;
     std::array<QAction*, 4> Mni_Blend {}; // by Blend: srgb, linear, oklab, oklch
     QAction* Mni_Dither;
-    // Window shortcuts without a control of their own: Ctrl+Q (終了) and Shift+F10 (the image
+    // Window shortcuts without a control of their own: Ctrl+Q (Quit) and Shift+F10 (the image
     // menu).
     QAction* Act_Exit;
     QAction* Act_ImageMenu;
@@ -197,7 +202,7 @@ public:
     // What a drag of `image` carries: the picture itself (PictureMimeData: image/png first) and
     // the address of a PNG of it in a folder of the window's, removed with the window.
     std::unique_ptr<QMimeData> ImageMimeData(ImageControl& image);
-    // The colors of `fileName` committed as 読出 and OK would commit them
+    // The colors of `fileName` committed as Open… (読出) and OK would commit them
     // (the color dialog's OpenColorFile), then RenderImage; a file that cannot be read leaves the
     // picture as it was, after the file routines' messages.
     void OpenColorFile(const std::filesystem::path& fileName);
@@ -235,9 +240,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void layOutPanels();
@@ -246,8 +248,8 @@ private:
     // The picture's description for assistive technology: size, direction, number of colors,
     // and a blend or dithering that is not the designed one.
     void describePicture();
-    // Style from Orvanta.conf beside colorset.dat (the designed style without it), shown in the
-    // menu; and Style written there.
+    // Style's blend and dithering from Orvanta.conf (OrvantaConf) beside colorset.dat (the
+    // designed style without it), shown in the menu; and written there.
     void loadStyle();
     void saveStyle() const;
     void showStyle();

@@ -19,7 +19,7 @@ class OrvantaApplication : public QApplication
 {
 public:
     OrvantaApplication(int& argc, char** argv, UiServices& services);
-    // The faces of the running application; ShowException shows its box through them.
+    // The dialogs of the running application; ShowException shows its box through them.
     static UiServices& services();
     bool notify(QObject* receiver, QEvent* event) override;
 

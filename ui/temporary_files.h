@@ -8,8 +8,8 @@
 //   TemporaryPattern "<folder>/orvanta-<kind>-<owner>-XXXXXX" for QTemporaryDir and
 //                    QTemporaryFile: the owner tag (filereplace/leftovers.h) tells whose it is.
 //   EndOnSignals     SIGTERM (kill, a session's end), SIGHUP (the terminal or session gone) and
-//                    SIGINT (Ctrl+C) end the event loop as 終了 does, so the windows go and take
-//                    their files with them; a save or load waiting in open() (a FIFO with
+//                    SIGINT (Ctrl+C) end the event loop as Quit (終了) does, so the windows go and
+//                    take their files with them; a save or load waiting in open() (a FIFO with
 //                    nobody at the other end) gives way, leaving the file as it was.
 //   RemoveLeftovers  at start: what Orvanta programs killed outright (SIGKILL, a crash) left.
 #pragma once

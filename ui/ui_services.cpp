@@ -89,9 +89,9 @@ std::optional<std::filesystem::path> RunFileDialog(
 {
     FileDialog dialog(parent,
         mode == QFileDialog::AcceptOpen
-            //: The title of the open dialog of 読出 in the color settings.
+            //: The title of the open dialog of Open… (読出) in the color settings.
             ? QtUiServices::tr("Load Colors")
-            //: The title of the save dialog of 保存 in the color settings.
+            //: The title of the save dialog of Save… (保存) in the color settings.
             : QtUiServices::tr("Save Colors"));
     dialog.setAcceptMode(mode);
     const bool open = mode == QFileDialog::AcceptOpen;

@@ -1,10 +1,10 @@
-// The modal faces the three windows open (message box, error box, color picker, open and save
+// The modal dialogs the three windows open (message box, error box, color picker, open and save
 // dialogs, the image save dialog, the progress dialog), as one small interface. The program runs on
 // QtUiServices; tests hand the windows a scripted implementation.
 //
 // A window receives its UiServices when it is created and shows its plain messages through
 // UiServices::showMessage; the application object (ui/orvanta_application.h) receives the same
-// services for the error display (ui/error_display.h). Every face is a child of the window that
+// services for the error display (ui/error_display.h). Every dialog is a child of the window that
 // opened it, so that every desktop keeps it over that window (X11: WM_TRANSIENT_FOR; Wayland:
 // xdg_toplevel.set_parent); where the desktop lets a program place its windows (X11), the message
 // boxes stay centred on the screen. Captions of the boxes are QCoreApplication::applicationName().
@@ -31,8 +31,8 @@ class QWidget;
 
 namespace orvanta {
 
-// The modal faces. Each call returns once the face is closed. `parent` is the window that opens
-// the face, which becomes its parent; nullptr only where no window of the program exists.
+// The modal dialogs. Each call returns once the dialog is closed. `parent` is the window that
+// opens the dialog, which becomes its parent; nullptr only where no window of the program exists.
 class UiServices
 {
 public:
@@ -67,7 +67,7 @@ public:
     };
     virtual std::optional<ImageFileChoice> saveImageFile(QWidget* parent) = 0;
     // A progress dialog for work that runs on another thread: `text` above a bar that runs to
-    // `total`, and a Cancel button (Esc). It shows while the returned face lives; its owner calls
+    // `total`, and a Cancel button (Esc). It shows while the returned object lives; its owner calls
     // setDone with the work done so far and asks cancelled() whether the user wants it stopped.
     class ProgressFace
     {
@@ -76,12 +76,12 @@ public:
         virtual void setDone(int done, const QString& text) = 0;
         virtual bool cancelled() = 0;
     };
-    // Without an override: a face that shows nothing and is never cancelled.
+    // Without an override: one that shows nothing and is never cancelled.
     virtual std::unique_ptr<ProgressFace> showProgress(
         QWidget* parent, const QString& text, int total);
 };
 
-// The faces on Qt's own dialogs.
+// UiServices on Qt's own dialogs.
 class QtUiServices final : public UiServices
 {
     Q_DECLARE_TR_FUNCTIONS(QtUiServices)

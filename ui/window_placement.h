@@ -1,11 +1,11 @@
-// Where a window is placed, and which window a face belongs to.
+// Where a window is placed, and which window a dialog belongs to.
 #pragma once
 
 class QWidget;
 
 namespace orvanta {
 
-// The window that opens a face on behalf of `widget`: widget's own window while it is shown,
+// The window that opens a dialog on behalf of `widget`: widget's own window while it is shown,
 // else the nearest shown window among its parents (a hidden dialog's work done for the main
 // window), else nullptr.
 QWidget* OpeningWindow(QWidget& widget);

@@ -4,6 +4,7 @@
 // LoadColorFile: 2 to 20 colors or refused with one message and nothing changed; any other file
 // read exactly as the designed reader reads it.
 #include "color_file_test_support.h"
+#include "colorfile/color_file_formats.h"
 #include "colorfile/gimp_files.h"
 
 #include <cstdint>

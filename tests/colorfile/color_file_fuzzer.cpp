@@ -1,7 +1,7 @@
 // libFuzzer entry for the color file readers (the color setting file, GIMP palettes): each input
 // becomes a file that is loaded into a working copy. Aborts when a count outside 1 to 20 would
 // reach the set.
-#include "colorfile/gimp_files.h"
+#include "colorfile/color_file_formats.h"
 #include "tests/support/recording_sink.h"
 
 #include <cstddef>

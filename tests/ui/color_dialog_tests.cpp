@@ -1,4 +1,4 @@
-// The color settings dialog, headless: its face, the grid and the preview bar as drawn, every
+// The color settings dialog, headless: its look, the grid and the preview bar as drawn, every
 // handler through the real controls, and its two ways out (OK, Cancel) and the title bar.
 #include "tests/ui/support/ui_test_support.h"
 
@@ -178,7 +178,7 @@ protected:
     QTableWidget* grid = nullptr;
 };
 
-// ---- The face ----
+// ---- The look ----
 
 TEST_F(GradationSetTest, FaceHasTheDesignedControlsCaptionsAndGrid)
 {

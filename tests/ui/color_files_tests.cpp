@@ -4,8 +4,8 @@
 #include "tests/ui/support/ui_test_support.h"
 
 #include "colorfile/gimp_files.h"
-#include "ui/color_files.h"
 #include "ui/controls.h"
+#include "ui/recent_color_files.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -260,6 +260,23 @@ TEST_F(ColorFilesTest, RecentFilesAreMostRecentFirstAtMostTenAndKeptForTheNextRu
     program.emplace(folder.path());
     EXPECT_EQ(GradationSet->Recent().files(), expected);
     EXPECT_TRUE(folder.exists("Orvanta.conf"));
+}
+
+// Orvanta.conf byte for byte: the recent color files and the dialogs' folder as the file system's
+// bytes, the image menu's blend and dithering by their orvanta-render names.
+TEST_F(ColorFilesTest, OrvantaConfKeepsItsKeysAndBytes)
+{
+    EXPECT_FALSE(folder.exists("Orvanta.conf"));
+    folder.write("three.dat", ColorFile(kThree));
+    folder.write("two.gpl", kPalette);
+    Form1->OpenColorFile(folder.file("two.gpl"));
+    Form1->OpenColorFile(folder.file("three.dat"));
+    Control<QAction>(*Form1, "Mni_BlendOklch")->trigger();
+    Control<QAction>(*Form1, "Mni_Dither")->trigger();
+    const std::string at = folder.path().string();
+    EXPECT_EQ(folder.read("Orvanta.conf"),
+        "[Picture]\nBlend=oklch\nDithering=ordered\n\n[RecentColorFiles]\nfiles=@ByteArray(" + at
+            + "/three.dat), @ByteArray(" + at + "/two.gpl)\nfolder=@ByteArray(" + at + ")\n");
 }
 
 TEST_F(ColorFilesTest, ARecentFileOpensFromTheMenuAndAVanishedOneIsDroppedWithAMessage)

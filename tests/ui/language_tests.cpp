@@ -157,24 +157,24 @@ std::vector<SeenText> WindowTexts()
 QStringList AllMessages(const ScratchFolder& folder)
 {
     const std::filesystem::path missingFolder = folder.file("none");
-    FakeUiServices& faces = services();
+    FakeUiServices& dialogs = services();
 
     Form1->Btn_CopyClick();
-    faces.imageSaveAnswers.push_back(
+    dialogs.imageSaveAnswers.push_back(
         UiServices::ImageFileChoice { folder.file("a.png"), imagefile::ImageFormat::Png });
-    faces.imageSaveAnswers.push_back(
+    dialogs.imageSaveAnswers.push_back(
         UiServices::ImageFileChoice { missingFolder / "a.png", imagefile::ImageFormat::Png });
     Form1->Mni_SaveImageClick();
     Form1->Mni_SaveImageClick();
 
-    faces.saveAnswers.push_back(folder.file("a.dat"));
-    faces.saveAnswers.push_back(missingFolder / "a.dat");
+    dialogs.saveAnswers.push_back(folder.file("a.dat"));
+    dialogs.saveAnswers.push_back(missingFolder / "a.dat");
     GradationSet->Btn_SaveClick();
     GradationSet->Btn_SaveClick();
     folder.write("empty.dat", "");
     folder.write("short.dat", "ColorCount: 5\r\nColor01: 1\r\n");
     for (const char* name : { "missing.dat", "empty.dat", "short.dat" }) {
-        faces.openAnswers.push_back(folder.file(name));
+        dialogs.openAnswers.push_back(folder.file(name));
         GradationSet->Btn_LoadClick();
     }
 
@@ -191,7 +191,7 @@ QStringList AllMessages(const ScratchFolder& folder)
     Control<ValueLabel>(*Form1, "Lbl_Width")->setText(QStringLiteral("abc"));
     guarded([] { Form1->ReadParams(); })();
     Control<ValueLabel>(*Form1, "Lbl_Width")->setText(QStringLiteral("200"));
-    return faces.messages + faces.errors;
+    return dialogs.messages + dialogs.errors;
 }
 
 class LanguageTest : public UiTest
@@ -618,7 +618,7 @@ TEST_F(LanguageTest, EnglishShowsNoJapanese)
             << seen.where.toStdString() << " \"" << seen.text.toStdString() << "\"";
 }
 
-// The faces on Qt are Qt's own dialogs, never the desktop's (which follow the locale, not the
+// The dialogs on Qt are Qt's own, never the desktop's (which follow the locale, not the
 // chosen language), and each has a title; the image save dialog's filters are in the run's
 // language, its suggested name the command line's "gradation" in both.
 TEST_F(LanguageTest, FileDialogsAndThePickerAreQtsOwnAndTitled)

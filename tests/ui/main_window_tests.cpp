@@ -573,7 +573,7 @@ TEST_F(MainWindowTest, CloseRequestOfTheWindowManagerEndsTheProgramAsExitDoes)
     EXPECT_TRUE(services().errors.isEmpty());
 }
 
-// ---- The general error display and the faces on Qt ----
+// ---- The general error display and the dialogs on Qt ----
 
 TEST_F(MainWindowTest, ExceptionEscapingAnEventHandlerReachesTheErrorDisplay)
 {
@@ -587,7 +587,7 @@ TEST_F(MainWindowTest, ExceptionEscapingAnEventHandlerReachesTheErrorDisplay)
     EXPECT_EQ(services().errors, QStringList { "Out of resources." });
 }
 
-// A shown window in the top-left corner of the screen, for Qt's faces to open over.
+// A shown window in the top-left corner of the screen, for Qt's dialogs to open over.
 class CornerWindow : public QWidget
 {
 public:

@@ -1,5 +1,5 @@
-// Which window each dialog and face belongs to, and where the dialogs stand, headless: the two
-// dialogs are the main window's children yet centred on the screen, and every face opened has
+// Which window each dialog belongs to, and where the dialogs stand, headless: the two
+// dialogs are the main window's children yet centred on the screen, and every dialog opened has
 // the window that opened it as its parent.
 #include "tests/ui/support/ui_test_support.h"
 
@@ -106,7 +106,7 @@ TEST_F(WindowTiesTest, NoWindowStaysMaximised)
 TEST_F(WindowTiesTest, EveryFaceHasTheWindowThatOpenedItAsParent)
 {
     ModalWatchdog watchdog;
-    // Each case starts the program afresh, does what opens faces and names the window they must
+    // Each case starts the program afresh, does what opens dialogs and names the window they must
     // belong to.
     const struct
     {

@@ -1,5 +1,5 @@
 // Support for the window tests: one runner main() with the program's application object, the
-// scripted modal faces, a scratch folder for the program's folder, the started program and the
+// scripted modal dialogs, a scratch folder for the program's folder, the started program and the
 // rasters to compare pictures with.
 //
 // Every window test executable links orvanta_ui_test_support (which brings main()) and derives
@@ -21,9 +21,9 @@
 #include "tests/support/raster_match.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/ui/support/control.h"
-#include "ui/application.h"
 #include "ui/color_conversion.h"
 #include "ui/orvanta_application.h"
+#include "ui/run_orvanta.h"
 #include "ui/ui_services.h"
 
 #include <QImage>
@@ -41,7 +41,7 @@
 
 namespace orvanta::test {
 
-// The scripted modal faces. Records what the program showed and answers from scripts; a face
+// The scripted modal dialogs. Records what the program showed and answers from scripts; a dialog
 // whose script is empty answers as if the user cancelled.
 class FakeUiServices final : public UiServices
 {
@@ -75,7 +75,7 @@ public:
     };
     std::vector<ProgressRecord> progress;
     int cancelProgressAfter = -1;
-    // The parent of every face opened, in order (whatever its kind).
+    // The parent of every dialog opened, in order (whatever its kind).
     std::vector<const QWidget*> parents;
 
     void reset() { *this = FakeUiServices(); }
@@ -90,7 +90,7 @@ public:
         QWidget* parent, const QString& text, int total) override;
 };
 
-// The faces the runner's application object was created with: the error display reports here,
+// The dialogs the runner's application object was created with: the error display reports here,
 // and the windows of a test receive them too.
 FakeUiServices& services();
 
@@ -155,7 +155,7 @@ std::vector<TColor> Shown();
 // Whether the run speaks Japanese (the language chosen from LANGUAGE or the locale).
 bool RunsInJapanese();
 
-// Fixture base: fresh faces and a fresh folder per test that stands for the program's folder
+// Fixture base: fresh dialogs and a fresh folder per test that stands for the program's folder
 // (where colorset.dat lives), an empty clipboard.
 class UiTest : public ::testing::Test
 {

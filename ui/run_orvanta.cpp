@@ -1,4 +1,4 @@
-#include "ui/application.h"
+#include "ui/run_orvanta.h"
 
 #include "ui/accessibility.h"
 #include "ui/clipboard_keeper.h"
@@ -27,7 +27,7 @@ ProgramForms::ProgramForms(UiServices& services, const std::filesystem::path& pr
 
 namespace {
 
-// The copy on the clipboard will be gone with the program: said in a box after 終了, on standard
+// The copy on the clipboard will be gone with the program: said in a box after Quit, on standard
 // error after a signal (the session may be ending, and nobody would close a box).
 void TellClipboardLost(UiServices& services, const QString& why, bool endedBySignal)
 {

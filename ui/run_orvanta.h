@@ -1,5 +1,6 @@
-// Start-up of a run: the three forms in their order, the event loop until the main window
-// closes, the end.
+// A run of the window program from its start to its end: the three forms in their order
+// (ProgramForms), the event loop until the main window closes, the clipboard's hand-over at the
+// end (RunOrvanta). The application object (ui/orvanta_application.h) exists before it.
 #pragma once
 
 #include "ui/color_dialog.h"
@@ -62,9 +63,9 @@ private:
 // forms, shows the main window and runs the event loop until it closes or SIGTERM, SIGHUP or
 // SIGINT ends it (ui/temporary_files.h); then hands the clipboard's copy over to the helper, or
 // says why it cannot be kept. `colorFile`, when given, is opened once the main window is shown
-// (after the start-up load of colorset.dat), as the color settings dialog's 読出 opens a file and
-// OK then confirms it (TForm1::OpenColorFile). An error that escapes start-up goes to the general
-// error display. Returns 0.
+// (after the start-up load of colorset.dat), as the color settings dialog's Open… (読出) opens a
+// file and OK then confirms it (TForm1::OpenColorFile). An error that escapes start-up goes to the
+// general error display. Returns 0.
 int RunOrvanta(UiServices& services, const std::filesystem::path& programFolder,
     const std::optional<std::filesystem::path>& colorFile = std::nullopt);
 
