@@ -21,9 +21,8 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__x86_64__)
+#ifdef ORVANTA_X86_64
 #include <immintrin.h>
-#define ORVANTA_X86_64 1
 #endif
 
 namespace orvanta::detail {
