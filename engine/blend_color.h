@@ -56,7 +56,6 @@ public:
     BlendTable(const TColor* colors, int colorCount, Blend blend);
 
     Blend blend() const { return blend_; }
-    const SegmentWalker& Walker() const { return walker_; }
     // The segment of a position and the fraction t within it (SegmentWalker::Locate).
     void Locate(float position, int& segment, float& t) const
     {

@@ -7,8 +7,9 @@
 // cheaper way, with a proven bound on its distance from the step-by-step result, and takes the
 // step-by-step arithmetic only for the pixels whose color that bound leaves open (see
 // render_kernels_shared.h). Every piece gives bit for bit what the per-pixel arithmetic gives; the
-// kernels run on wider vector instructions when the processor has them, through a table of kernels
-// bound once for the processor (render_kernels.cpp), one file of kernels per instruction level.
+// kernels run on wider vector instructions when the processor has them, through the table of
+// kernels of the level in force (simd_level.h, render_kernels.cpp), one file of kernels per
+// instruction level.
 #pragma once
 
 #include "engine/engine.h"
@@ -70,7 +71,6 @@ public:
     TColor SolidColor() const { return solidColor_; }
     bool HasTables() const { return segments_ > 0; }
     int Segments() const { return segments_; }
-    const SegmentWalker& Walker() const { return walker_; }
 
     // Tables for the vector kernels, which settle a position in one step from its first guess
     // (the walker's bounds are even).
@@ -136,8 +136,8 @@ struct ShadeKernels
         TColor* out, int n, const DiagonalRow& row, const Shaping& shaping, const Palette& palette);
 };
 
-// The row kernels of one instruction level: a table bound once, so that a row costs one indirect
-// call and no level test.
+// The row kernels of one instruction level: a table taken once per band, so that a row costs one
+// indirect call and no level test.
 struct Kernels
 {
     // out[i] = value
