@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/blend.h"
+#include "engine/segment_walker.h"
 
 #include <algorithm>
 #include <array>
@@ -43,46 +44,22 @@ Rgb ReferenceBlend(TColor start, TColor end, float t, Blend blend);
 // the ten octaves above 2^-9). Its error is below 2e-7, under 0.014 of a 16-bit
 // code value (measured against std::pow over every float of [0.0031308, 1]).
 float EncodeSrgb(float linear);
-// EncodeSrgb of each value clamped to [0, 1], in place: eight at a time where the processor has
-// AVX2, with the very same results.
+// EncodeSrgb of each value clamped to [0, 1], in place, at the instruction level in force
+// (simd_level.h), with the very same results at every level.
 void EncodeSrgbRow(float* values, int n);
 
-// A color set's segments prepared for one blend: for every position its segment and fraction t
-// exactly as GetColorAt finds them, and per segment what the blend mixes.
+// A color set's segments prepared for one blend: the segment walker that finds every position's
+// segment and fraction t exactly as GetColorAt finds them, and per segment what the blend mixes.
 class BlendTable
 {
 public:
     BlendTable(const TColor* colors, int colorCount, Blend blend);
 
     Blend blend() const { return blend_; }
-    // The segment of a position and the fraction t within it, as GetColorAt computes them
-    // (position clamped, ties to the segment below). A set of one color gives segment 0, t = 0.
+    // The segment of a position and the fraction t within it (SegmentWalker::Locate).
     void Locate(float position, int& segment, float& t) const
     {
-        const int n = segments_;
-        if (n == 0) {
-            segment = 0;
-            t = 0.0f;
-            return;
-        }
-        if (position > 1.0f)
-            position = 1.0f;
-        else if (!(position >= 0.0f))
-            position = 0.0f;
-        // position * n lies within one segment of the right one (the rounding of the bounds and
-        // of the product moves it by far less than a segment): one step down or up settles it,
-        // ties going to the segment below, as GetColorAt's scan decides them.
-        int k = std::min(static_cast<int>(position * static_cast<float>(n)), n - 1);
-        const float* bounds = bounds_.data();
-        if (k > 0 && position <= bounds[k])
-            --k;
-        else if (position > bounds[k + 1])
-            ++k;
-        segment = k;
-        // Bounds that round to the same float (a set of more than 2^24 colors) give the start.
-        t = bounds[k] == bounds[k + 1]
-            ? 0.0f
-            : (position - bounds[k]) / widths_[static_cast<std::size_t>(k)];
+        walker_.Locate(position, segment, t);
     }
     // Locate for n positions, with the top byte of each one's segment start color.
     void LocateRow(
@@ -97,17 +74,11 @@ public:
     void MixRowSrgb(const float* positions, int n, double* rgb, std::uint32_t* top) const;
 
 private:
-    // For n pixels of the linear and oklab blends: each coordinate's start + t x difference.
-    void MixStraightRow(
-        const int* segments, const float* ts, float* r, float* g, float* b, int n) const;
-
     Blend blend_;
-    int segments_ = 0; // 0: a set of one color
-    std::vector<float> bounds_, widths_;
-    std::vector<TColor> starts_;
-    // Per segment, by blend: srgb: start code values, signed differences; linear: start and
-    // difference in linear light; oklab: start and difference of L, a, b; oklch: L0, dL, C0,
-    // dC, cos h0, sin h0, dh.
+    SegmentWalker walker_;
+    // Per segment of the walker, by blend: srgb: start code values, signed differences; linear:
+    // start and difference in linear light; oklab: start and difference of L, a, b; oklch: L0,
+    // dL, C0, dC, cos h0, sin h0, dh.
     std::vector<std::array<float, 8>> mix_;
     std::vector<std::array<double, 3>> srgbStart_;
 };

@@ -1,10 +1,9 @@
-// Which row kernels run: the widest instruction level the processor has, bound once into a table
-// (the kernels themselves live one file per level: render_kernels_baseline.cpp,
-// render_kernels_avx2.cpp, render_kernels_avx512.cpp), and the count of the pixels the certified
-// kernels took from the step-by-step arithmetic.
+// Which row kernels run: the table of the instruction level in force (simd_level.h; the kernels
+// themselves live one file per level: render_kernels_baseline.cpp, render_kernels_avx2.cpp,
+// render_kernels_avx512.cpp), and the count of the pixels the certified kernels took from the
+// step-by-step arithmetic.
 #include "engine/render_kernels_shared.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -27,52 +26,19 @@ void CountExactFallbacks(std::uint64_t pixels)
         g_exactFallbacks.fetch_add(pixels, std::memory_order_relaxed);
 }
 
-SimdLevel SupportedSimdLevel()
-{
-#ifdef ORVANTA_X86_64
-    static const SimdLevel level = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") ? SimdLevel::Avx512
-            : __builtin_cpu_supports("avx2")     ? SimdLevel::Avx2
-                                                 : SimdLevel::Baseline;
-    }();
-    return level;
-#else
-    return SimdLevel::Baseline;
-#endif
-}
-
-namespace {
-
-const Kernels* KernelsOf(SimdLevel level)
-{
-    [[maybe_unused]] const SimdLevel bound = std::min(level, SupportedSimdLevel());
-#ifdef ORVANTA_X86_64
-    if (bound == SimdLevel::Avx512)
-        return &kAvx512Kernels;
-    if (bound == SimdLevel::Avx2)
-        return &kAvx2Kernels;
-#endif
-    return &kBaselineKernels;
-}
-
-// Bound at the first use; renders on worker threads only read it.
-std::atomic<const Kernels*>& Bound()
-{
-    static std::atomic<const Kernels*> bound { KernelsOf(SupportedSimdLevel()) };
-    return bound;
-}
-
-} // namespace
-
-void ForceSimdLevel(SimdLevel level)
-{
-    Bound().store(KernelsOf(level), std::memory_order_relaxed);
-}
-
 const Kernels& ActiveKernels()
 {
-    return *Bound().load(std::memory_order_relaxed);
+#ifdef ORVANTA_X86_64
+    switch (ActiveSimdLevel()) {
+    case SimdLevel::Avx512:
+        return kAvx512Kernels;
+    case SimdLevel::Avx2:
+        return kAvx2Kernels;
+    case SimdLevel::Baseline:
+        break;
+    }
+#endif
+    return kBaselineKernels;
 }
 
 const ShadeKernels& Kernels::For(const Palette& palette) const

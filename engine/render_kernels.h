@@ -7,11 +7,14 @@
 // cheaper way, with a proven bound on its distance from the step-by-step result, and takes the
 // step-by-step arithmetic only for the pixels whose color that bound leaves open (see
 // render_kernels_shared.h). Every piece gives bit for bit what the per-pixel arithmetic gives; the
-// kernels run on wider vector instructions when the processor has them, through a table of kernels
-// bound once for the processor (render_kernels.cpp), one file of kernels per instruction level.
+// kernels run on wider vector instructions when the processor has them, through the table of
+// kernels of the level in force (simd_level.h, render_kernels.cpp), one file of kernels per
+// instruction level.
 #pragma once
 
 #include "engine/engine.h"
+#include "engine/segment_walker.h"
+#include "engine/simd_level.h"
 
 #include <array>
 #include <cstdint>
@@ -54,8 +57,9 @@ double Bend(double p);
 
 // A color set prepared for a million lookups. At(position) equals
 // GetColorAt(colors, colorCount - 1, position) for every float, NaN included. Sets of 2 to
-// kMaxColors colors get tables: the segment bounds exactly as GetColorAt rounds them, and per
-// segment its width, start color and signed channel differences.
+// kMaxColors colors locate a position through their SegmentWalker and get tables for the vector
+// kernels: the walker's bounds, widths and start colors padded to two vectors of sixteen, and per
+// segment its signed channel differences.
 class Palette
 {
 public:
@@ -68,9 +72,10 @@ public:
     bool HasTables() const { return segments_ > 0; }
     int Segments() const { return segments_; }
 
-    // Tables for the vector kernels, padded to two vectors of sixteen.
+    // Tables for the vector kernels, which settle a position in one step from its first guess
+    // (the walker's bounds are even).
     static constexpr int kTableSize = 32;
-    alignas(64) std::array<float, kTableSize> bounds {}; // bounds[i] = i / segments, i <= segments
+    alignas(64) std::array<float, kTableSize> bounds {}; // the walker's bounds, then 0
     alignas(64) std::array<float, kTableSize> widths {}; // bounds[i + 1] - bounds[i]
     alignas(64) std::array<std::uint32_t, kTableSize> starts {};
     alignas(64) std::array<float, kTableSize> red {}, green {}, blue {}; // end - start, signed
@@ -78,19 +83,11 @@ public:
 private:
     const TColor* colors_;
     int colorCount_;
+    SegmentWalker walker_;
     int segments_ = 0; // 0: no tables, At() asks GetColorAt
     bool solid_ = false;
     TColor solidColor_ = 0;
 };
-
-enum class SimdLevel { Baseline, Avx2, Avx512 };
-
-// The widest level this processor runs.
-SimdLevel SupportedSimdLevel();
-// Binds the kernels of the given level, or of the supported one when that is lower. A test hook:
-// without it the widest supported level is bound once, at the first render. Not to be called
-// while a render runs.
-void ForceSimdLevel(SimdLevel level);
 
 // Diagonal projection constants of one W x H raster.
 struct DiagonalFrame
@@ -139,8 +136,8 @@ struct ShadeKernels
         TColor* out, int n, const DiagonalRow& row, const Shaping& shaping, const Palette& palette);
 };
 
-// The row kernels of one instruction level: a table bound once, so that a row costs one indirect
-// call and no level test.
+// The row kernels of one instruction level: a table taken once per band, so that a row costs one
+// indirect call and no level test.
 struct Kernels
 {
     // out[i] = value
@@ -156,7 +153,7 @@ struct Kernels
     ShadeKernels scalar;
 };
 
-// The kernels bound now.
+// The kernels of the level in force (ActiveSimdLevel).
 const Kernels& ActiveKernels();
 
 // sin(v) to within 2^-48 for |v| <= 2^20, NaN beyond; see its comment. Exposed for its test.

@@ -1,7 +1,7 @@
 // The AVX2 row kernels: four doubles or eight floats at a time, each the twin of its AVX-512
 // kernel in render_kernels_avx512.cpp. Each carries its level in its own target attribute and the
-// file is compiled for the baseline (see render_kernels_shared.h), so the processor check in
-// render_kernels.cpp decides alone whether any of it runs.
+// file is compiled for the baseline (see render_kernels_shared.h), so the level in force
+// (simd_level.h) decides alone whether any of it runs.
 #include "engine/render_kernels_shared.h"
 
 #include <algorithm>

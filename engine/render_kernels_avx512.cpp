@@ -1,7 +1,7 @@
 // The AVX-512 row kernels: eight doubles or sixteen floats at a time, each the twin of its AVX2
 // kernel in render_kernels_avx2.cpp; a table of up to 32 entries is one two-register permute.
 // Each carries its level in its own target attribute and the file is compiled for the baseline
-// (see render_kernels_shared.h), so the processor check in render_kernels.cpp decides alone
+// (see render_kernels_shared.h), so the level in force (simd_level.h) decides alone
 // whether any of it runs.
 #include "engine/render_kernels_shared.h"
 

@@ -78,20 +78,21 @@ Palette::Palette(const TColor* colors, int colorCount)
     }
     if (colorCount > kMaxColors)
         return;
-    const int n = colorCount - 1;
-    for (int i = 0; i <= n; ++i)
-        bounds[i] = static_cast<float>(static_cast<double>(i) / n);
+    walker_ = SegmentWalker(colors, colorCount);
+    const int n = walker_.Count();
+    std::copy_n(walker_.Bounds(), n + 1, bounds.begin());
+    std::copy_n(walker_.Widths(), n, widths.begin());
+    std::copy_n(walker_.Starts(), n, starts.begin());
     for (int i = 0; i < n; ++i) {
-        widths[i] = bounds[i + 1] - bounds[i];
-        starts[i] = colors[i];
-        const auto channel = [&](int index, int shift) {
-            return static_cast<std::int32_t>((colors[index] >> shift) & 0xFF);
+        const auto channel = [&](TColor c, int shift) {
+            return static_cast<std::int32_t>((c >> shift) & 0xFF);
         };
         // end - start is exact in single precision; (-d) * t is -(d * t) exactly and truncation
         // is symmetric, so a signed step equals the subtracted unsigned one.
-        red[i] = static_cast<float>(channel(i + 1, 0) - channel(i, 0));
-        green[i] = static_cast<float>(channel(i + 1, 8) - channel(i, 8));
-        blue[i] = static_cast<float>(channel(i + 1, 16) - channel(i, 16));
+        const TColor s = walker_.Start(i), e = walker_.End(i);
+        red[i] = static_cast<float>(channel(e, 0) - channel(s, 0));
+        green[i] = static_cast<float>(channel(e, 8) - channel(s, 8));
+        blue[i] = static_cast<float>(channel(e, 16) - channel(s, 16));
     }
     segments_ = n;
 }
@@ -102,20 +103,9 @@ TColor Palette::At(float position) const
         return solidColor_;
     if (segments_ == 0)
         return GetColorAt(colors_, colorCount_ - 1, position);
-    if (position > 1.0f)
-        position = 1.0f;
-    else if (!(position >= 0.0f))
-        position = 0.0f;
-    // The segment is the first whose upper bound is not below the position. position * n is
-    // within one segment of it: the rounding of the bounds and of the product moves it by far less
-    // than one unit, so one step down or up settles it, ties going to the segment below.
-    const int n = segments_;
-    int k = std::min(static_cast<int>(position * static_cast<float>(n)), n - 1);
-    if (k > 0 && position <= bounds[k])
-        --k;
-    else if (position > bounds[k + 1])
-        ++k;
-    const float t = (position - bounds[k]) / widths[k];
+    int k = 0;
+    float t = 0.0f;
+    walker_.Locate(position, k, t);
     return starts[k] + static_cast<TColor>(static_cast<std::int32_t>(red[k] * t))
         + (static_cast<TColor>(static_cast<std::int32_t>(green[k] * t)) << 8)
         + (static_cast<TColor>(static_cast<std::int32_t>(blue[k] * t)) << 16);

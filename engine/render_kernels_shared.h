@@ -4,8 +4,8 @@
 // constants, the baseline kernels the wider ones finish their rows with, and each level's table
 // of kernels.
 //
-// The files, one per instruction level: render_kernels.cpp binds the table of the widest level
-// the processor runs; render_kernels_baseline.cpp holds the step-by-step arithmetic (Shaping,
+// The files, one per instruction level: render_kernels.cpp gives the table of the level in force
+// (simd_level.h); render_kernels_baseline.cpp holds the step-by-step arithmetic (Shaping,
 // Palette, the diagonals' frame, FastSine) and the kernels every processor runs;
 // render_kernels_avx2.cpp and render_kernels_avx512.cpp the AVX2 and AVX-512 kernels, each the
 // same shape as its twin in the other file. The wider kernels carry their level in a target
@@ -21,9 +21,8 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__x86_64__)
+#ifdef ORVANTA_X86_64
 #include <immintrin.h>
-#define ORVANTA_X86_64 1
 #endif
 
 namespace orvanta::detail {

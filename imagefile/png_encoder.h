@@ -71,14 +71,4 @@ private:
     std::uint32_t adler_ = 1; // of the data so far
 };
 
-namespace detail {
-
-// One row of 8-bit RGB filtered by the cheapest filter as the encoder filters it (the filter type
-// byte, then `size` bytes): by the plain code into `plain`, and by the code the encoder chooses on
-// this processor into `chosen`. For the tests, which expect the same bytes.
-void FilterRowBothWays(const unsigned char* row, const unsigned char* above, std::size_t size,
-    unsigned char* plain, unsigned char* chosen);
-
-} // namespace detail
-
 } // namespace orvanta::imagefile

@@ -5,6 +5,7 @@
 #include "engine/blend_color.h"
 #include "engine/dither.h"
 #include "engine/engine.h"
+#include "engine/simd_level.h"
 #include "reference_render.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 namespace orvanta {
@@ -202,40 +205,234 @@ TEST(Oklab, KnownValuesAndRoundTrips)
         EXPECT_EQ(detail::LinearOfCode(code), detail::SrgbToLinear(code / 255.0));
 }
 
+// Every `stride`th float from `from` up to `to` (both at least 0), stepped through the bit
+// pattern: for non-negative floats the next float up is the next integer.
+std::vector<float> EveryNthFloat(float from, float to, std::uint32_t stride)
+{
+    std::vector<float> values;
+    for (std::uint32_t bits = std::bit_cast<std::uint32_t>(from);
+         bits <= std::bit_cast<std::uint32_t>(to); bits += stride)
+        values.push_back(std::bit_cast<float>(bits));
+    return values;
+}
+
 // The per-pixel transfer function against std::pow over the floats from the linear part's end
 // to 1: within its stated bound of 2e-7, under 0.014 of a 16-bit code value.
 TEST(EncodeSrgb, StaysWithinItsBound)
 {
     double worst = 0.0;
     // Every 13th float (every float was measured once: 1.6e-7 at worst).
-    for (float v = 0.0031308f; v <= 1.0f;) {
-        for (int skip = 0; skip < 13; ++skip)
-            v = std::nextafter(v, 2.0f);
-        const double exact = detail::LinearToSrgb(v);
-        worst = std::max(worst, std::fabs(detail::EncodeSrgb(v) - exact));
-    }
+    const float first = std::bit_cast<float>(std::bit_cast<std::uint32_t>(0.0031308f) + 13);
+    for (const float v : EveryNthFloat(first, 1.0f, 13))
+        worst = std::max(worst, std::fabs(detail::EncodeSrgb(v) - detail::LinearToSrgb(v)));
     EXPECT_LT(worst, 2e-7);
     for (float v : { 0.0f, 0.001f, 0.0031f })
         EXPECT_NEAR(detail::EncodeSrgb(v), detail::LinearToSrgb(v), 1e-9);
     EXPECT_NEAR(detail::EncodeSrgb(1.0f), 1.0f, 2e-7);
 }
 
-// The row form (eight at a time where the processor can) gives EncodeSrgb's very values, for
-// every float of [0, 1] with a stride, and clamps what lies outside.
+// Every instruction level this processor runs, the baseline first.
+std::vector<detail::SimdLevel> Levels()
+{
+    std::vector<detail::SimdLevel> levels;
+    for (const detail::SimdLevel level :
+        { detail::SimdLevel::Baseline, detail::SimdLevel::Avx2, detail::SimdLevel::Avx512 }) {
+        if (level <= detail::SupportedSimdLevel())
+            levels.push_back(level);
+    }
+    return levels;
+}
+
+// Forces an instruction level for its lifetime; lifts the force at the end, also of a failed
+// test.
+struct ForcedLevel
+{
+    explicit ForcedLevel(detail::SimdLevel level) { detail::ForceSimdLevel(level); }
+    ~ForcedLevel() { detail::ForceSimdLevel(detail::SimdLevel::Avx512); }
+    ForcedLevel(const ForcedLevel&) = delete;
+    ForcedLevel& operator=(const ForcedLevel&) = delete;
+};
+
+// The row form gives EncodeSrgb's very values on every instruction level, for every 997th float
+// of [0, 1], and clamps what lies outside.
 TEST(EncodeSrgb, RowGivesTheSameValues)
 {
-    std::vector<float> values;
-    for (float v = 0.0f; v <= 1.0f;) {
-        values.push_back(v);
-        for (int skip = 0; skip < 997; ++skip)
-            v = std::nextafter(v, 2.0f);
-    }
+    std::vector<float> values = EveryNthFloat(0.0f, 1.0f, 997);
     values.insert(values.end(), { -1.0f, -0.0f, 1.0f, 1.5f, 0.0031308f, 0.0031309f });
-    std::vector<float> row = values;
-    detail::EncodeSrgbRow(row.data(), static_cast<int>(row.size()));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const float clamped = std::clamp(values[i], 0.0f, 1.0f);
-        ASSERT_EQ(row[i], detail::EncodeSrgb(clamped)) << values[i];
+    for (const detail::SimdLevel level : Levels()) {
+        SCOPED_TRACE(static_cast<int>(level));
+        const ForcedLevel forced(level);
+        std::vector<float> row = values;
+        detail::EncodeSrgbRow(row.data(), static_cast<int>(row.size()));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const float clamped = std::clamp(values[i], 0.0f, 1.0f);
+            ASSERT_EQ(row[i], detail::EncodeSrgb(clamped)) << values[i];
+        }
+    }
+}
+
+template<class T>
+void AppendBits(std::vector<std::uint64_t>& out, const std::vector<T>& values)
+{
+    for (const T& v : values) {
+        if constexpr (std::is_same_v<T, float>)
+            out.push_back(std::bit_cast<std::uint32_t>(v));
+        else if constexpr (std::is_same_v<T, double>)
+            out.push_back(std::bit_cast<std::uint64_t>(v));
+        else
+            out.push_back(static_cast<std::uint64_t>(v));
+    }
+}
+
+// Every row kernel of the blends and the stores gives the baseline level's bits on every other
+// level this processor runs, forced through the one probe: rows of odd lengths, positions on and
+// beside every bound, outside [0, 1] and NaN, sets whose tables fill one, two and three
+// registers and more, values on and beside whole code values and outside [0, 1].
+TEST(BlendKernels, GiveTheBaselinesBitsOnEveryLevel)
+{
+    std::mt19937 random(33);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<std::vector<TColor>> sets;
+    for (const int count : { 2, 7, 12, 20, 24, 25, 30 }) {
+        std::vector<TColor> colors;
+        for (int i = 0; i < count; ++i)
+            colors.push_back(static_cast<TColor>(random()));
+        sets.push_back(colors);
+    }
+    std::vector<float> positions = { -1.0f, -0.0f, 0.0f, 1.0f, 2.0f, std::nanf("") };
+    for (const auto& colors : sets) {
+        const int n = static_cast<int>(colors.size()) - 1;
+        for (int i = 0; i <= n; ++i) {
+            const float bound = static_cast<float>(static_cast<double>(i) / n);
+            positions.insert(positions.end(),
+                { std::nextafter(bound, -1.0f), bound, std::nextafter(bound, 2.0f) });
+        }
+    }
+    while (positions.size() % 8 != 5)
+        positions.push_back(unit(random));
+    for (int i = 0; i < 3000; ++i)
+        positions.push_back(unit(random));
+    const int width = static_cast<int>(positions.size());
+    const std::size_t size = positions.size();
+
+    // Values for the stores: random, whole code values and a hair beside them, outside [0, 1].
+    std::vector<float> r(size), g(size), b(size);
+    std::vector<double> codes(3 * size);
+    std::vector<std::uint32_t> top(size);
+    std::uniform_real_distribution<float> wide(-0.05f, 1.05f);
+    for (std::size_t i = 0; i < size; ++i) {
+        const float whole = static_cast<float>(random() % 256) / 255.0f;
+        r[i] = wide(random);
+        g[i] = i % 3 == 0 ? whole : std::nextafter(whole, i % 2 == 0 ? 2.0f : -1.0f);
+        b[i] = whole + (static_cast<float>(random() % 7) - 3.0f) * 0x1p-12f;
+        for (int c = 0; c < 3; ++c)
+            codes[3 * i + static_cast<std::size_t>(c)] = static_cast<double>(unit(random)) * 255.0;
+        top[i] = static_cast<std::uint32_t>(random()) & 0xFF000000u;
+    }
+
+    using Run = std::function<std::vector<std::uint64_t>()>;
+    const struct
+    {
+        const char* family;
+        Run run;
+    } families[] = {
+        { "locate",
+            [&] {
+                std::vector<std::uint64_t> bits;
+                for (const auto& colors : sets) {
+                    const detail::BlendTable table(
+                        colors.data(), static_cast<int>(colors.size()), Blend::Oklab);
+                    std::vector<int> segments(size);
+                    std::vector<float> ts(size);
+                    std::vector<std::uint32_t> tops(size);
+                    table.LocateRow(
+                        positions.data(), width, segments.data(), ts.data(), tops.data());
+                    AppendBits(bits, segments);
+                    AppendBits(bits, ts);
+                    AppendBits(bits, tops);
+                }
+                return bits;
+            } },
+        { "mix: linear, oklab, oklch",
+            [&] {
+                std::vector<std::uint64_t> bits;
+                for (const Blend blend : { Blend::Linear, Blend::Oklab, Blend::Oklch }) {
+                    for (const auto& colors : sets) {
+                        const detail::BlendTable table(
+                            colors.data(), static_cast<int>(colors.size()), blend);
+                        std::vector<float> mr(size), mg(size), mb(size);
+                        std::vector<std::uint32_t> tops(size);
+                        table.MixRow(
+                            positions.data(), width, mr.data(), mg.data(), mb.data(), tops.data());
+                        AppendBits(bits, mr);
+                        AppendBits(bits, mg);
+                        AppendBits(bits, mb);
+                        AppendBits(bits, tops);
+                    }
+                }
+                return bits;
+            } },
+        { "mix: srgb",
+            [&] {
+                std::vector<std::uint64_t> bits;
+                for (const auto& colors : sets) {
+                    const detail::BlendTable table(
+                        colors.data(), static_cast<int>(colors.size()), Blend::Srgb);
+                    std::vector<double> rgb(3 * size);
+                    std::vector<std::uint32_t> tops(size);
+                    table.MixRowSrgb(positions.data(), width, rgb.data(), tops.data());
+                    AppendBits(bits, rgb);
+                    AppendBits(bits, tops);
+                }
+                return bits;
+            } },
+        { "store: nearest, ordered, ordered codes",
+            [&] {
+                std::vector<std::uint64_t> bits;
+                std::vector<TColor> out(size);
+                detail::StoreNearest(out.data(), r.data(), g.data(), b.data(), top.data(), width);
+                AppendBits(bits, out);
+                for (int y = 0; y < 9; ++y) {
+                    detail::StoreOrdered(
+                        out.data(), r.data(), g.data(), b.data(), top.data(), width, y);
+                    AppendBits(bits, out);
+                    detail::StoreOrdered(
+                        out.data(), g.data(), b.data(), r.data(), top.data(), width, y);
+                    AppendBits(bits, out);
+                    detail::StoreOrderedCodes(out.data(), codes.data(), top.data(), width, y);
+                    AppendBits(bits, out);
+                }
+                return bits;
+            } },
+        { "store: 16 bits",
+            [&] {
+                std::vector<std::uint64_t> bits;
+                std::vector<std::uint16_t> out(3 * size);
+                detail::Store16(out.data(), r.data(), g.data(), b.data(), width);
+                AppendBits(bits, out);
+                detail::Store16Codes(out.data(), codes.data(), width);
+                AppendBits(bits, out);
+                return bits;
+            } },
+    };
+    const std::vector<detail::SimdLevel> levels = Levels();
+    if (levels.size() < 2)
+        GTEST_SKIP() << "this processor runs the baseline level only";
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.family);
+        std::vector<std::uint64_t> baseline;
+        {
+            const ForcedLevel forced(detail::SimdLevel::Baseline);
+            baseline = family.run();
+        }
+        for (std::size_t l = 1; l < levels.size(); ++l) {
+            const ForcedLevel forced(levels[l]);
+            const std::vector<std::uint64_t> bits = family.run();
+            ASSERT_EQ(bits.size(), baseline.size());
+            const auto [at, _] = std::mismatch(bits.begin(), bits.end(), baseline.begin());
+            EXPECT_EQ(at, bits.end()) << "level " << static_cast<int>(levels[l])
+                                      << " differs first at value " << (at - bits.begin());
+        }
     }
 }
 
@@ -400,6 +597,42 @@ TEST(OrderedDither, BlockAverageIsTheExactValue)
             }
         }
         ASSERT_NEAR(sum / 64.0, x, 1.0 / 128 + 1e-12) << x;
+    }
+}
+
+std::uint64_t Fnv1a(const std::vector<TColor>& pixels)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (TColor c : pixels) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            h ^= (c >> shift) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+// A dithered raster's bytes, pinned per blend, on every instruction level: the place of every
+// threshold in the matrix shows in them (a transposed or shifted matrix keeps the floor or
+// ceiling and the block average of the tests above, not these bytes).
+TEST(OrderedDither, KeepsItsPinnedBytesPerBlend)
+{
+    // orvanta-render --width 97 --height 61 --direction DiagonalDownRight --cycle 2.5 --reverse
+    // --offset -0.25 --dither ordered --format raw with the rainbow gives these bytes too.
+    const Shape s { 97, 61, 2.5f, true, -0.25f };
+    const struct
+    {
+        Blend blend;
+        std::uint64_t checksum;
+    } pins[] = { { Blend::Srgb, 0x884487920edc7014ull }, { Blend::Linear, 0x46bf09a3656b48e1ull },
+        { Blend::Oklab, 0x1323c93556e79a79ull }, { Blend::Oklch, 0x001b45b476ff34cbull } };
+    for (const detail::SimdLevel level : Levels()) {
+        const ForcedLevel forced(level);
+        for (const auto& pin : pins) {
+            EXPECT_EQ(Fnv1a(Render(s, DiagonalDownRight, { pin.blend, 8, Dither::Ordered })),
+                pin.checksum)
+                << "blend " << static_cast<int>(pin.blend) << ", level " << static_cast<int>(level);
+        }
     }
 }
 

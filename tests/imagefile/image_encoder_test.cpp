@@ -1,9 +1,11 @@
 // The image encoders in process: band by band from a row source, with bands small enough that
 // their boundaries fall on odd rows, every PNG level, and failures in the middle of an image.
 #include "engine/blend.h"
+#include "engine/simd_level.h"
 #include "imagefile/deflate_join.h"
 #include "imagefile/image_writer.h"
 #include "imagefile/png_encoder.h"
+#include "imagefile/png_filter.h"
 #include "tests/support/decoded_images.h"
 #include "tests/support/failing_steps.h"
 #include "tests/support/raster_match.h"
@@ -223,10 +225,12 @@ TEST_F(ImageEncoder, RepeatedRowsGiveTheSameBytes)
     }
 }
 
-// The filter's vector code (where the processor has it) gives the plain code's bytes: every row
-// length around the vector width, rows that pick each of the three filters.
-TEST(PngFilter, TheVectorCodeFiltersAsThePlainCode)
+// The cheapest filter gives the baseline level's bytes at every instruction level this processor
+// runs, forced through the engine's one probe: every row length around the vector width, rows
+// that pick each of the three filters.
+TEST(PngFilter, EveryInstructionLevelFiltersAsTheBaseline)
 {
+    using orvanta::detail::SimdLevel;
     std::mt19937 random(11);
     const auto make = [&](std::size_t size, int kind, int seed) {
         std::vector<unsigned char> row(size);
@@ -239,22 +243,39 @@ TEST(PngFilter, TheVectorCodeFiltersAsThePlainCode)
         }
         return row;
     };
+    const auto filter = [](SimdLevel level, const std::vector<unsigned char>& row,
+                            const std::vector<unsigned char>& above) {
+        orvanta::detail::ForceSimdLevel(level);
+        std::vector<unsigned char> out(row.size() + 1);
+        imagefile::detail::FilterCheapest(row.data(), above.data(), row.size(), out.data());
+        orvanta::detail::ForceSimdLevel(SimdLevel::Avx512);
+        return out;
+    };
     std::set<unsigned char> filters;
-    for (const std::size_t size :
-        { 1u, 2u, 3u, 5u, 6u, 7u, 31u, 32u, 35u, 37u, 38u, 39u, 64u, 100u, 301u, 1000u, 6000u }) {
-        for (int kind = 0; kind < 4; ++kind) {
-            for (int other = 0; other < 4; ++other) {
-                SCOPED_TRACE(testing::Message() << size << " bytes, rows " << kind << " " << other);
-                const std::vector<unsigned char> row = make(size, kind, 1);
-                const std::vector<unsigned char> above = make(size, other, 2);
-                std::vector<unsigned char> plain(size + 1), chosen(size + 1);
-                imagefile::detail::FilterRowBothWays(
-                    row.data(), above.data(), size, plain.data(), chosen.data());
-                ASSERT_EQ(plain, chosen);
-                filters.insert(plain[0]);
+    int levelsRun = 0;
+    for (const SimdLevel level : { SimdLevel::Avx2, SimdLevel::Avx512 }) {
+        if (level > orvanta::detail::SupportedSimdLevel())
+            continue;
+        ++levelsRun;
+        for (const std::size_t size : { 1u, 2u, 3u, 5u, 6u, 7u, 31u, 32u, 35u, 37u, 38u, 39u, 64u,
+                 100u, 301u, 1000u, 6000u }) {
+            for (int kind = 0; kind < 4; ++kind) {
+                for (int other = 0; other < 4; ++other) {
+                    SCOPED_TRACE(testing::Message()
+                        << "level " << static_cast<int>(level) << ", " << size << " bytes, rows "
+                        << kind << " " << other);
+                    const std::vector<unsigned char> row = make(size, kind, 1);
+                    const std::vector<unsigned char> above = make(size, other, 2);
+                    const std::vector<unsigned char> baseline =
+                        filter(SimdLevel::Baseline, row, above);
+                    ASSERT_EQ(filter(level, row, above), baseline);
+                    filters.insert(baseline[0]);
+                }
             }
         }
     }
+    if (levelsRun == 0)
+        GTEST_SKIP() << "this processor runs the baseline level only";
     EXPECT_EQ(filters, (std::set<unsigned char> { 1, 2, 4 })) << "Sub, Up and Paeth";
 }
 
