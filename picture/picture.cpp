@@ -16,15 +16,21 @@ Picture PictureOf(const GradationParams& params, const ColorSet& colors, const R
         .style = style };
 }
 
+StyleConflict ConflictOf(const RenderStyle& style, imagefile::ImageFormat format)
+{
+    if (style.depth == 16 && !imagefile::TakesDepth16(format))
+        return StyleConflict::Depth16Format;
+    if (style.depth == 16 && style.dither != Dither::None)
+        return StyleConflict::Depth16Dithered;
+    return StyleConflict::None;
+}
+
 FilePlan PlanFile(
     const Picture& picture, imagefile::ImageFormat format, std::optional<int> pngLevel)
 {
     const RenderStyle& style = picture.style;
     FilePlan plan;
-    if (style.depth == 16 && !imagefile::TakesDepth16(format))
-        plan.conflict = StyleConflict::Depth16Format;
-    else if (style.depth == 16 && style.dither != Dither::None)
-        plan.conflict = StyleConflict::Depth16Dithered;
+    plan.conflict = ConflictOf(style, format);
     plan.depth = style.depth == 16 && imagefile::TakesDepth16(format) ? 16 : 8;
     const bool dithered = plan.depth == 8 && style.dither == Dither::Ordered;
     plan.encode.pngLevel = pngLevel;

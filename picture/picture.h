@@ -42,6 +42,9 @@ enum class StyleConflict {
     Depth16Dithered, // 16 bits per channel and ordered dithering, which shapes 8-bit values
 };
 
+// The first conflict of `style` with `format`.
+StyleConflict ConflictOf(const RenderStyle& style, imagefile::ImageFormat format);
+
 struct FilePlan
 {
     // Bits per channel written: the style's, or 8 in a format without 16.
@@ -49,7 +52,7 @@ struct FilePlan
     // Dithered and repeated rows, and the PNG level asked (none: the writer's default for such
     // rows); no progress.
     imagefile::EncodeSettings encode {};
-    // The first conflict of the style with the format. orvanta-render refuses a picture with one;
+    // ConflictOf the style and the format. orvanta-render refuses a picture with one;
     // the window writes the plan as it stands, which settles it: 8 bits (dithered as the style
     // says) where the format has no 16, 16 bits undithered where it has.
     StyleConflict conflict = StyleConflict::None;
