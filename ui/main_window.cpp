@@ -322,8 +322,7 @@ orvanta::Picture TForm1::ShownPicture(const ImageControl& image)
 std::string TForm1::RenderCommand()
 {
     ReadParams();
-    return RenderCommandLine(
-        Params, colorDialog_->Committed.colors.data(), colorDialog_->Committed.count, Style);
+    return RenderCommandLine(PictureOf(Params, colorDialog_->Committed, Style));
 }
 
 std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
