@@ -2,20 +2,16 @@
 // writes it as PNG, PPM, BMP or raw TColor values to a file or to standard output (see kUsage).
 #include "command/render_options.h"
 #include "common/version.h"
-#include "engine/blend.h"
-#include "engine/engine.h"
-#include "imagefile/image_writer.h"
 #include "imagefile/output_file.h"
+#include "picture/picture.h"
 
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <vector>
 
 using namespace orvanta;
 using namespace orvanta::cli;
@@ -95,37 +91,16 @@ private:
     std::chrono::steady_clock::time_point last_ {};
 };
 
-// Renders and writes band by band, so memory stays a few bands of rows whatever the image's size.
-// The style's rows come from RenderStyledRows, which gives the designed rows for the designed
-// style; 16 bits per channel from RenderStyledRows16.
+// The picture into the output band by band (WritePicture), so memory stays a few bands of rows
+// whatever the image's size.
 void Render(const RenderOptions& options)
 {
     OutputFile out = Output(options.output);
-    const TColor* colors = options.colors.colors.data();
-    const int count = options.colors.count;
-    // Dithering varies with the row, so its rows never repeat.
-    const bool repeated =
-        RowsRepeat(options.direction, colors, count) && options.style.dither == Dither::None;
-    ProgressLine progress(options.progress, options.height);
-    EncodeSettings settings { .pngLevel = options.pngLevel,
-        .dithered = options.style.dither == Dither::Ordered,
-        .repeatedRows = repeated };
+    ProgressLine progress(options.progress, options.picture.height);
+    PictureWriting writing { .pngLevel = options.pngLevel };
     if (progress.shown())
-        settings.progress = [&progress](int done) { return progress(done); };
-    if (options.style.depth == 16) {
-        const auto rows = [&](std::uint16_t* samples, int y0, int y1) {
-            RenderStyledRows16(samples, options.width, options.height, y0, y1, colors, count,
-                options.direction, options.cycle, options.reverse, options.offset,
-                options.style.blend);
-        };
-        WriteDeepImageRows(out, options.format, options.width, options.height, rows, settings);
-    } else {
-        const auto rows = [&](TColor* pixels, int y0, int y1) {
-            RenderStyledRows(pixels, options.width, options.height, y0, y1, colors, count,
-                options.direction, options.cycle, options.reverse, options.offset, options.style);
-        };
-        WriteImageRows(out, options.format, options.width, options.height, rows, settings);
-    }
+        writing.progress = [&progress](int done) { return progress(done); };
+    WritePicture(out, options.format, options.picture, writing);
     out.commit();
 }
 

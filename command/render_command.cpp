@@ -1,5 +1,6 @@
 #include "command/render_command.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -65,23 +66,23 @@ std::string ShellWord(const std::string& text)
     return quoted + "'";
 }
 
-std::string RenderCommandLine(
-    const GradationParams& params, const TColor* colors, int count, const RenderStyle& style)
+std::string RenderCommandLine(const Picture& picture)
 {
     std::string colorList;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < picture.colors.count; ++i) {
         if (i > 0)
             colorList += ',';
-        colorList += ColorText(colors[i]);
+        colorList += ColorText(picture.colors.colors.at(static_cast<std::size_t>(i)));
     }
     const std::string_view direction =
-        kDirectionNames.at(static_cast<std::size_t>(params.direction));
+        kDirectionNames.at(static_cast<std::size_t>(picture.direction));
 
-    std::string command = "orvanta-render --width " + std::to_string(params.width) + " --height "
-        + std::to_string(params.height) + " --direction " + std::string(direction) + " --cycle "
-        + ShellWord(FloatText(params.cycle)) + " --offset " + ShellWord(FloatText(params.offset));
-    if (params.reverse)
+    std::string command = "orvanta-render --width " + std::to_string(picture.width) + " --height "
+        + std::to_string(picture.height) + " --direction " + std::string(direction) + " --cycle "
+        + ShellWord(FloatText(picture.cycle)) + " --offset " + ShellWord(FloatText(picture.offset));
+    if (picture.reverse)
         command += " --reverse";
+    const RenderStyle& style = picture.style;
     std::string flags;
     if (style.blend != Blend::Srgb)
         flags += " --blend " + std::string(kBlendNames.at(static_cast<std::size_t>(style.blend)));
@@ -91,6 +92,15 @@ std::string RenderCommandLine(
         flags +=
             " --dither " + std::string(kDitherNames.at(static_cast<std::size_t>(style.dither)));
     return command + " --colors " + ShellWord(colorList) + flags + " -o gradation.png";
+}
+
+std::string RenderCommandLine(
+    const GradationParams& params, const TColor* colors, int count, const RenderStyle& style)
+{
+    ColorSet set {};
+    set.count = count;
+    std::copy(colors, colors + count, set.colors.begin());
+    return RenderCommandLine(PictureOf(params, set, style));
 }
 
 } // namespace orvanta

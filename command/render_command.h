@@ -13,13 +13,15 @@
 
 #include "engine/blend.h"
 #include "engine/engine.h"
+#include "picture/picture.h"
 
 #include <string>
 
 namespace orvanta {
 
-// The command for `params` (direction 0 to 7), colors[0 .. count-1] and `style` (its depth
-// too: --depth 16 when asked).
+// The command for `picture` (its style's depth too: --depth 16 when asked).
+std::string RenderCommandLine(const Picture& picture);
+// The same for `params` (direction 0 to 7), colors[0 .. count-1] (at most 20) and `style`.
 std::string RenderCommandLine(
     const GradationParams& params, const TColor* colors, int count, const RenderStyle& style = {});
 

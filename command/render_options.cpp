@@ -351,7 +351,7 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
 {
     RenderOptions options;
     ColorSet unused {};
-    CreateColorSets(unused, options.colors);
+    CreateColorSets(unused, options.picture.colors);
 
     std::optional<std::string> colorList, colorFile, format, output;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -385,18 +385,18 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
             options.version = true;
             return options;
         } else if (name == "--width") {
-            options.width = ReadSide(name, value());
+            options.picture.width = ReadSide(name, value());
         } else if (name == "--height") {
-            options.height = ReadSide(name, value());
+            options.picture.height = ReadSide(name, value());
         } else if (name == "--direction") {
-            options.direction = ReadDirection(value());
+            options.picture.direction = ReadDirection(value());
         } else if (name == "--cycle") {
-            options.cycle = ReadReal(name, value());
+            options.picture.cycle = ReadReal(name, value());
         } else if (name == "--reverse") {
             flag();
-            options.reverse = true;
+            options.picture.reverse = true;
         } else if (name == "--offset") {
-            options.offset = ReadReal(name, value());
+            options.picture.offset = ReadReal(name, value());
         } else if (name == "--colors") {
             colorList = value();
         } else if (name == "--colors-file") {
@@ -406,11 +406,11 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
         } else if (name == "--png-level") {
             options.pngLevel = ReadPngLevel(value());
         } else if (name == "--blend") {
-            options.style.blend = ReadBlend(value());
+            options.picture.style.blend = ReadBlend(value());
         } else if (name == "--depth") {
-            options.style.depth = ReadDepth(value());
+            options.picture.style.depth = ReadDepth(value());
         } else if (name == "--dither") {
-            options.style.dither = ReadDither(value());
+            options.picture.style.dither = ReadDither(value());
         } else if (name == "-o" || name == "--output") {
             output = value();
         } else if (name == "--progress") {
@@ -432,21 +432,25 @@ RenderOptions ReadRenderOptions(const std::vector<std::string>& args)
     else if (options.output != "-")
         options.format = imagefile::FormatOfFileName(options.output).value_or(ImageFormat::Png);
 
-    if (options.style.depth == 16 && !imagefile::TakesDepth16(options.format)) {
+    // The window writes these settled (PlanFile); a command line says what it asked wrongly.
+    switch (ConflictOf(options.picture.style, options.format)) {
+    case StyleConflict::None:
+        break;
+    case StyleConflict::Depth16Format:
         throw Bad(std::string("--depth 16 writes png or ppm, not ")
             + (options.format == ImageFormat::Bmp ? "bmp" : "raw"));
-    }
-    if (options.style.depth == 16 && options.style.dither != Dither::None)
+    case StyleConflict::Depth16Dithered:
         throw Bad("--dither ordered takes --depth 8; 16 bits need no dithering");
+    }
 
     if (colorList && colorFile)
         throw Bad("give either --colors or --colors-file, not both");
     if (colorList)
-        options.colors = ReadColorList(*colorList);
+        options.picture.colors = ReadColorList(*colorList);
     if (colorFile) {
         if (colorFile->empty())
             throw Bad("--colors-file needs a file name");
-        options.colors = ReadColorFile(*colorFile, options.notices);
+        options.picture.colors = ReadColorFile(*colorFile, options.notices);
         // The image would replace the colors it was made from.
         const auto colors = FileIdentity(*colorFile);
         if (colors && options.output != "-" && colors == FileIdentity(options.output)) {

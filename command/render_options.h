@@ -7,9 +7,8 @@
 // file or GIMP palette read by the window's own reader, which must not be the output file.
 #pragma once
 
-#include "engine/blend.h"
-#include "engine/engine.h"
 #include "imagefile/image_writer.h"
+#include "picture/picture.h"
 
 #include <optional>
 #include <stdexcept>
@@ -39,16 +38,12 @@ struct RenderOptions
 {
     bool help = false;
     bool version = false;
-    int width = 200;
-    int height = 100;
-    GradationDirection direction = Vertical;
-    float cycle = 1.0f;
-    bool reverse = false;
-    float offset = 0.0f;
-    ColorSet colors {}; // the rainbow preset unless a list or a file gives others
+    // --width, --height, --direction, --cycle, --reverse, --offset; the colors of --colors or
+    // --colors-file, else the rainbow preset; --blend, --depth, --dither: the designed picture
+    // unless asked. Its style is one the format takes (PlanFile finds no conflict).
+    Picture picture;
     ImageFormat format = ImageFormat::Png;
     std::optional<int> pngLevel; // none: the level for the picture (imagefile::EncodeSettings)
-    RenderStyle style; // --blend, --depth, --dither: the designed picture unless asked
     std::string output; // "-" is standard output
     // --progress: rows written, on standard error while it is a terminal; --progress=always: on
     // standard error whatever it is.

@@ -14,6 +14,7 @@
 #include "ui/language.h"
 #include "ui/orvanta_conf.h"
 #include "ui/paths.h"
+#include "ui/save_at_size.h"
 #include "ui/temporary_files.h"
 #include "ui/window_placement.h"
 
@@ -25,7 +26,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDrag>
-#include <QEventLoop>
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
@@ -38,17 +38,13 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace orvanta {
@@ -312,35 +308,19 @@ void TForm1::CopyToClipboard(ImageControl& image)
     QGuiApplication::clipboard()->setMimeData(PictureMimeData(Picture(image)).release());
 }
 
-void TForm1::SaveImage(
-    ImageControl& image, const std::filesystem::path& path, imagefile::ImageFormat format)
-{
-    const QImage picture = Picture(image);
-    const std::vector<TColor> pixels = ToTColorRaster(picture);
-    imagefile::WriteImageFile(path.string(), format, pixels.data(), picture.width(),
-        picture.height(), {}, { .dithered = Style.dither == Dither::Ordered });
-}
-
-void TForm1::SaveDeepImage(const std::filesystem::path& path, imagefile::ImageFormat format)
+orvanta::Picture TForm1::ShownPicture(const ImageControl& image)
 {
     ReadParams();
-    const ColorSet& set = colorDialog_->Committed;
-    const GradationParams p = Params;
-    const Blend blend = Style.blend;
-    imagefile::OutputFile out(path.string());
-    imagefile::WriteDeepImageRows(
-        out, format, p.width, p.height, [&](std::uint16_t* samples, int y0, int y1) {
-            RenderStyledRows16(samples, p.width, p.height, y0, y1, set.colors.data(), set.count,
-                static_cast<GradationDirection>(p.direction), p.cycle, p.reverse, p.offset, blend);
-        });
-    out.commit();
+    orvanta::Picture shown = PictureOf(Params, colorDialog_->Committed, Style);
+    shown.width = image.width();
+    shown.height = image.height();
+    return shown;
 }
 
 std::string TForm1::RenderCommand()
 {
     ReadParams();
-    return RenderCommandLine(
-        Params, colorDialog_->Committed.colors.data(), colorDialog_->Committed.count, Style);
+    return RenderCommandLine(PictureOf(Params, colorDialog_->Committed, Style));
 }
 
 std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
@@ -348,7 +328,7 @@ std::unique_ptr<QMimeData> TForm1::ImageMimeData(ImageControl& image)
     if (!dragFolder_)
         dragFolder_ = NewDragFolder();
     const QString file = dragFolder_->filePath(QStringLiteral("gradation.png"));
-    SaveImage(image, LocalPath(file), imagefile::ImageFormat::Png);
+    WritePictureFile(LocalPath(file).string(), imagefile::ImageFormat::Png, ShownPicture(image));
     std::unique_ptr<QMimeData> mime = PictureMimeData(Picture(image));
     mime->setUrls({ QUrl::fromLocalFile(file) });
     return mime;
@@ -419,29 +399,21 @@ void TForm1::Mni_SaveImageClick()
     if (!choice)
         return;
     try {
-        const imagefile::ImageFormat format = FormatOf(*choice);
-        // The 16-bit filter writes 16 bits where the format holds them (a name typed as .bmp
-        // gets the 8-bit picture).
-        if (choice->filterDepth == 16 && imagefile::TakesDepth16(format))
-            SaveDeepImage(choice->path, format);
-        else
-            SaveImage(*Img_ColorBar, choice->path, format);
+        // The 16-bit filter asks 16 bits, which PlanFile gives where the format holds them (a
+        // name typed as .bmp gets the 8-bit picture).
+        orvanta::Picture picture = ShownPicture(*Img_ColorBar);
+        picture.style.depth = choice->filterDepth;
+        WritePictureFile(choice->path.string(), FormatOf(*choice), picture);
     } catch (const imagefile::FileError& error) {
         // A signal that ends the program stopped a save that waited (a FIFO): no message, the
         // window is going.
         if (error.failure().error == EINTR && filereplace::WaitsInterrupted())
             return;
-        // The file and, on a line of its own, why, as the system says it.
-        QString message =
-            tr("The image could not be saved to the file:\n%1").arg(DisplayName(choice->path));
-        if (error.failure().error != 0)
-            message += u'\n' + SystemReasonText(error.failure().error);
-        services_.showMessage(this, message);
+        services_.showMessage(this, NotSavedText(choice->path, error));
         return;
     }
     // Names the file, so that the user sees where the picture went.
-    services_.showMessage(
-        this, tr("The gradation image was saved to the file:\n%1").arg(DisplayName(choice->path)));
+    services_.showMessage(this, SavedText(choice->path));
 }
 
 void TForm1::OpenColorFile(const std::filesystem::path& fileName)
@@ -452,123 +424,23 @@ void TForm1::OpenColorFile(const std::filesystem::path& fileName)
 
 void TForm1::Mni_SaveAtSizeClick()
 {
-    TENKEY side = kSavedSideEntry;
-    side.Text = Text(Lbl_Width);
-    //: The keypad's value name while it asks for the width of the picture to save.
-    if (!keypad_->EditValue(side, tr("Width of the saved image")))
-        return;
-    const int width = StrToInt(keypad_->ValueText());
-    side.Text = Text(Lbl_Height);
-    //: The keypad's value name while it asks for the height of the picture to save.
-    if (!keypad_->EditValue(side, tr("Height of the saved image")))
-        return;
-    const int height = StrToInt(keypad_->ValueText());
-    const std::optional<UiServices::ImageFileChoice> choice = services_.saveImageFile(this);
-    if (!choice)
-        return;
-    const imagefile::ImageFormat format = FormatOf(*choice);
-    // The 16-bit filter writes 16 bits where the format holds them, as 画像を保存 does.
-    const int depth = choice->filterDepth == 16 && imagefile::TakesDepth16(format) ? 16 : 8;
-    SaveAtSize(width, height, choice->path, format, depth);
+    const std::optional<SizedSave> asked =
+        AskSizedSave(*this, services_, *keypad_, Text(Lbl_Width), Text(Lbl_Height));
+    if (asked) {
+        SaveAtSize(asked->width, asked->height, asked->file.path, FormatOf(asked->file),
+            asked->file.filterDepth);
+    }
 }
 
 void TForm1::SaveAtSize(int width, int height, const std::filesystem::path& path,
     imagefile::ImageFormat format, int depth)
 {
     ReadParams();
-    const GradationParams params = Params;
-    const ColorSet colors = colorDialog_->Committed;
-    const auto failed = [&](const imagefile::FileError& error) {
-        QString message =
-            tr("The image could not be saved to the file:\n%1").arg(DisplayName(path));
-        if (error.failure().error != 0)
-            message += u'\n' + SystemReasonText(error.failure().error);
-        services_.showMessage(this, message);
-    };
-    //: The progress dialog of "Save at size…": the rows of the picture written so far.
-    const auto rowsText = [height](int done) {
-        return tr("Saving the image: %1 of %2 rows").arg(done).arg(height);
-    };
-
-    std::optional<imagefile::OutputFile> out;
-    try {
-        out.emplace(path.string());
-    } catch (const imagefile::FileError& error) {
-        failed(error);
-        return;
-    }
-    std::atomic<int> rowsWritten = 0;
-    std::atomic<bool> cancel = false;
-    std::atomic<bool> finished = false;
-    bool written = false;
-    std::exception_ptr thrown;
-    const RenderStyle style = Style;
-    const auto direction = static_cast<GradationDirection>(params.direction);
-    const auto rows = [&](TColor* pixels, int y0, int y1) {
-        RenderStyledRows(pixels, width, height, y0, y1, colors.colors.data(), colors.count,
-            direction, params.cycle, params.reverse, params.offset, style);
-    };
-    const auto deepRows = [&](std::uint16_t* samples, int y0, int y1) {
-        RenderStyledRows16(samples, width, height, y0, y1, colors.colors.data(), colors.count,
-            direction, params.cycle, params.reverse, params.offset, style.blend);
-    };
-    imagefile::EncodeSettings settings;
-    settings.dithered = style.dither == Dither::Ordered;
-    // Dithering varies with the row, so its rows never repeat.
-    settings.repeatedRows =
-        RowsRepeat(direction, colors.colors.data(), colors.count) && style.dither == Dither::None;
-    settings.progress = [&](int done) {
-        rowsWritten = done;
-        return !cancel;
-    };
-    QEventLoop waiting;
-    std::thread worker([&] {
-        try {
-            written = depth == 16
-                ? imagefile::WriteDeepImageRows(*out, format, width, height, deepRows, settings)
-                : imagefile::WriteImageRows(*out, format, width, height, rows, settings);
-            if (written)
-                out->commit();
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-        finished = true;
-        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    {
-        const std::unique_ptr<UiServices::ProgressFace> face =
-            services_.showProgress(this, rowsText(0), height);
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &waiting, [&] {
-            face->setDone(rowsWritten, rowsText(rowsWritten));
-            if (face->cancelled())
-                cancel = true;
-        });
-        poll.start(50);
-        if (!finished)
-            waiting.exec();
-        worker.join();
-        face->setDone(rowsWritten, rowsText(rowsWritten));
-    }
-
-    try {
-        if (thrown)
-            std::rethrow_exception(thrown);
-        if (!written && !cancel)
-            out->commit(); // says why the output refused a write
-    } catch (const imagefile::FileError& error) {
-        out.reset();
-        failed(error);
-        return;
-    }
-    out.reset(); // what a stopped save wrote goes
-    if (!written) {
-        services_.showMessage(this,
-            tr("The image was not saved: the save was cancelled.\n%1").arg(DisplayName(path)));
-        return;
-    }
-    services_.showMessage(
-        this, tr("The gradation image was saved to the file:\n%1").arg(DisplayName(path)));
+    orvanta::Picture picture = PictureOf(Params, colorDialog_->Committed, Style);
+    picture.width = width;
+    picture.height = height;
+    picture.style.depth = depth;
+    SaveWithProgress(*this, services_, picture, path, format);
 }
 
 void TForm1::Mnu_RecentShow()

@@ -66,6 +66,7 @@
 #include "engine/blend.h"
 #include "engine/engine.h"
 #include "entry/entry_editor.h"
+#include "picture/picture.h"
 #include "ui/error_display.h"
 #include "ui/ui_services.h"
 
@@ -181,21 +182,17 @@ public:
     static QImage Picture(const ImageControl& image);
     // Puts the picture of `image`, exactly image's width x height, on the clipboard.
     void CopyToClipboard(ImageControl& image);
-    // Writes the picture of `image` to `path` atomically as `format`; throws
-    // imagefile::FileError when it cannot.
-    void SaveImage(
-        ImageControl& image, const std::filesystem::path& path, imagefile::ImageFormat format);
+    // The picture of `image` as a value, which every file of it is written from
+    // (WritePicture): ReadParams at the image's size, the committed colors, Style.
+    orvanta::Picture ShownPicture(const ImageControl& image);
     // Writes the picture as the window's parameters (ReadParams), committed colors and Style make
-    // it at width x height, to `path` as `format` at `depth` bits per channel (8, or 16 for PNG
-    // and PPM), through the band writer as orvanta-render writes it, on a worker thread while a
-    // progress dialog shows the rows written; the events of the window go on meanwhile. Says in a
-    // message box that the file was written, or that it was not (cancelled, or why it failed), and
-    // then leaves nothing new at `path`.
+    // it at width x height, to `path` as `format` with `depth` bits per channel asked (16 is
+    // written where the format holds it, PlanFile), as orvanta-render writes it, on a worker
+    // thread while a progress dialog shows the rows written (ui/save_at_size.h); the events of
+    // the window go on meanwhile. Says in a message box that the file was written, or that it
+    // was not (cancelled, or why it failed), and then leaves nothing new at `path`.
     void SaveAtSize(int width, int height, const std::filesystem::path& path,
         imagefile::ImageFormat format, int depth = 8);
-    // Writes the picture at 16 bits per channel (Style's blend before its rounding) to `path`
-    // atomically as `format` (PNG or PPM); throws imagefile::FileError when it cannot.
-    void SaveDeepImage(const std::filesystem::path& path, imagefile::ImageFormat format);
     // The orvanta-render command line that makes the picture: ReadParams, the committed colors,
     // Style.
     std::string RenderCommand();

@@ -208,6 +208,93 @@ TEST_F(ImageExportTest, SavedFileHoldsTheClipboardsPixelsInTheFormatOfItsExtensi
             "plain.png", "upper.BMP" }));
 }
 
+// The file orvanta-render writes as `name` in `folder` for the window's parameters and colors at
+// width x height in `style`.
+std::string RenderedByTheCommandLine(const ScratchFolder& folder, int width, int height,
+    const RenderStyle& style, const std::string& name)
+{
+    Form1->ReadParams();
+    GradationParams params = Form1->Params;
+    params.width = width;
+    params.height = height;
+    std::string command = RenderCommandLine(
+        params, GradationSet->Committed.colors.data(), GradationSet->Committed.count, style);
+    command.replace(command.rfind("gradation.png"), 13, ShellWord(name));
+    const std::string line = "cd " + ShellWord(folder.path().string()) + " && PATH="
+        + ShellWord(std::string(ORVANTA_RENDER_DIR) + ":" + std::getenv("PATH")) + " " + command;
+    EXPECT_EQ(std::system(line.c_str()), 0) << command;
+    return folder.read(name);
+}
+
+// Save Image, Save at size at the picture's own size and the file a drag offers hold the bytes
+// orvanta-render writes for the same picture, whatever the blend, the dithering, the depth the
+// filter asks and the format. The window writes what orvanta-render would refuse as the format
+// can hold it: 16 bits undithered, or 8 bits (dithered as chosen) in a bitmap.
+TEST_F(ImageExportTest, EverySaveWritesTheBytesOrvantaRenderWrites)
+{
+    const struct
+    {
+        const char* name; // its extension names the format
+        WindowState state;
+        Blend blend;
+        Dither dither;
+        int filterDepth; // the 16-bit filter is a PNG one
+        RenderStyle written; // what orvanta-render is asked for
+    } cases[] = {
+        { "designed.png", { Vertical, "200", "100", "1.0", "0.00", false }, Blend::Srgb,
+            Dither::None, 8, {} },
+        { "radial.bmp", { Radial, "121", "67", "2.5", "-0.25", true }, Blend::Srgb, Dither::None, 8,
+            {} },
+        { "oklab-dithered.ppm", { SineXY, "90", "70", "1.5", "0.10", false }, Blend::Oklab,
+            Dither::Ordered, 8, { Blend::Oklab, 8, Dither::Ordered } },
+        { "linear-dithered.png", { DiagonalDownRight, "133", "41", "0.7", "0.33", true },
+            Blend::Linear, Dither::Ordered, 8, { Blend::Linear, 8, Dither::Ordered } },
+        { "oklch-16.png", { Horizontal, "64", "300", "3.0", "0.00", false }, Blend::Oklch,
+            Dither::None, 16, { Blend::Oklch, 16 } },
+        { "linear-16.ppm", { SineY, "77", "55", "1.0", "0.50", true }, Blend::Linear, Dither::None,
+            16, { Blend::Linear, 16 } },
+        { "dithered-16.png", { SineX, "50", "40", "1.0", "0.00", false }, Blend::Srgb,
+            Dither::Ordered, 16, { Blend::Srgb, 16 } },
+        { "oklab-16.bmp", { Radial, "45", "45", "1.0", "0.00", false }, Blend::Oklab,
+            Dither::Ordered, 16, { Blend::Oklab, 8, Dither::Ordered } },
+    };
+    StartedProgram program(folder.path());
+    Commit({ 0x0000FF, 0x4080FF, 0x123456, 0x80FF00FF });
+    std::filesystem::create_directory(folder.file("window"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form1->Style = { c.blend, 8, c.dither };
+        Apply(c.state);
+        const int width = Control<ImageControl>(*Form1, "Img_ColorBar")->width();
+        const int height = Control<ImageControl>(*Form1, "Img_ColorBar")->height();
+        const std::string expected =
+            RenderedByTheCommandLine(folder, width, height, c.written, c.name);
+        const Format format = *imagefile::FormatOfFileName(c.name);
+
+        const std::filesystem::path saved = folder.file("window") / c.name;
+        services().reset();
+        services().imageSaveAnswers.push_back(UiServices::ImageFileChoice {
+            saved, c.filterDepth == 16 ? Format::Png : format, c.filterDepth });
+        Control<QAction>(*Form1, "Mni_SaveImage")->trigger();
+        EXPECT_EQ(services().messages, QStringList { Saved(saved) });
+        EXPECT_TRUE(ReadAll(saved) == expected) << "Save Image";
+
+        const std::filesystem::path sized =
+            folder.file("window") / ("sized-" + std::string(c.name));
+        Form1->SaveAtSize(width, height, sized, format, c.filterDepth);
+        EXPECT_TRUE(ReadAll(sized) == expected) << "Save at size";
+
+        if (format == Format::Png && c.written.depth == 8) {
+            const std::unique_ptr<QMimeData> mime =
+                Form1->ImageMimeData(*Control<ImageControl>(*Form1, "Img_ColorBar"));
+            ASSERT_EQ(mime->urls().size(), 1);
+            EXPECT_TRUE(ReadAll(QFile::encodeName(mime->urls().front().toLocalFile()).toStdString())
+                == expected)
+                << "the dragged file";
+        }
+    }
+}
+
 TEST_F(ImageExportTest, CancelledSaveChangesNothing)
 {
     StartedProgram program(folder.path());
