@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "engine/geometry.h"
 #include "engine/render_kernels.h"
 #include "engine/worker_pool.h"
 
@@ -14,8 +15,8 @@ namespace orvanta {
 
 namespace {
 
-using detail::Bend;
 using detail::DiagonalFrame;
+using detail::Geometry;
 using detail::Palette;
 using detail::Shaping;
 
@@ -34,12 +35,12 @@ int InterceptTableSize(const DiagonalFrame& frame, int W, int H, bool downLeft)
 // Rows y0 <= y < y1 of a W x H raster, row by row, into a buffer that holds just those rows.
 // Every pixel is computed with the same arithmetic as in a whole-raster render, so a band equals
 // the same rows of the whole raster. Work buffers hold one row, one column or one table of
-// diagonal colors (a few rows' length) at most.
+// diagonal colors (a few rows' length) at most, and the column terms of the mode (Geometry).
 class Raster
 {
 public:
     Raster(TColor* pixels, int width, int height, int y0, int y1, const Palette& palette,
-        const Shaping& shaping)
+        GradationDirection direction, const Shaping& shaping)
         : pixels_(pixels)
         , W(width)
         , H(height)
@@ -47,18 +48,18 @@ public:
         , y1_(y1)
         , palette_(palette)
         , shaping_(shaping)
+        , geometry_(width, height, direction, shaping)
         , kernels_(detail::ActiveKernels())
         , shade_(kernels_.For(palette))
     { }
 
     // Renders the rows; returns how many pixels took the step-by-step arithmetic where a certified
     // kernel could not settle their colors.
-    std::uint64_t Render(GradationDirection direction);
+    std::uint64_t Render();
 
 private:
     TColor* Row(int y) const { return pixels_ + static_cast<std::size_t>(y - y0_) * W; }
     void CopyRow(int from, int to) const { kernels_.copyRow(Row(to), Row(from), W); }
-    TColor ColorOf(double p) const { return palette_.At(static_cast<float>(p)); }
     // The colors of the positions i / n for i = first .. first + count - 1, shaped, and bent in
     // the sine modes; returns how many took the step-by-step arithmetic.
     int LineColors(TColor* out, int first, int count, int n, bool bend) const;
@@ -69,7 +70,7 @@ private:
     void Distance();
     void Diagonal(bool downLeft);
     bool DiagonalByIntercept(const DiagonalFrame& frame, bool downLeft);
-    void Uniform(double p);
+    void ByPosition();
 
     TColor* pixels_;
     const int W;
@@ -78,14 +79,16 @@ private:
     const int y1_;
     const Palette& palette_;
     const Shaping& shaping_;
+    const Geometry geometry_;
     const detail::Kernels& kernels_;
     const detail::ShadeKernels& shade_;
     std::uint64_t exact_ = 0;
 };
 
-std::uint64_t Raster::Render(GradationDirection direction)
+// The designed modes' fused schemes; any other mode takes its positions from its rule.
+std::uint64_t Raster::Render()
 {
-    switch (direction) {
+    switch (geometry_.direction) {
     case Vertical:
         Rows(false);
         break;
@@ -111,8 +114,7 @@ std::uint64_t Raster::Render(GradationDirection direction)
         Diagonal(true);
         break;
     default:
-        // A mode outside the list takes no position from the pixel: base position 0 everywhere.
-        Uniform(0.0);
+        ByPosition();
     }
     return exact_;
 }
@@ -151,30 +153,13 @@ void Raster::Columns(bool bend)
         CopyRow(y0_, y);
 }
 
-// The bent row term a(y) and column term b(x) are computed once each; a pixel only adds them.
-// The column term depends on the width and the shaping alone. A thread that renders one raster
-// band after band (orvanta-render's workers: a 16384-pixel row's terms are 16384 sines, a band
-// 16 rows) keeps the last one it computed.
-struct ColumnTerm
-{
-    int width = 0; // none computed yet
-    Shaping shaping = Shaping::Identity();
-    std::vector<double> values;
-};
-
+// The bent row term a(y) and column term b(x) are computed once each (Geometry, which keeps the
+// column terms for the thread's next band of the raster); a pixel only adds them.
 void Raster::SineSum()
 {
-    thread_local ColumnTerm column;
-    if (column.width != W || !(column.shaping == shaping_)) {
-        std::vector<double> values(static_cast<std::size_t>(W));
-        for (int x = 0; x < W; ++x)
-            values[static_cast<std::size_t>(x)] = Bend(shaping_.Apply(static_cast<double>(x) / W));
-        column = { W, shaping_, std::move(values) };
-    }
-    for (int y = y0_; y < y1_; ++y) {
-        const double a = Bend(shaping_.Apply(static_cast<double>(y) / H));
-        shade_.meanRow(Row(y), a, column.values.data(), W, palette_);
-    }
+    const double* column = geometry_.ColumnTerms();
+    for (int y = y0_; y < y1_; ++y)
+        shade_.meanRow(Row(y), geometry_.RowTerm(y), column, W, palette_);
 }
 
 // The position depends on (x - cx)^2 and (y - cy)^2 only, so column cx - d mirrors column cx + d
@@ -183,23 +168,18 @@ void Raster::Distance()
 {
     const int cx = W / 2;
     const int cy = H / 2;
-    const double diag = std::sqrt(static_cast<double>(W) * W + static_cast<double>(H) * H);
-    const double halfDiag = diag * 0.5;
-    std::vector<double> dx2(W);
-    for (int x = 0; x < W; ++x) {
-        const double dx = x - cx;
-        dx2[x] = dx * dx;
-    }
+    const double halfDiag = geometry_.HalfDiagonal();
+    // (x - cx)^2, the column terms of the radial rule.
+    const double* dx2 = geometry_.ColumnTerms();
     // Columns [0, lone) have no mirror inside the raster (column 0 when W is even).
     const int lone = std::max(0, 2 * cx - W + 1);
     std::vector<double> p(W);
     const auto computeRow = [&](int y) {
-        const double dy = y - cy;
-        const double dy2 = dy * dy;
+        const double dy2 = geometry_.RowTerm(y);
         TColor* row = Row(y);
-        kernels_.radialRow(p.data() + cx, dx2.data() + cx, dy2, halfDiag, W - cx);
+        kernels_.radialRow(p.data() + cx, dx2 + cx, dy2, halfDiag, W - cx);
         shade_.shadeRow(row + cx, p.data() + cx, W - cx, shaping_, palette_);
-        kernels_.radialRow(p.data(), dx2.data(), dy2, halfDiag, lone);
+        kernels_.radialRow(p.data(), dx2, dy2, halfDiag, lone);
         shade_.shadeRow(row, p.data(), lone, shaping_, palette_);
         for (int x = lone; x < cx; ++x)
             row[x] = row[2 * cx - x];
@@ -216,15 +196,10 @@ void Raster::Distance()
     }
 }
 
-// Diagonal projection: m1 = H / W is the slope of the diagonal, m2 = -(1 / m1) that of the
-// perpendicular; through (X, Y) the perpendicular's intercept is n2 = Y - m2 * X, and its foot
-// on the diagonal is Xc = -n2 / (m2 - m1), Yc = m1 * Xc. The position, |(Xc, Yc)| / diag, is
-// (X * W + Y * H) / (W^2 + H^2) in exact arithmetic, but that shortcut rounds differently and
-// moves colors at the wrap points, so each pixel's color is that of the steps above, in that
-// order, each rounded to double: n2, Xc, Yc, the sum of squares, its root and the division by
-// diag. The row kernel gets there from the shortcut and a proven bound on its distance from those
-// steps (the certificate in render_kernels_shared.h), and takes the steps themselves for the few
-// pixels the bound leaves open.
+// Each pixel's color is that of the diagonal rule's projection, step by step (DiagonalPosition).
+// The row kernel gets there from the shortcut (X * W + Y * H) / (W^2 + H^2) and a proven bound on
+// its distance from those steps (the certificate in render_kernels_shared.h), and takes the steps
+// themselves for the few pixels the bound leaves open.
 void Raster::Diagonal(bool downLeft)
 {
     const DiagonalFrame frame(W, H);
@@ -272,9 +247,18 @@ bool Raster::DiagonalByIntercept(const DiagonalFrame& frame, bool downLeft)
     return true;
 }
 
-void Raster::Uniform(double p)
+// A mode without a fused scheme: each row's positions from the mode's rule, then their colors;
+// a mode whose positions do not change down the raster computes one row and copies it.
+void Raster::ByPosition()
 {
-    std::fill_n(pixels_, static_cast<std::size_t>(W) * (y1_ - y0_), ColorOf(shaping_.Apply(p)));
+    const int computed = Geometry::VariesDown(geometry_.direction) ? y1_ : y0_ + 1;
+    std::vector<double> p(static_cast<std::size_t>(W));
+    for (int y = y0_; y < computed; ++y) {
+        geometry_.Row(y, p.data());
+        shade_.shadeRow(Row(y), p.data(), W, Shaping::Identity(), palette_);
+    }
+    for (int y = computed; y < y1_; ++y)
+        CopyRow(y0_, y);
 }
 
 } // namespace
@@ -299,24 +283,12 @@ void RenderGradationRows(TColor* pixels, int width, int height, int y0, int y1,
     }
     const Shaping shaping(cycle, reverse, offset);
     detail::CountExactFallbacks(
-        Raster(pixels, width, height, y0, y1, palette, shaping).Render(direction));
+        Raster(pixels, width, height, y0, y1, palette, direction, shaping).Render());
 }
 
 bool RowsRepeat(GradationDirection direction, const TColor* colors, int colorCount)
 {
-    switch (direction) {
-    case Vertical:
-    case DiagonalDownRight:
-    case DiagonalDownLeft:
-    case Radial:
-    case SineY:
-    case SineXY:
-        return Palette(colors, colorCount).IsSolid();
-    case Horizontal:
-    case SineX:
-        return true;
-    }
-    return true; // a mode outside the list paints one color
+    return !Geometry::VariesDown(direction) || Palette(colors, colorCount).IsSolid();
 }
 
 namespace {
