@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace orvanta::detail {
 
@@ -169,8 +170,23 @@ double FastSine(double v);
 std::uint64_t ExactFallbacks();
 void CountExactFallbacks(std::uint64_t pixels);
 
-// Threads RenderGradation splits a large raster across: the machine's cores, unless a test forced
-// a count. A test hook: 0 lifts the force. Not to be called while a render runs.
+// What the rows of a render spend their time on, which decides how RunBands splits it.
+enum class BandWork {
+    Rows, // fills and copies of a few computed rows: bound by memory writes
+    EveryPixel, // arithmetic for every pixel
+    Mirrored // every pixel from the centre row down; a row above it copies its mirror when one band
+             // holds both (the designed Radial)
+};
+
+// The one rule for splitting a render across the worker pool, for every renderer: calls
+// band(y0, y1) for bands of rows that cover 0 <= y < height once each, all of it on the calling
+// thread below the size where splitting pays, else in one part of about equal work per pool
+// thread (at most one per row), each part's bands on one thread.
+void RunBands(
+    int width, int height, BandWork work, const std::function<void(int y0, int y1)>& band);
+
+// Threads RunBands splits a large raster across: the machine's cores, unless a test forced a
+// count. A test hook: 0 lifts the force. Not to be called while a render runs.
 void ForceThreadCount(int count);
 
 } // namespace orvanta::detail

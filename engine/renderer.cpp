@@ -293,22 +293,30 @@ bool RowsRepeat(GradationDirection direction, const TColor* colors, int colorCou
 
 namespace {
 
-// Whether a render spends its time on arithmetic for every pixel (a root, divisions or a lookup
-// each) rather than on writing rows that are fills or copies of one computed row.
-bool ComputesEveryPixel(GradationDirection direction, int width, int height)
+// What a designed render's rows spend their time on.
+detail::BandWork WorkOf(GradationDirection direction, int width, int height)
 {
+    using detail::BandWork;
     switch (direction) {
-    case Radial:
+    case Vertical:
+    case Horizontal:
+    case SineX:
+    case SineY:
+        return BandWork::Rows;
     case SineXY:
-        return true;
+        return BandWork::EveryPixel;
+    case Radial:
+        return BandWork::Mirrored;
     case DiagonalDownRight:
     case DiagonalDownLeft:
         return InterceptTableSize(
                    DiagonalFrame(width, height), width, height, direction == DiagonalDownLeft)
-            == 0;
-    default:
-        return false;
+                == 0
+            ? BandWork::EveryPixel
+            : BandWork::Rows;
     }
+    // Raster::ByPosition
+    return Geometry::VariesDown(direction) ? BandWork::EveryPixel : BandWork::Rows;
 }
 
 // Splitting a raster costs waking the pool's workers: a few microseconds, less while they still
@@ -321,12 +329,12 @@ constexpr std::int64_t kSplitRows = 250'000;
 
 std::atomic<int> g_forcedThreads { 0 };
 
-int PartCount(GradationDirection direction, int width, int height)
+int PartCount(detail::BandWork work, int width, int height)
 {
     int parts = g_forcedThreads.load(std::memory_order_relaxed);
     if (parts <= 0) {
         const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
-        if (pixels < (ComputesEveryPixel(direction, width, height) ? kSplitComputed : kSplitRows))
+        if (pixels < (work == detail::BandWork::Rows ? kSplitRows : kSplitComputed))
             return 1;
         parts = detail::PoolThreads();
     }
@@ -366,14 +374,14 @@ void Deal(std::initializer_list<Band> ranges, int parts, std::vector<std::vector
     }
 }
 
-// The bands each thread renders, about equal work each. Radial computes a row below the centre
-// and copies it to its mirror above when one band holds both: one thread takes the middle band
-// [cy - d, cy + d] (d + 1 rows computed, d copied), the others share the outer rows, all
-// computed; d = height / (threads + 1) balances the two.
-std::vector<std::vector<Band>> Plan(GradationDirection direction, int height, int threads)
+// The bands each thread renders, about equal work each. A mirrored render computes a row below
+// the centre and copies it to its mirror above when one band holds both: one thread takes the
+// middle band [cy - d, cy + d] (d + 1 rows computed, d copied), the others share the outer rows,
+// all computed; d = height / (threads + 1) balances the two.
+std::vector<std::vector<Band>> Plan(detail::BandWork work, int height, int threads)
 {
     std::vector<std::vector<Band>> plan;
-    if (direction != Radial) {
+    if (work != detail::BandWork::Mirrored) {
         Deal({ { 0, height } }, threads, plan);
         return plan;
     }
@@ -387,22 +395,29 @@ std::vector<std::vector<Band>> Plan(GradationDirection direction, int height, in
 
 } // namespace
 
+void detail::RunBands(
+    int width, int height, BandWork work, const std::function<void(int y0, int y1)>& band)
+{
+    const int parts = PartCount(work, width, height);
+    if (parts <= 1) {
+        band(0, height);
+        return;
+    }
+    const std::vector<std::vector<Band>> plan = Plan(work, height, parts);
+    RunParts(static_cast<int>(plan.size()), [&](int part) {
+        for (const Band& b : plan[static_cast<std::size_t>(part)])
+            band(b.y0, b.y1);
+    });
+}
+
 void RenderGradation(TColor* pixels, int width, int height, const TColor* colors, int colorCount,
     GradationDirection direction, float cycle, bool reverse, float offset)
 {
     if (pixels == nullptr || width <= 0 || height <= 0)
         return;
-    const int parts = PartCount(direction, width, height);
-    if (parts <= 1) {
-        RenderGradationRows(pixels, width, height, 0, height, colors, colorCount, direction, cycle,
-            reverse, offset);
-        return;
-    }
-    const std::vector<std::vector<Band>> plan = Plan(direction, height, parts);
-    detail::RunParts(static_cast<int>(plan.size()), [&](int part) {
-        for (const Band& b : plan[static_cast<std::size_t>(part)])
-            RenderGradationRows(pixels + static_cast<std::size_t>(b.y0) * width, width, height,
-                b.y0, b.y1, colors, colorCount, direction, cycle, reverse, offset);
+    detail::RunBands(width, height, WorkOf(direction, width, height), [&](int y0, int y1) {
+        RenderGradationRows(pixels + static_cast<std::size_t>(y0) * width, width, height, y0, y1,
+            colors, colorCount, direction, cycle, reverse, offset);
     });
 }
 

@@ -8,7 +8,6 @@
 #include "engine/dither.h"
 #include "engine/geometry.h"
 #include "engine/render_kernels.h"
-#include "engine/worker_pool.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -137,12 +136,7 @@ void RenderStyledGradation(TColor* pixels, int width, int height, const TColor* 
     }
     if (pixels == nullptr || width <= 0 || height <= 0)
         return;
-    // Every pixel is computed: large rasters split into bands of rows, one per thread.
-    const std::int64_t count = static_cast<std::int64_t>(width) * height;
-    const int parts = count < 100'000 ? 1 : std::clamp(detail::PoolThreads(), 1, height);
-    detail::RunParts(parts, [&](int part) {
-        const int y0 = static_cast<int>(static_cast<std::int64_t>(height) * part / parts);
-        const int y1 = static_cast<int>(static_cast<std::int64_t>(height) * (part + 1) / parts);
+    detail::RunBands(width, height, detail::BandWork::EveryPixel, [&](int y0, int y1) {
         RenderStyledRows(pixels + static_cast<std::size_t>(y0) * width, width, height, y0, y1,
             colors, colorCount, direction, cycle, reverse, offset, style);
     });
