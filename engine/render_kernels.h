@@ -6,9 +6,11 @@
 // costly (the diagonals' divisions and root, the sine), a certified kernel computes each position a
 // cheaper way, with a proven bound on its distance from the step-by-step result, and takes the
 // step-by-step arithmetic only for the pixels whose color that bound leaves open (see
-// render_kernels_shared.h). Every piece gives bit for bit what the per-pixel arithmetic gives; the
-// kernels run on wider vector instructions when the processor has them, through a table of kernels
-// bound once for the processor (render_kernels.cpp), one file of kernels per instruction level.
+// render_kernels_shared.h). Every piece gives bit for bit what the per-pixel arithmetic gives,
+// which each mode's position rule (geometry.h) writes once and the certified kernels fall back
+// on; the kernels run on wider vector instructions when the processor has them, through a table of
+// kernels bound once for the processor (render_kernels.cpp), one file of kernels per instruction
+// level.
 #pragma once
 
 #include "engine/engine.h"
@@ -50,7 +52,8 @@ struct Shaping
     bool shift;
 };
 
-// The sine bending of the sine modes: 0.5 at 0, 0 at 0.25, 1 at 0.75.
+// The sine bending of the sine modes: 0.5 at 0, 0 at 0.25, 1 at 0.75. The sine modes' rules
+// (geometry.h) bend with it, and the certified sine kernels fall back on it.
 double Bend(double p);
 
 // A color set prepared for a million lookups. At(position) equals
@@ -105,7 +108,7 @@ struct DiagonalFrame
 
 // One row of a diagonal mode: pixel i of the row lies at X = X0 + i * dX, Y. In exact arithmetic
 // its position is (X * W + Y * H) / (W^2 + H^2), and m = X * W + Y * H is a whole number that the
-// kernels step along the row; the step-by-step arithmetic (DiagonalFrame) gives the color.
+// kernels step along the row; the diagonal rule (DiagonalPosition, geometry.h) gives the color.
 struct DiagonalRow
 {
     // Rows of rasters up to this size each way: every whole number the kernels form is then
@@ -113,7 +116,7 @@ struct DiagonalRow
     static constexpr int kMaxSide = 1 << 24;
 
     DiagonalRow(const DiagonalFrame& frame, int width, int height, int y, bool downLeft);
-    // The color of pixel i by the step-by-step arithmetic, step by step.
+    // The color of pixel i by the diagonal rule, step by step.
     TColor ExactColor(int i, const Shaping& shaping, const Palette& palette) const;
 
     const DiagonalFrame& frame;

@@ -317,9 +317,9 @@ detail::BandWork WorkOf(GradationDirection direction, int width, int height)
                 == 0
             ? BandWork::EveryPixel
             : BandWork::Rows;
+    default: // Raster::ByPosition
+        return Geometry::VariesDown(direction) ? BandWork::EveryPixel : BandWork::Rows;
     }
-    // Raster::ByPosition
-    return Geometry::VariesDown(direction) ? BandWork::EveryPixel : BandWork::Rows;
 }
 
 // Splitting a raster costs waking the pool's workers: a few microseconds, less while they still
