@@ -15,8 +15,9 @@
 // Who asks: the styled renderer (blends, 16 bits, dithering) takes every row's positions here;
 // the designed renderer takes here the positions of any mode it has no fused scheme for, the terms
 // of its SineXY and Radial schemes, and its certified kernels' step-by-step fallback (the diagonal
-// rule, DiagonalPosition, and Bend). A new mode is one rule in geometry.cpp and one case in its
-// dispatch; every path then renders it.
+// rule, DiagonalPosition, and Bend). A new mode, beside its value and name in engine.h, is one
+// rule in geometry.cpp and one case in its dispatch (WithRule): every path then renders it, the
+// designed one through Raster::ByPosition.
 #pragma once
 
 #include "engine/engine.h"
