@@ -80,8 +80,8 @@ bool RowsRepeat(GradationDirection direction, const TColor* colors, int colorCou
 
 // Fills rows y0 <= y < y1 of the width x height raster into pixels[(y - y0) * width + x]: exactly
 // the pixels RenderGradation gives those rows. Runs on the calling thread. Rows outside 0 <= y <
-// height are left unwritten. Memory beyond the buffer: O(width + height), of which a SineXY
-// render keeps its column terms (width doubles) on the calling thread for the next band.
+// height are left unwritten. Memory beyond the buffer: O(width + height), of which a SineXY or
+// Radial render keeps its column terms (width doubles) on the calling thread for the next band.
 void RenderGradationRows(TColor* pixels, int width, int height, int y0, int y1,
     const TColor* colors, int colorCount, GradationDirection direction, float cycle, bool reverse,
     float offset);

@@ -6,9 +6,10 @@
 // costly (the diagonals' divisions and root, the sine), a certified kernel computes each position a
 // cheaper way, with a proven bound on its distance from the step-by-step result, and takes the
 // step-by-step arithmetic only for the pixels whose color that bound leaves open (see
-// render_kernels_shared.h). Every piece gives bit for bit what the per-pixel arithmetic gives; the
-// kernels run on wider vector instructions when the processor has them, through the table of
-// kernels of the level in force (simd_level.h, render_kernels.cpp), one file of kernels per
+// render_kernels_shared.h). Every piece gives bit for bit what the per-pixel arithmetic gives,
+// which each mode's position rule (geometry.h) writes once and the certified kernels fall back
+// on; the kernels run on wider vector instructions when the processor has them, through the table
+// of kernels of the level in force (simd_level.h, render_kernels.cpp), one file of kernels per
 // instruction level.
 #pragma once
 
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace orvanta::detail {
 
@@ -52,7 +54,8 @@ struct Shaping
     bool shift;
 };
 
-// The sine bending of the sine modes: 0.5 at 0, 0 at 0.25, 1 at 0.75.
+// The sine bending of the sine modes: 0.5 at 0, 0 at 0.25, 1 at 0.75. The sine modes' rules
+// (geometry.h) bend with it, and the certified sine kernels fall back on it.
 double Bend(double p);
 
 // A color set prepared for a million lookups. At(position) equals
@@ -101,7 +104,7 @@ struct DiagonalFrame
 
 // One row of a diagonal mode: pixel i of the row lies at X = X0 + i * dX, Y. In exact arithmetic
 // its position is (X * W + Y * H) / (W^2 + H^2), and m = X * W + Y * H is a whole number that the
-// kernels step along the row; the step-by-step arithmetic (DiagonalFrame) gives the color.
+// kernels step along the row; the diagonal rule (DiagonalPosition, geometry.h) gives the color.
 struct DiagonalRow
 {
     // Rows of rasters up to this size each way: every whole number the kernels form is then
@@ -109,7 +112,7 @@ struct DiagonalRow
     static constexpr int kMaxSide = 1 << 24;
 
     DiagonalRow(const DiagonalFrame& frame, int width, int height, int y, bool downLeft);
-    // The color of pixel i by the step-by-step arithmetic, step by step.
+    // The color of pixel i by the diagonal rule, step by step.
     TColor ExactColor(int i, const Shaping& shaping, const Palette& palette) const;
 
     const DiagonalFrame& frame;
@@ -166,8 +169,23 @@ double FastSine(double v);
 std::uint64_t ExactFallbacks();
 void CountExactFallbacks(std::uint64_t pixels);
 
-// Threads RenderGradation splits a large raster across: the machine's cores, unless a test forced
-// a count. A test hook: 0 lifts the force. Not to be called while a render runs.
+// What the rows of a render spend their time on, which decides how RunBands splits it.
+enum class BandWork {
+    Rows, // fills and copies of a few computed rows: bound by memory writes
+    EveryPixel, // arithmetic for every pixel
+    Mirrored // every pixel from the centre row down; a row above it copies its mirror when one band
+             // holds both (the designed Radial)
+};
+
+// The one rule for splitting a render across the worker pool, for every renderer: calls
+// band(y0, y1) for bands of rows that cover 0 <= y < height once each, all of it on the calling
+// thread below the size where splitting pays, else in one part of about equal work per pool
+// thread (at most one per row), each part's bands on one thread.
+void RunBands(
+    int width, int height, BandWork work, const std::function<void(int y0, int y1)>& band);
+
+// Threads RunBands splits a large raster across: the machine's cores, unless a test forced a
+// count. A test hook: 0 lifts the force. Not to be called while a render runs.
 void ForceThreadCount(int count);
 
 } // namespace orvanta::detail

@@ -3,6 +3,7 @@
 // the position arithmetic on x86-64. They serve every palette, with tables or without, and finish
 // the rows of the wider kernels (render_kernels_avx2.cpp, render_kernels_avx512.cpp). The
 // arithmetic and these kernels share a file so that the kernels take it inline, pixel by pixel.
+#include "engine/geometry.h"
 #include "engine/render_kernels_shared.h"
 
 #include <algorithm>
@@ -140,9 +141,7 @@ DiagonalRow::DiagonalRow(const DiagonalFrame& frame_, int width, int height, int
 [[gnu::noinline]] TColor DiagonalRow::ExactColor(
     int i, const Shaping& shaping, const Palette& palette) const
 {
-    const double X = X0 + i * dX;
-    const double p = frame.Position(Y - frame.m2 * X);
-    return palette.At(static_cast<float>(shaping.Apply(p)));
+    return palette.At(static_cast<float>(DiagonalPosition(frame, shaping, X0 + i * dX, Y)));
 }
 
 // sin(v) for |v| <= 2^20, NaN beyond. v is brought to r = v - j pi/2 with j = round(v 2/pi), in

@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "engine/geometry.h"
 #include "engine/render_kernels.h"
 #include "engine/worker_pool.h"
 
@@ -14,8 +15,8 @@ namespace orvanta {
 
 namespace {
 
-using detail::Bend;
 using detail::DiagonalFrame;
+using detail::Geometry;
 using detail::Palette;
 using detail::Shaping;
 
@@ -34,12 +35,12 @@ int InterceptTableSize(const DiagonalFrame& frame, int W, int H, bool downLeft)
 // Rows y0 <= y < y1 of a W x H raster, row by row, into a buffer that holds just those rows.
 // Every pixel is computed with the same arithmetic as in a whole-raster render, so a band equals
 // the same rows of the whole raster. Work buffers hold one row, one column or one table of
-// diagonal colors (a few rows' length) at most.
+// diagonal colors (a few rows' length) at most, and the column terms of the mode (Geometry).
 class Raster
 {
 public:
     Raster(TColor* pixels, int width, int height, int y0, int y1, const Palette& palette,
-        const Shaping& shaping)
+        GradationDirection direction, const Shaping& shaping)
         : pixels_(pixels)
         , W(width)
         , H(height)
@@ -47,18 +48,18 @@ public:
         , y1_(y1)
         , palette_(palette)
         , shaping_(shaping)
+        , geometry_(width, height, direction, shaping)
         , kernels_(detail::ActiveKernels())
         , shade_(kernels_.For(palette))
     { }
 
     // Renders the rows; returns how many pixels took the step-by-step arithmetic where a certified
     // kernel could not settle their colors.
-    std::uint64_t Render(GradationDirection direction);
+    std::uint64_t Render();
 
 private:
     TColor* Row(int y) const { return pixels_ + static_cast<std::size_t>(y - y0_) * W; }
     void CopyRow(int from, int to) const { kernels_.copyRow(Row(to), Row(from), W); }
-    TColor ColorOf(double p) const { return palette_.At(static_cast<float>(p)); }
     // The colors of the positions i / n for i = first .. first + count - 1, shaped, and bent in
     // the sine modes; returns how many took the step-by-step arithmetic.
     int LineColors(TColor* out, int first, int count, int n, bool bend) const;
@@ -69,7 +70,7 @@ private:
     void Distance();
     void Diagonal(bool downLeft);
     bool DiagonalByIntercept(const DiagonalFrame& frame, bool downLeft);
-    void Uniform(double p);
+    void ByPosition();
 
     TColor* pixels_;
     const int W;
@@ -78,14 +79,16 @@ private:
     const int y1_;
     const Palette& palette_;
     const Shaping& shaping_;
+    const Geometry geometry_;
     const detail::Kernels& kernels_;
     const detail::ShadeKernels& shade_;
     std::uint64_t exact_ = 0;
 };
 
-std::uint64_t Raster::Render(GradationDirection direction)
+// The designed modes' fused schemes; any other mode takes its positions from its rule.
+std::uint64_t Raster::Render()
 {
-    switch (direction) {
+    switch (geometry_.direction) {
     case Vertical:
         Rows(false);
         break;
@@ -111,8 +114,7 @@ std::uint64_t Raster::Render(GradationDirection direction)
         Diagonal(true);
         break;
     default:
-        // A mode outside the list takes no position from the pixel: base position 0 everywhere.
-        Uniform(0.0);
+        ByPosition();
     }
     return exact_;
 }
@@ -151,30 +153,13 @@ void Raster::Columns(bool bend)
         CopyRow(y0_, y);
 }
 
-// The bent row term a(y) and column term b(x) are computed once each; a pixel only adds them.
-// The column term depends on the width and the shaping alone. A thread that renders one raster
-// band after band (orvanta-render's workers: a 16384-pixel row's terms are 16384 sines, a band
-// 16 rows) keeps the last one it computed.
-struct ColumnTerm
-{
-    int width = 0; // none computed yet
-    Shaping shaping = Shaping::Identity();
-    std::vector<double> values;
-};
-
+// The bent row term a(y) and column term b(x) are computed once each (Geometry, which keeps the
+// column terms for the thread's next band of the raster); a pixel only adds them.
 void Raster::SineSum()
 {
-    thread_local ColumnTerm column;
-    if (column.width != W || !(column.shaping == shaping_)) {
-        std::vector<double> values(static_cast<std::size_t>(W));
-        for (int x = 0; x < W; ++x)
-            values[static_cast<std::size_t>(x)] = Bend(shaping_.Apply(static_cast<double>(x) / W));
-        column = { W, shaping_, std::move(values) };
-    }
-    for (int y = y0_; y < y1_; ++y) {
-        const double a = Bend(shaping_.Apply(static_cast<double>(y) / H));
-        shade_.meanRow(Row(y), a, column.values.data(), W, palette_);
-    }
+    const double* column = geometry_.ColumnTerms();
+    for (int y = y0_; y < y1_; ++y)
+        shade_.meanRow(Row(y), geometry_.RowTerm(y), column, W, palette_);
 }
 
 // The position depends on (x - cx)^2 and (y - cy)^2 only, so column cx - d mirrors column cx + d
@@ -183,19 +168,17 @@ void Raster::Distance()
 {
     const int cx = W / 2;
     const int cy = H / 2;
-    const double diag = std::sqrt(static_cast<double>(W) * W + static_cast<double>(H) * H);
-    const double halfDiag = diag * 0.5;
-    std::vector<double> dx2(W);
-    for (int x = 0; x < W; ++x) {
-        const double dx = x - cx;
-        dx2[x] = dx * dx;
-    }
+    const double halfDiag = geometry_.HalfDiagonal();
+    // (x - cx)^2, the column terms of the radial rule, copied beside the row's positions: read
+    // where the thread keeps them, they made this render 2 to 4 % slower (measured), from how the
+    // two buffers then lie in memory.
+    const double* terms = geometry_.ColumnTerms();
+    const std::vector<double> dx2(terms, terms + W);
     // Columns [0, lone) have no mirror inside the raster (column 0 when W is even).
     const int lone = std::max(0, 2 * cx - W + 1);
     std::vector<double> p(W);
     const auto computeRow = [&](int y) {
-        const double dy = y - cy;
-        const double dy2 = dy * dy;
+        const double dy2 = geometry_.RowTerm(y);
         TColor* row = Row(y);
         kernels_.radialRow(p.data() + cx, dx2.data() + cx, dy2, halfDiag, W - cx);
         shade_.shadeRow(row + cx, p.data() + cx, W - cx, shaping_, palette_);
@@ -216,15 +199,10 @@ void Raster::Distance()
     }
 }
 
-// Diagonal projection: m1 = H / W is the slope of the diagonal, m2 = -(1 / m1) that of the
-// perpendicular; through (X, Y) the perpendicular's intercept is n2 = Y - m2 * X, and its foot
-// on the diagonal is Xc = -n2 / (m2 - m1), Yc = m1 * Xc. The position, |(Xc, Yc)| / diag, is
-// (X * W + Y * H) / (W^2 + H^2) in exact arithmetic, but that shortcut rounds differently and
-// moves colors at the wrap points, so each pixel's color is that of the steps above, in that
-// order, each rounded to double: n2, Xc, Yc, the sum of squares, its root and the division by
-// diag. The row kernel gets there from the shortcut and a proven bound on its distance from those
-// steps (the certificate in render_kernels_shared.h), and takes the steps themselves for the few
-// pixels the bound leaves open.
+// Each pixel's color is that of the diagonal rule's projection, step by step (DiagonalPosition).
+// The row kernel gets there from the shortcut (X * W + Y * H) / (W^2 + H^2) and a proven bound on
+// its distance from those steps (the certificate in render_kernels_shared.h), and takes the steps
+// themselves for the few pixels the bound leaves open.
 void Raster::Diagonal(bool downLeft)
 {
     const DiagonalFrame frame(W, H);
@@ -272,9 +250,18 @@ bool Raster::DiagonalByIntercept(const DiagonalFrame& frame, bool downLeft)
     return true;
 }
 
-void Raster::Uniform(double p)
+// A mode without a fused scheme: each row's positions from the mode's rule, then their colors;
+// a mode whose positions do not change down the raster computes one row and copies it.
+void Raster::ByPosition()
 {
-    std::fill_n(pixels_, static_cast<std::size_t>(W) * (y1_ - y0_), ColorOf(shaping_.Apply(p)));
+    const int computed = Geometry::VariesDown(geometry_.direction) ? y1_ : y0_ + 1;
+    std::vector<double> p(static_cast<std::size_t>(W));
+    for (int y = y0_; y < computed; ++y) {
+        geometry_.Row(y, p.data());
+        shade_.shadeRow(Row(y), p.data(), W, Shaping::Identity(), palette_);
+    }
+    for (int y = computed; y < y1_; ++y)
+        CopyRow(y0_, y);
 }
 
 } // namespace
@@ -299,43 +286,39 @@ void RenderGradationRows(TColor* pixels, int width, int height, int y0, int y1,
     }
     const Shaping shaping(cycle, reverse, offset);
     detail::CountExactFallbacks(
-        Raster(pixels, width, height, y0, y1, palette, shaping).Render(direction));
+        Raster(pixels, width, height, y0, y1, palette, direction, shaping).Render());
 }
 
 bool RowsRepeat(GradationDirection direction, const TColor* colors, int colorCount)
 {
-    switch (direction) {
-    case Vertical:
-    case DiagonalDownRight:
-    case DiagonalDownLeft:
-    case Radial:
-    case SineY:
-    case SineXY:
-        return Palette(colors, colorCount).IsSolid();
-    case Horizontal:
-    case SineX:
-        return true;
-    }
-    return true; // a mode outside the list paints one color
+    return !Geometry::VariesDown(direction) || Palette(colors, colorCount).IsSolid();
 }
 
 namespace {
 
-// Whether a render spends its time on arithmetic for every pixel (a root, divisions or a lookup
-// each) rather than on writing rows that are fills or copies of one computed row.
-bool ComputesEveryPixel(GradationDirection direction, int width, int height)
+// What a designed render's rows spend their time on.
+detail::BandWork WorkOf(GradationDirection direction, int width, int height)
 {
+    using detail::BandWork;
     switch (direction) {
-    case Radial:
+    case Vertical:
+    case Horizontal:
+    case SineX:
+    case SineY:
+        return BandWork::Rows;
     case SineXY:
-        return true;
+        return BandWork::EveryPixel;
+    case Radial:
+        return BandWork::Mirrored;
     case DiagonalDownRight:
     case DiagonalDownLeft:
         return InterceptTableSize(
                    DiagonalFrame(width, height), width, height, direction == DiagonalDownLeft)
-            == 0;
-    default:
-        return false;
+                == 0
+            ? BandWork::EveryPixel
+            : BandWork::Rows;
+    default: // Raster::ByPosition
+        return Geometry::VariesDown(direction) ? BandWork::EveryPixel : BandWork::Rows;
     }
 }
 
@@ -349,12 +332,12 @@ constexpr std::int64_t kSplitRows = 250'000;
 
 std::atomic<int> g_forcedThreads { 0 };
 
-int PartCount(GradationDirection direction, int width, int height)
+int PartCount(detail::BandWork work, int width, int height)
 {
     int parts = g_forcedThreads.load(std::memory_order_relaxed);
     if (parts <= 0) {
         const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
-        if (pixels < (ComputesEveryPixel(direction, width, height) ? kSplitComputed : kSplitRows))
+        if (pixels < (work == detail::BandWork::Rows ? kSplitRows : kSplitComputed))
             return 1;
         parts = detail::PoolThreads();
     }
@@ -394,14 +377,14 @@ void Deal(std::initializer_list<Band> ranges, int parts, std::vector<std::vector
     }
 }
 
-// The bands each thread renders, about equal work each. Radial computes a row below the centre
-// and copies it to its mirror above when one band holds both: one thread takes the middle band
-// [cy - d, cy + d] (d + 1 rows computed, d copied), the others share the outer rows, all
-// computed; d = height / (threads + 1) balances the two.
-std::vector<std::vector<Band>> Plan(GradationDirection direction, int height, int threads)
+// The bands each thread renders, about equal work each. A mirrored render computes a row below
+// the centre and copies it to its mirror above when one band holds both: one thread takes the
+// middle band [cy - d, cy + d] (d + 1 rows computed, d copied), the others share the outer rows,
+// all computed; d = height / (threads + 1) balances the two.
+std::vector<std::vector<Band>> Plan(detail::BandWork work, int height, int threads)
 {
     std::vector<std::vector<Band>> plan;
-    if (direction != Radial) {
+    if (work != detail::BandWork::Mirrored) {
         Deal({ { 0, height } }, threads, plan);
         return plan;
     }
@@ -415,22 +398,29 @@ std::vector<std::vector<Band>> Plan(GradationDirection direction, int height, in
 
 } // namespace
 
+void detail::RunBands(
+    int width, int height, BandWork work, const std::function<void(int y0, int y1)>& band)
+{
+    const int parts = PartCount(work, width, height);
+    if (parts <= 1) {
+        band(0, height);
+        return;
+    }
+    const std::vector<std::vector<Band>> plan = Plan(work, height, parts);
+    RunParts(static_cast<int>(plan.size()), [&](int part) {
+        for (const Band& b : plan[static_cast<std::size_t>(part)])
+            band(b.y0, b.y1);
+    });
+}
+
 void RenderGradation(TColor* pixels, int width, int height, const TColor* colors, int colorCount,
     GradationDirection direction, float cycle, bool reverse, float offset)
 {
     if (pixels == nullptr || width <= 0 || height <= 0)
         return;
-    const int parts = PartCount(direction, width, height);
-    if (parts <= 1) {
-        RenderGradationRows(pixels, width, height, 0, height, colors, colorCount, direction, cycle,
-            reverse, offset);
-        return;
-    }
-    const std::vector<std::vector<Band>> plan = Plan(direction, height, parts);
-    detail::RunParts(static_cast<int>(plan.size()), [&](int part) {
-        for (const Band& b : plan[static_cast<std::size_t>(part)])
-            RenderGradationRows(pixels + static_cast<std::size_t>(b.y0) * width, width, height,
-                b.y0, b.y1, colors, colorCount, direction, cycle, reverse, offset);
+    detail::RunBands(width, height, WorkOf(direction, width, height), [&](int y0, int y1) {
+        RenderGradationRows(pixels + static_cast<std::size_t>(y0) * width, width, height, y0, y1,
+            colors, colorCount, direction, cycle, reverse, offset);
     });
 }
 

@@ -1,16 +1,15 @@
 // The renderer of the styles beyond the designed one (blend.h). Each pixel's position is the
-// designed one, computed step by step in double precision as the designed renderer's own
-// step-by-step arithmetic does (no certified shortcuts), then narrowed to single precision; the
-// blend table finds its segment and t, mixes and converts the colors; a store rounds, dithers or
-// widens them.
+// designed one, from its mode's rule (Geometry: the step-by-step arithmetic in double precision
+// that the designed renderer's certified kernels are proved against), narrowed to single
+// precision; the blend table finds its segment and t, mixes and converts the colors; a store
+// rounds, dithers or widens them.
 #include "engine/blend.h"
 #include "engine/blend_color.h"
 #include "engine/dither.h"
+#include "engine/geometry.h"
 #include "engine/render_kernels.h"
-#include "engine/worker_pool.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,114 +18,8 @@ namespace orvanta {
 
 namespace {
 
-using detail::Bend;
-using detail::DiagonalFrame;
+using detail::Geometry;
 using detail::Shaping;
-
-// The column terms of a mode whose position depends on the column: kept per thread for the next
-// band of the same raster (orvanta-render's workers render band after band).
-struct ColumnTerms
-{
-    int width = 0; // none computed yet
-    int height = 0;
-    GradationDirection direction = Vertical;
-    Shaping shaping = Shaping::Identity();
-    std::vector<double> values;
-};
-
-class Positions
-{
-public:
-    Positions(int width, int height, GradationDirection direction, const Shaping& shaping)
-        : W(width)
-        , H(height)
-        , direction_(direction)
-        , shaping_(shaping)
-        , frame_(width, height)
-    {
-        thread_local ColumnTerms cache;
-        if (cache.width != W || cache.height != H || cache.direction != direction
-            || !(cache.shaping == shaping)) {
-            std::vector<double> values;
-            switch (direction) {
-            case Horizontal:
-            case SineX:
-            case SineXY:
-                values.resize(static_cast<std::size_t>(W));
-                for (int x = 0; x < W; ++x) {
-                    const double p = shaping.Apply(static_cast<double>(x) / W);
-                    values[static_cast<std::size_t>(x)] = direction == Horizontal ? p : Bend(p);
-                }
-                break;
-            case Radial:
-                values.resize(static_cast<std::size_t>(W));
-                for (int x = 0; x < W; ++x) {
-                    const double dx = x - W / 2;
-                    values[static_cast<std::size_t>(x)] = dx * dx;
-                }
-                break;
-            default:
-                break;
-            }
-            cache = { W, H, direction, shaping, std::move(values) };
-        }
-        columns_ = &cache.values;
-    }
-
-    void Row(int y, float* out) const
-    {
-        const double* column = columns_->data();
-        const auto fill = [&](double p) { std::fill_n(out, W, static_cast<float>(p)); };
-        switch (direction_) {
-        case Vertical:
-            fill(shaping_.Apply(static_cast<double>(y) / H));
-            return;
-        case SineY:
-            fill(Bend(shaping_.Apply(static_cast<double>(y) / H)));
-            return;
-        case Horizontal:
-        case SineX:
-            for (int x = 0; x < W; ++x)
-                out[x] = static_cast<float>(column[x]);
-            return;
-        case SineXY: {
-            const double a = Bend(shaping_.Apply(static_cast<double>(y) / H));
-            for (int x = 0; x < W; ++x)
-                out[x] = static_cast<float>((a + column[x]) * 0.5);
-            return;
-        }
-        case Radial: {
-            const double dy = y - H / 2;
-            const double dy2 = dy * dy;
-            const double halfDiag =
-                std::sqrt(static_cast<double>(W) * W + static_cast<double>(H) * H) * 0.5;
-            for (int x = 0; x < W; ++x)
-                out[x] = static_cast<float>(shaping_.Apply(std::sqrt(column[x] + dy2) / halfDiag));
-            return;
-        }
-        case DiagonalDownRight:
-        case DiagonalDownLeft: {
-            const bool downLeft = direction_ == DiagonalDownLeft;
-            const double Y = y;
-            for (int x = 0; x < W; ++x) {
-                const double X = downLeft ? static_cast<double>(W - x) : x;
-                out[x] = static_cast<float>(shaping_.Apply(frame_.Position(Y - frame_.m2 * X)));
-            }
-            return;
-        }
-        }
-        // A mode outside the list takes no position from the pixel: base position 0 everywhere.
-        fill(shaping_.Apply(0.0));
-    }
-
-private:
-    const int W;
-    const int H;
-    const GradationDirection direction_;
-    const Shaping shaping_;
-    const DiagonalFrame frame_;
-    const std::vector<double>* columns_;
-};
 
 // One thread's rows of a styled render.
 struct RowWork
@@ -161,10 +54,10 @@ void StyledRows(int width, int height, int y0, int y1, GradationDirection direct
     const int last = std::min(y1, height);
     if (first >= last)
         return;
-    const Positions positions(width, height, direction, Shaping(cycle, reverse, offset));
+    const Geometry geometry(width, height, direction, Shaping(cycle, reverse, offset));
     RowWork work(width, srgb);
     for (int y = first; y < last; ++y) {
-        positions.Row(y, work.positions.data());
+        geometry.Row(y, work.positions.data());
         put(static_cast<std::size_t>(y - y0), y, work);
     }
 }
@@ -174,7 +67,7 @@ void StyledRows(int width, int height, int y0, int y1, GradationDirection direct
 void detail::StyledPositions(float* out, int width, int height, int y, GradationDirection direction,
     float cycle, bool reverse, float offset)
 {
-    Positions(width, height, direction, Shaping(cycle, reverse, offset)).Row(y, out);
+    Geometry(width, height, direction, Shaping(cycle, reverse, offset)).Row(y, out);
 }
 
 void RenderStyledRows(TColor* pixels, int width, int height, int y0, int y1, const TColor* colors,
@@ -243,12 +136,7 @@ void RenderStyledGradation(TColor* pixels, int width, int height, const TColor* 
     }
     if (pixels == nullptr || width <= 0 || height <= 0)
         return;
-    // Every pixel is computed: large rasters split into bands of rows, one per thread.
-    const std::int64_t count = static_cast<std::int64_t>(width) * height;
-    const int parts = count < 100'000 ? 1 : std::clamp(detail::PoolThreads(), 1, height);
-    detail::RunParts(parts, [&](int part) {
-        const int y0 = static_cast<int>(static_cast<std::int64_t>(height) * part / parts);
-        const int y1 = static_cast<int>(static_cast<std::int64_t>(height) * (part + 1) / parts);
+    detail::RunBands(width, height, detail::BandWork::EveryPixel, [&](int y0, int y1) {
         RenderStyledRows(pixels + static_cast<std::size_t>(y0) * width, width, height, y0, y1,
             colors, colorCount, direction, cycle, reverse, offset, style);
     });

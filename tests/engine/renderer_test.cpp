@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "engine/geometry.h"
 #include "engine/render_kernels.h"
 #include "reference_render.h"
 #include "tests/support/raster_match.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -60,6 +62,68 @@ TEST_P(PixelPosition, IsTheExpectedValue)
         EXPECT_EQ(p, c.expected);
     else
         EXPECT_NEAR(p, c.expected, c.tolerance);
+    const detail::Geometry geometry(
+        200, 100, c.direction, detail::Shaping(c.cycle, c.reverse, c.offset));
+    EXPECT_EQ(
+        std::bit_cast<std::uint64_t>(geometry.Position(c.x, c.y)), std::bit_cast<std::uint64_t>(p))
+        << "the mode's rule gives " << geometry.Position(c.x, c.y);
+}
+
+// Every mode's rule, the one every renderer takes its positions from, is the per-pixel arithmetic
+// bit for bit at every pixel, through each of its ways in (a pixel, a row of doubles, a row of
+// floats), on degenerate and ordinary sizes and shapings that wrap; a mode that does not vary
+// down or across says so truly.
+TEST(Geometry, EveryModesRuleIsThePerPixelArithmetic)
+{
+    struct Shape
+    {
+        float cycle;
+        bool reverse;
+        float offset;
+    };
+    const Shape shapes[] = { { 1.0f, false, 0.0f }, { 2.5f, true, -0.25f }, { 3.7f, false, 0.3f },
+        { 0.7f, true, 1.3f }, { -2.0f, false, -7.25f } };
+    const int sizes[][2] = { { 1, 1 }, { 1, 7 }, { 7, 1 }, { 2, 2 }, { 64, 64 }, { 97, 61 },
+        { 33, 120 }, { 200, 100 } };
+    std::vector<GradationDirection> modes(std::begin(kAllModes), std::end(kAllModes));
+    modes.push_back(static_cast<GradationDirection>(8)); // outside the list
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    for (GradationDirection d : modes) {
+        for (const auto& size : sizes) {
+            const int w = size[0];
+            const int h = size[1];
+            for (const Shape& s : shapes) {
+                const detail::Geometry geometry(
+                    w, h, d, detail::Shaping(s.cycle, s.reverse, s.offset));
+                std::vector<double> row(static_cast<std::size_t>(w));
+                std::vector<float> narrow(static_cast<std::size_t>(w));
+                for (int y = 0; y < h; ++y) {
+                    geometry.Row(y, row.data());
+                    geometry.Row(y, narrow.data());
+                    for (int x = 0; x < w; ++x) {
+                        const double p =
+                            reference::Position(x, y, w, h, d, s.cycle, s.reverse, s.offset);
+                        const auto at = [&] {
+                            std::ostringstream where;
+                            where << "mode " << d << ", " << w << "x" << h << ", cycle " << s.cycle
+                                  << ", pixel " << x << ", " << y;
+                            return where.str();
+                        };
+                        ASSERT_EQ(bits(geometry.Position(x, y)), bits(p)) << at();
+                        ASSERT_EQ(bits(row[static_cast<std::size_t>(x)]), bits(p)) << at();
+                        ASSERT_EQ(narrow[static_cast<std::size_t>(x)], static_cast<float>(p))
+                            << at();
+                        if (!detail::Geometry::VariesDown(d)) {
+                            ASSERT_EQ(bits(p), bits(geometry.Position(x, 0))) << at();
+                        }
+                        if (!detail::Geometry::VariesAcross(d)) {
+                            ASSERT_EQ(bits(p), bits(geometry.Position(0, y))) << at();
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 PositionCase At(std::string name, GradationDirection d, int x, int y, double expected,
