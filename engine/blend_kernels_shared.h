@@ -184,7 +184,7 @@ inline std::uint32_t DitheredCode(float v, float threshold)
 }
 
 // In double precision: v x 65535 in single precision would round to 1/256 of a code value.
-inline std::uint16_t DeepSample(float v)
+inline std::uint16_t Sample16(float v)
 {
     const double x = static_cast<double>(v) * 65535.0 + 0.5;
     return static_cast<std::uint16_t>(x < 0.0 ? 0.0 : x > 65535.0 ? 65535.0 : x);
@@ -293,9 +293,9 @@ ORVANTA_ROW_LOOP void Store16Loop(std::uint16_t* __restrict out, const float* __
     const float* __restrict g, const float* __restrict b, int n)
 {
     for (int i = 0; i < n; ++i) {
-        out[3 * i] = DeepSample(r[i]);
-        out[3 * i + 1] = DeepSample(g[i]);
-        out[3 * i + 2] = DeepSample(b[i]);
+        out[3 * i] = Sample16(r[i]);
+        out[3 * i + 1] = Sample16(g[i]);
+        out[3 * i + 2] = Sample16(b[i]);
     }
 }
 

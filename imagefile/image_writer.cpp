@@ -165,7 +165,7 @@ void EncodePlainBand(Scratch& s, const RowSource& rows, ImageFormat format, int 
 }
 
 // Encodes one band of a 16-bit PNG, as EncodePngBand.
-void EncodeDeepPngBand(Scratch& s, const DeepRowSource& rows, int width, int y0, int y1, int level,
+void EncodePngBand16(Scratch& s, const RowSource16& rows, int width, int y0, int y1, int level,
     bool last, EncodedBand& into)
 {
     const std::size_t w = static_cast<std::size_t>(width);
@@ -176,14 +176,14 @@ void EncodeDeepPngBand(Scratch& s, const DeepRowSource& rows, int width, int y0,
     s.rgb.resize(count * w * 6);
     ToBigEndian(s.rgb.data(), s.samples.data(), s.samples.size());
     if (!s.png)
-        s.png = std::make_unique<PngBandCompressor>(level, BandRows::Deep);
+        s.png = std::make_unique<PngBandCompressor>(level, BandRows::Rgb16);
     const unsigned char* above = first < y0 ? s.rgb.data() : nullptr;
     s.png->compress(above, s.rgb.data() + static_cast<std::size_t>(y0 - first) * w * 6, w * 6,
         y1 - y0, last, into);
 }
 
-void EncodeDeepPpmBand(
-    Scratch& s, const DeepRowSource& rows, int width, int y0, int y1, EncodedBand& into)
+void EncodePpmBand16(
+    Scratch& s, const RowSource16& rows, int width, int y0, int y1, EncodedBand& into)
 {
     const std::size_t count = static_cast<std::size_t>(y1 - y0) * static_cast<std::size_t>(width);
     s.samples.resize(count * 3);
@@ -220,7 +220,7 @@ int PngLevel(const EncodeSettings& settings, int bitDepth)
         bitDepth == 16 || settings.dithered ? kNoisyPngLevel : kDefaultPngLevel);
 }
 
-// What WriteImageRows and WriteDeepImageRows share: bands of rows encoded on worker threads
+// What WriteImageRows and WriteImageRows16 share: bands of rows encoded on worker threads
 // (encodeRange(scratch, y0, y1, last, into)), written in order.
 template<typename EncodeRange>
 bool WriteBands(OutputFile& out, ImageFormat format, int width, int height, int bitDepth,
@@ -332,8 +332,8 @@ bool TakesDepth16(ImageFormat format)
     return format == ImageFormat::Png || format == ImageFormat::Ppm;
 }
 
-bool WriteDeepImageRows(OutputFile& out, ImageFormat format, int width, int height,
-    const DeepRowSource& rows, const EncodeSettings& settings)
+bool WriteImageRows16(OutputFile& out, ImageFormat format, int width, int height,
+    const RowSource16& rows, const EncodeSettings& settings)
 {
     if (!TakesDepth16(format))
         throw FileError("16 bits per channel are written as PNG or PPM only");
@@ -342,9 +342,9 @@ bool WriteDeepImageRows(OutputFile& out, ImageFormat format, int width, int heig
     return WriteBands(out, format, width, height, 16, 8, settings,
         [&](Scratch& s, int y0, int y1, bool last, EncodedBand& into) {
             if (format == ImageFormat::Png)
-                EncodeDeepPngBand(s, rows, width, y0, y1, PngLevel(settings, 16), last, into);
+                EncodePngBand16(s, rows, width, y0, y1, PngLevel(settings, 16), last, into);
             else
-                EncodeDeepPpmBand(s, rows, width, y0, y1, into);
+                EncodePpmBand16(s, rows, width, y0, y1, into);
         });
 }
 

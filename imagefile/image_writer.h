@@ -9,7 +9,7 @@
 //
 // Only the red, green and blue bytes reach png, ppm and bmp; raw keeps the top byte too.
 //
-// 16 bits per channel (WriteDeepImageRows), from red, green, blue samples:
+// 16 bits per channel (WriteImageRows16), from red, green, blue samples:
 //   png  16-bit RGB, each sample most significant byte first
 //   ppm  binary P6 with max value 65535: "P6\n<width> <height>\n65535\n", then the samples
 //        most significant byte first
@@ -75,15 +75,15 @@ bool WriteImageRows(OutputFile& out, ImageFormat format, int width, int height,
 
 // Fills rows y0 <= y < y1 of a 16-bit image into samples[((y - y0) * width + x) * 3 + c], red,
 // green, blue. Called from several threads at once, for different rows.
-using DeepRowSource = std::function<void(std::uint16_t* samples, int y0, int y1)>;
+using RowSource16 = std::function<void(std::uint16_t* samples, int y0, int y1)>;
 
 // Whether a format stores 16 bits per channel: png and ppm.
 bool TakesDepth16(ImageFormat format);
 
 // WriteImageRows for 16 bits per channel; throws FileError for a format that does not take them
 // (bmp, raw), before it writes anything.
-bool WriteDeepImageRows(OutputFile& out, ImageFormat format, int width, int height,
-    const DeepRowSource& rows, const EncodeSettings& settings = {});
+bool WriteImageRows16(OutputFile& out, ImageFormat format, int width, int height,
+    const RowSource16& rows, const EncodeSettings& settings = {});
 
 // The same for a raster that is already in memory.
 bool WriteImage(OutputFile& out, ImageFormat format, const TColor* pixels, int width, int height,

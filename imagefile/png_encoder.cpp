@@ -61,7 +61,7 @@ void PngBandCompressor::compress(const unsigned char* above, const unsigned char
         unsigned char* out = s.filtered.data() + y * (rowBytes + 1);
         if (s.kind == BandRows::Dithered)
             detail::FilterSub(row, rowBytes, out);
-        else if (s.kind == BandRows::Deep)
+        else if (s.kind == BandRows::Rgb16)
             detail::FilterUp(row, up, rowBytes, out);
         else
             detail::FilterCheapest(row, up, rowBytes, out);

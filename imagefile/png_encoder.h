@@ -25,11 +25,11 @@ namespace orvanta::imagefile {
 //  Dithered: 8-bit RGB with ordered dithering, always by Sub: the dither's pattern repeats every 8
 //    pixels along a row while neighbouring rows differ, so Sub's rows compress smaller and faster
 //    than any choice;
-//  Deep: 16-bit RGB (6 bytes a pixel, each sample big-endian), always by Up: the low bytes look
+//  Rgb16: 16-bit RGB (6 bytes a pixel, each sample big-endian), always by Up: the low bytes look
 //    like noise to the choice's measure, which then mostly lands on Sub, while Up keeps what rows
 //    share (SineXY and Radial gradations smaller by a quarter to a third, every mode faster; a
 //    few percent larger in some).
-enum class BandRows { Gradation, Dithered, Deep };
+enum class BandRows { Gradation, Dithered, Rgb16 };
 
 // One per worker thread, compressing rows at a libdeflate level (0 stores, 1 is fastest, 9
 // smallest); throws FileError when the compressor cannot be set up.

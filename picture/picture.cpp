@@ -53,7 +53,7 @@ bool WritePicture(imagefile::OutputFile& out, imagefile::ImageFormat format, con
             RenderStyledRows16(samples, p.width, p.height, y0, y1, colors, p.colors.count,
                 p.direction, p.cycle, p.reverse, p.offset, p.style.blend);
         };
-        return imagefile::WriteDeepImageRows(out, format, p.width, p.height, rows, plan.encode);
+        return imagefile::WriteImageRows16(out, format, p.width, p.height, rows, plan.encode);
     }
     // A 16-bit style in a format of 8 bits: its 8-bit rows, which RenderStyledRows gives.
     const auto rows = [&](TColor* pixels, int y0, int y1) {

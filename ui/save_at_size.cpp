@@ -98,19 +98,19 @@ void SaveWithProgress(QWidget& window, UiServices& services, const Picture& pict
         QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
     });
     {
-        const std::unique_ptr<UiServices::ProgressFace> face =
+        const std::unique_ptr<UiServices::ProgressDialog> progressDialog =
             services.showProgress(&window, rowsText(0), height);
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &waiting, [&] {
-            face->setDone(rowsWritten, rowsText(rowsWritten));
-            if (face->cancelled())
+            progressDialog->setDone(rowsWritten, rowsText(rowsWritten));
+            if (progressDialog->cancelled())
                 cancel = true;
         });
         poll.start(50);
         if (!finished)
             waiting.exec();
         worker.join();
-        face->setDone(rowsWritten, rowsText(rowsWritten));
+        progressDialog->setDone(rowsWritten, rowsText(rowsWritten));
     }
 
     try {

@@ -123,10 +123,10 @@ std::optional<std::filesystem::path> RunFileDialog(
 }
 
 // Qt's progress dialog, modal to the window that opened it, shown at once.
-class QtProgressFace final : public UiServices::ProgressFace
+class QtProgressDialog final : public UiServices::ProgressDialog
 {
 public:
-    QtProgressFace(QWidget* parent, const QString& text, int total)
+    QtProgressDialog(QWidget* parent, const QString& text, int total)
         : dialog_(text, QtUiServices::tr("Cancel"), 0, total, parent)
     {
         dialog_.setWindowTitle(QCoreApplication::applicationName());
@@ -151,7 +151,7 @@ private:
     QProgressDialog dialog_;
 };
 
-class SilentProgressFace final : public UiServices::ProgressFace
+class SilentProgressDialog final : public UiServices::ProgressDialog
 {
 public:
     void setDone(int, const QString&) override { }
@@ -230,15 +230,15 @@ void QtUiServices::setColorFileFolder(const std::filesystem::path& folder)
     colorFileFolder_ = folder;
 }
 
-std::unique_ptr<UiServices::ProgressFace> UiServices::showProgress(QWidget*, const QString&, int)
+std::unique_ptr<UiServices::ProgressDialog> UiServices::showProgress(QWidget*, const QString&, int)
 {
-    return std::make_unique<SilentProgressFace>();
+    return std::make_unique<SilentProgressDialog>();
 }
 
-std::unique_ptr<UiServices::ProgressFace> QtUiServices::showProgress(
+std::unique_ptr<UiServices::ProgressDialog> QtUiServices::showProgress(
     QWidget* parent, const QString& text, int total)
 {
-    return std::make_unique<QtProgressFace>(parent, text, total);
+    return std::make_unique<QtProgressDialog>(parent, text, total);
 }
 
 std::optional<UiServices::ImageFileChoice> QtUiServices::saveImageFile(QWidget* parent)

@@ -69,15 +69,15 @@ public:
     // A progress dialog for work that runs on another thread: `text` above a bar that runs to
     // `total`, and a Cancel button (Esc). It shows while the returned object lives; its owner calls
     // setDone with the work done so far and asks cancelled() whether the user wants it stopped.
-    class ProgressFace
+    class ProgressDialog
     {
     public:
-        virtual ~ProgressFace() = default;
+        virtual ~ProgressDialog() = default;
         virtual void setDone(int done, const QString& text) = 0;
         virtual bool cancelled() = 0;
     };
     // Without an override: one that shows nothing and is never cancelled.
-    virtual std::unique_ptr<ProgressFace> showProgress(
+    virtual std::unique_ptr<ProgressDialog> showProgress(
         QWidget* parent, const QString& text, int total);
 };
 
@@ -94,7 +94,7 @@ public:
     std::optional<std::filesystem::path> saveColorFile(QWidget* parent) override;
     void setColorFileFolder(const std::filesystem::path& folder) override;
     std::optional<ImageFileChoice> saveImageFile(QWidget* parent) override;
-    std::unique_ptr<ProgressFace> showProgress(
+    std::unique_ptr<ProgressDialog> showProgress(
         QWidget* parent, const QString& text, int total) override;
 
 private:

@@ -143,11 +143,11 @@ TEST_F(RenderCli, StylesWriteTheEngineStyledRasters)
         RenderStyledRows16(samples.data(), p.width, p.height, 0, p.height, p.colors.data(),
             static_cast<int>(p.colors.size()), p.direction, p.cycle, p.reverse, p.offset, blend);
         const std::string name(kBlendNames[static_cast<std::size_t>(blend)]);
-        EXPECT_EQ(DecodeDeepPng(run({ "--blend", name, "--depth", "16", "--format", "png" }),
-                      p.width, p.height),
+        EXPECT_EQ(DecodePng16(run({ "--blend", name, "--depth", "16", "--format", "png" }), p.width,
+                      p.height),
             samples);
-        EXPECT_EQ(DecodeDeepPpm(run({ "--blend", name, "--depth", "16", "--format", "ppm" }),
-                      p.width, p.height),
+        EXPECT_EQ(DecodePpm16(run({ "--blend", name, "--depth", "16", "--format", "ppm" }), p.width,
+                      p.height),
             samples);
     }
 

@@ -517,10 +517,10 @@ TEST(Styles, KeepASolidColorExactly)
                     Render({ 40, 24, 1.0f, false, 0.0f }, SineXY, { blend, 8, dither }, colors))
                     ASSERT_EQ(c, colors[0]) << static_cast<int>(blend);
             }
-            const std::vector<std::uint16_t> deep =
+            const std::vector<std::uint16_t> samples16 =
                 Render16({ 40, 24, 1.0f, false, 0.0f }, Radial, blend, colors);
-            for (std::size_t i = 0; i < deep.size(); ++i)
-                ASSERT_EQ(deep[i], (colors[0] >> (8 * (i % 3)) & 0xFF) * 257);
+            for (std::size_t i = 0; i < samples16.size(); ++i)
+                ASSERT_EQ(samples16[i], (colors[0] >> (8 * (i % 3)) & 0xFF) * 257);
         }
     }
 }
@@ -662,14 +662,15 @@ TEST(Styles, DifferFromTheDoublePrecisionYardstickRarelyAndByOneAtMost)
             const Shape s { kWidth, 1, 1.0f, false, 0.0f };
             const std::vector<TColor> pixels =
                 Render(s, Horizontal, { bound.blend, 8, Dither::None }, colors);
-            const std::vector<std::uint16_t> deep = Render16(s, Horizontal, bound.blend, colors);
+            const std::vector<std::uint16_t> samples16 =
+                Render16(s, Horizontal, bound.blend, colors);
             for (int x = 0; x < kWidth; ++x) {
                 const float t = static_cast<float>(static_cast<double>(x) / kWidth);
                 const Rgb exact = detail::ReferenceBlend(colors[0], colors[1], t, bound.blend);
                 for (int ch = 0; ch < 3; ++ch) {
                     const double v = exact[static_cast<std::size_t>(ch)];
-                    const double d16 = std::fabs(
-                        deep[static_cast<std::size_t>(x) * 3 + ch] - std::floor(v * 65535 + 0.5));
+                    const double d16 = std::fabs(samples16[static_cast<std::size_t>(x) * 3 + ch]
+                        - std::floor(v * 65535 + 0.5));
                     ASSERT_LE(d16, 1.0);
                     off16 += d16 > 0;
                     if (bound.blend != Blend::Srgb) {

@@ -110,7 +110,7 @@ TEST_F(ImageEncoder, PngDecodesToTheEngineRasterInAnyBands)
 
 // 16 bits per channel: PNG and PPM hold the engine's samples exactly, whatever the bands, and
 // every band size gives the same PPM bytes; BMP and raw refuse before writing anything.
-TEST_F(ImageEncoder, DeepPngAndPpmHoldTheSamplesInAnyBands)
+TEST_F(ImageEncoder, SixteenBitPngAndPpmHoldTheSamplesInAnyBands)
 {
     for (const GradationDirection mode : { Vertical, Horizontal, Radial, SineXY }) {
         for (const Blend blend : { Blend::Srgb, Blend::Oklab }) {
@@ -128,16 +128,16 @@ TEST_F(ImageEncoder, DeepPngAndPpmHoldTheSamplesInAnyBands)
                     << bandRows);
                 for (const ImageFormat format : { ImageFormat::Png, ImageFormat::Ppm }) {
                     {
-                        OutputFile file((out / "deep").string());
-                        EXPECT_TRUE(WriteDeepImageRows(
+                        OutputFile file((out / "sixteen-bit").string());
+                        EXPECT_TRUE(WriteImageRows16(
                             file, format, width, height, rows, { .bandRows = bandRows }));
                         file.commit();
                     }
-                    const std::string bytes = ReadAll(out / "deep");
+                    const std::string bytes = ReadAll(out / "sixteen-bit");
                     if (format == ImageFormat::Png) {
-                        EXPECT_EQ(DecodeDeepPng(bytes, width, height), expected);
+                        EXPECT_EQ(DecodePng16(bytes, width, height), expected);
                     } else {
-                        EXPECT_EQ(DecodeDeepPpm(bytes, width, height), expected);
+                        EXPECT_EQ(DecodePpm16(bytes, width, height), expected);
                         if (bandRows == 0)
                             wholePpm = bytes;
                         EXPECT_TRUE(bytes == wholePpm);
@@ -150,7 +150,7 @@ TEST_F(ImageEncoder, DeepPngAndPpmHoldTheSamplesInAnyBands)
         EXPECT_FALSE(TakesDepth16(format));
         OutputFile file((out / "refused").string());
         EXPECT_THROW(
-            WriteDeepImageRows(file, format, 4, 4, [](std::uint16_t*, int, int) {}, {}), FileError);
+            WriteImageRows16(file, format, 4, 4, [](std::uint16_t*, int, int) {}, {}), FileError);
     }
     EXPECT_FALSE(fs::exists(out / "refused"));
 }
@@ -289,7 +289,7 @@ TEST(PngFilter, FixedFiltersFilterEveryRow)
         BandRows kind;
         int bitDepth;
         unsigned char type;
-    } cases[] = { { BandRows::Dithered, 8, 1 }, { BandRows::Deep, 16, 2 } };
+    } cases[] = { { BandRows::Dithered, 8, 1 }, { BandRows::Rgb16, 16, 2 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bitDepth);
         const std::size_t pixelBytes = c.bitDepth == 16 ? 6 : 3;
@@ -319,9 +319,9 @@ TEST(PngFilter, FixedFiltersFilterEveryRow)
             const unsigned char* out = filtered.data() + y * (rowBytes + 1);
             ASSERT_EQ(out[0], c.type) << "row " << y;
             for (std::size_t i = 0; i < rowBytes; ++i) {
-                const int predicted = c.kind == BandRows::Deep ? up[i]
-                    : i < pixelBytes                           ? 0
-                                                               : row[i - pixelBytes];
+                const int predicted = c.kind == BandRows::Rgb16 ? up[i]
+                    : i < pixelBytes                            ? 0
+                                                                : row[i - pixelBytes];
                 ASSERT_EQ(out[1 + i], static_cast<unsigned char>(row[i] - predicted));
             }
         }

@@ -27,8 +27,8 @@ TEST(PlanFile, TheStyleAndTheFormatDecideTheDepthTheEncoderAndWhatIsRefused)
 {
     constexpr RenderStyle designed {};
     constexpr RenderStyle dithered { Blend::Oklab, 8, Dither::Ordered };
-    constexpr RenderStyle deep { Blend::Linear, 16 };
-    constexpr RenderStyle deepDithered { Blend::Srgb, 16, Dither::Ordered };
+    constexpr RenderStyle bits16 { Blend::Linear, 16 };
+    constexpr RenderStyle bits16Dithered { Blend::Srgb, 16, Dither::Ordered };
     const struct
     {
         const char* name;
@@ -46,16 +46,17 @@ TEST(PlanFile, TheStyleAndTheFormatDecideTheDepthTheEncoderAndWhatIsRefused)
         { "dithered rows never repeat", dithered, SineX, ImageFormat::Png, 8, true, false,
             StyleConflict::None },
         { "dithered raw", dithered, Radial, ImageFormat::Raw, 8, true, false, StyleConflict::None },
-        { "16 bits in png", deep, Horizontal, ImageFormat::Png, 16, false, true,
+        { "16 bits in png", bits16, Horizontal, ImageFormat::Png, 16, false, true,
             StyleConflict::None },
-        { "16 bits in ppm", deep, SineXY, ImageFormat::Ppm, 16, false, false, StyleConflict::None },
-        { "16 bits in bmp: 8", deep, Horizontal, ImageFormat::Bmp, 8, false, true,
+        { "16 bits in ppm", bits16, SineXY, ImageFormat::Ppm, 16, false, false,
+            StyleConflict::None },
+        { "16 bits in bmp: 8", bits16, Horizontal, ImageFormat::Bmp, 8, false, true,
             StyleConflict::Depth16Format },
-        { "16 bits in raw: 8", deep, Vertical, ImageFormat::Raw, 8, false, false,
+        { "16 bits in raw: 8", bits16, Vertical, ImageFormat::Raw, 8, false, false,
             StyleConflict::Depth16Format },
-        { "16 bits dithered: undithered", deepDithered, SineX, ImageFormat::Png, 16, false, true,
+        { "16 bits dithered: undithered", bits16Dithered, SineX, ImageFormat::Png, 16, false, true,
             StyleConflict::Depth16Dithered },
-        { "16 bits dithered in bmp: 8, dithered", deepDithered, SineX, ImageFormat::Bmp, 8, true,
+        { "16 bits dithered in bmp: 8, dithered", bits16Dithered, SineX, ImageFormat::Bmp, 8, true,
             false, StyleConflict::Depth16Format },
     };
     for (const auto& c : cases) {

@@ -101,7 +101,7 @@ std::string DecodeBmp(const std::string& bmp, int width, int height)
 }
 
 // Read with libpng's own row reader, which hands 16-bit samples over as stored (big-endian).
-std::vector<std::uint16_t> DecodeDeepPng(const std::string& png, int width, int height)
+std::vector<std::uint16_t> DecodePng16(const std::string& png, int width, int height)
 {
     struct Source
     {
@@ -140,7 +140,7 @@ std::vector<std::uint16_t> DecodeDeepPng(const std::string& png, int width, int 
     return samples;
 }
 
-std::vector<std::uint16_t> DecodeDeepPpm(const std::string& ppm, int width, int height)
+std::vector<std::uint16_t> DecodePpm16(const std::string& ppm, int width, int height)
 {
     const std::string header =
         "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n65535\n";

@@ -21,7 +21,7 @@ std::string DecodePpm(const std::string& ppm, int width, int height);
 std::string DecodeBmp(const std::string& bmp, int width, int height);
 // The samples of a 16-bit RGB PNG or of a PPM with max value 65535 (red, green, blue per pixel, as
 // numbers), after checking that it is such a file of the given size.
-std::vector<std::uint16_t> DecodeDeepPng(const std::string& png, int width, int height);
-std::vector<std::uint16_t> DecodeDeepPpm(const std::string& ppm, int width, int height);
+std::vector<std::uint16_t> DecodePng16(const std::string& png, int width, int height);
+std::vector<std::uint16_t> DecodePpm16(const std::string& ppm, int width, int height);
 
 } // namespace orvanta::test

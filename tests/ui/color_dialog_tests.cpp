@@ -180,7 +180,7 @@ protected:
 
 // ---- The look ----
 
-TEST_F(GradationSetTest, FaceHasTheDesignedControlsCaptionsAndGrid)
+TEST_F(GradationSetTest, DialogHasTheDesignedControlsCaptionsAndGrid)
 {
     Open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Orvanta設定"));

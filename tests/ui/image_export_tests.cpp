@@ -475,13 +475,13 @@ TEST_F(ImageExportTest, BlendAndDitheringShapeThePictureTheCommandAndTheSave)
         EXPECT_TRUE(SameRaster(FileRaster(folder.file("gradation.png")), Shown(), 97));
 
         // 16 bits: the blend before its rounding, as orvanta-render writes it.
-        const std::filesystem::path deep = folder.file("deep.png");
+        const std::filesystem::path sixteenBit = folder.file("sixteenBit.png");
         services().messages.clear(); // Copy Command said that it copied
         services().imageSaveAnswers.push_back(
-            UiServices::ImageFileChoice { deep, Format::Png, 16 });
+            UiServices::ImageFileChoice { sixteenBit, Format::Png, 16 });
         Control<QAction>(*Form1, "Mni_SaveImage")->trigger();
         EXPECT_EQ(services().messages.size(), 1);
-        const QImage saved(QFile::decodeName(QByteArray::fromStdString(deep.string())));
+        const QImage saved(QFile::decodeName(QByteArray::fromStdString(sixteenBit.string())));
         ASSERT_FALSE(saved.isNull());
         EXPECT_EQ(saved.depth(), 64);
         std::vector<std::uint16_t> samples(97 * 31 * 3);

@@ -103,7 +103,7 @@ TEST_F(WindowTiesTest, NoWindowStaysMaximised)
     EXPECT_FALSE(watchdog.fired());
 }
 
-TEST_F(WindowTiesTest, EveryFaceHasTheWindowThatOpenedItAsParent)
+TEST_F(WindowTiesTest, EveryDialogHasTheWindowThatOpenedItAsParent)
 {
     ModalWatchdog watchdog;
     // Each case starts the program afresh, does what opens dialogs and names the window they must

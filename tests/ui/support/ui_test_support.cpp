@@ -98,14 +98,14 @@ std::optional<std::filesystem::path> FakeUiServices::saveColorFile(QWidget* pare
 
 namespace {
 
-class FakeProgressFace final : public UiServices::ProgressFace
+class FakeProgressDialog final : public UiServices::ProgressDialog
 {
 public:
-    FakeProgressFace(FakeUiServices& services, std::size_t index)
+    FakeProgressDialog(FakeUiServices& services, std::size_t index)
         : services_(services)
         , index_(index)
     { }
-    ~FakeProgressFace() override { services_.progress.at(index_).open = false; }
+    ~FakeProgressDialog() override { services_.progress.at(index_).open = false; }
     void setDone(int done, const QString& text) override
     {
         auto& record = services_.progress.at(index_);
@@ -125,12 +125,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<UiServices::ProgressFace> FakeUiServices::showProgress(
+std::unique_ptr<UiServices::ProgressDialog> FakeUiServices::showProgress(
     QWidget* parent, const QString& text, int total)
 {
     parents.push_back(parent);
     progress.push_back({ text, total, {}, {}, true });
-    return std::make_unique<FakeProgressFace>(*this, progress.size() - 1);
+    return std::make_unique<FakeProgressDialog>(*this, progress.size() - 1);
 }
 
 std::optional<UiServices::ImageFileChoice> FakeUiServices::saveImageFile(QWidget* parent)

@@ -86,7 +86,7 @@ public:
     std::optional<std::filesystem::path> openColorFile(QWidget* parent) override;
     std::optional<std::filesystem::path> saveColorFile(QWidget* parent) override;
     std::optional<ImageFileChoice> saveImageFile(QWidget* parent) override;
-    std::unique_ptr<ProgressFace> showProgress(
+    std::unique_ptr<ProgressDialog> showProgress(
         QWidget* parent, const QString& text, int total) override;
 };
 
