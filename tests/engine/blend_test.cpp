@@ -6,6 +6,7 @@
 #include "engine/dither.h"
 #include "engine/engine.h"
 #include "engine/simd_level.h"
+#include "engine_test_support.h"
 #include "reference_render.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@
 
 namespace orvanta {
 namespace {
+
+using orvanta::test::Fnv1a;
+using orvanta::test::SimdLevels;
 
 using detail::Rgb;
 
@@ -231,18 +235,6 @@ TEST(EncodeSrgb, StaysWithinItsBound)
     EXPECT_NEAR(detail::EncodeSrgb(1.0f), 1.0f, 2e-7);
 }
 
-// Every instruction level this processor runs, the baseline first.
-std::vector<detail::SimdLevel> Levels()
-{
-    std::vector<detail::SimdLevel> levels;
-    for (const detail::SimdLevel level :
-        { detail::SimdLevel::Baseline, detail::SimdLevel::Avx2, detail::SimdLevel::Avx512 }) {
-        if (level <= detail::SupportedSimdLevel())
-            levels.push_back(level);
-    }
-    return levels;
-}
-
 // Forces an instruction level for its lifetime; lifts the force at the end, also of a failed
 // test.
 struct ForcedLevel
@@ -259,7 +251,8 @@ TEST(EncodeSrgb, RowGivesTheSameValues)
 {
     std::vector<float> values = EveryNthFloat(0.0f, 1.0f, 997);
     values.insert(values.end(), { -1.0f, -0.0f, 1.0f, 1.5f, 0.0031308f, 0.0031309f });
-    for (const detail::SimdLevel level : Levels()) {
+    for (const auto& [level, levelName] : SimdLevels()) {
+        SCOPED_TRACE(levelName);
         SCOPED_TRACE(static_cast<int>(level));
         const ForcedLevel forced(level);
         std::vector<float> row = values;
@@ -415,7 +408,7 @@ TEST(BlendKernels, GiveTheBaselinesBitsOnEveryLevel)
                 return bits;
             } },
     };
-    const std::vector<detail::SimdLevel> levels = Levels();
+    const auto levels = SimdLevels();
     if (levels.size() < 2)
         GTEST_SKIP() << "this processor runs the baseline level only";
     for (const auto& family : families) {
@@ -426,12 +419,12 @@ TEST(BlendKernels, GiveTheBaselinesBitsOnEveryLevel)
             baseline = family.run();
         }
         for (std::size_t l = 1; l < levels.size(); ++l) {
-            const ForcedLevel forced(levels[l]);
+            const ForcedLevel forced(levels[l].first);
             const std::vector<std::uint64_t> bits = family.run();
             ASSERT_EQ(bits.size(), baseline.size());
             const auto [at, _] = std::mismatch(bits.begin(), bits.end(), baseline.begin());
-            EXPECT_EQ(at, bits.end()) << "level " << static_cast<int>(levels[l])
-                                      << " differs first at value " << (at - bits.begin());
+            EXPECT_EQ(at, bits.end()) << "level " << levels[l].second << " differs first at value "
+                                      << (at - bits.begin());
         }
     }
 }
@@ -600,18 +593,6 @@ TEST(OrderedDither, BlockAverageIsTheExactValue)
     }
 }
 
-std::uint64_t Fnv1a(const std::vector<TColor>& pixels)
-{
-    std::uint64_t h = 14695981039346656037ull;
-    for (TColor c : pixels) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            h ^= (c >> shift) & 0xFF;
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
-}
-
 // A dithered raster's bytes, pinned per blend, on every instruction level: the place of every
 // threshold in the matrix shows in them (a transposed or shifted matrix keeps the floor or
 // ceiling and the block average of the tests above, not these bytes).
@@ -626,7 +607,8 @@ TEST(OrderedDither, KeepsItsPinnedBytesPerBlend)
         std::uint64_t checksum;
     } pins[] = { { Blend::Srgb, 0x884487920edc7014ull }, { Blend::Linear, 0x46bf09a3656b48e1ull },
         { Blend::Oklab, 0x1323c93556e79a79ull }, { Blend::Oklch, 0x001b45b476ff34cbull } };
-    for (const detail::SimdLevel level : Levels()) {
+    for (const auto& [level, levelName] : SimdLevels()) {
+        SCOPED_TRACE(levelName);
         const ForcedLevel forced(level);
         for (const auto& pin : pins) {
             EXPECT_EQ(Fnv1a(Render(s, DiagonalDownRight, { pin.blend, 8, Dither::Ordered })),

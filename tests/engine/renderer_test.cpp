@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 #include "engine/geometry.h"
 #include "engine/render_kernels.h"
+#include "engine_test_support.h"
 #include "reference_render.h"
 #include "tests/support/raster_match.h"
 
@@ -18,6 +19,9 @@
 
 namespace orvanta {
 namespace {
+
+using orvanta::test::Fnv1a;
+using orvanta::test::SimdLevels;
 
 const std::vector<TColor> kRainbow7 = { 0x0000FF, 0x4080FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000,
     0xFF0080 };
@@ -296,18 +300,6 @@ protected:
     }
 };
 
-// Every instruction level this processor runs, the baseline first.
-std::vector<std::pair<detail::SimdLevel, const char*>> Levels()
-{
-    std::vector<std::pair<detail::SimdLevel, const char*>> levels = { { detail::SimdLevel::Baseline,
-        "baseline" } };
-    if (detail::SupportedSimdLevel() >= detail::SimdLevel::Avx2)
-        levels.emplace_back(detail::SimdLevel::Avx2, "AVX2");
-    if (detail::SupportedSimdLevel() >= detail::SimdLevel::Avx512)
-        levels.emplace_back(detail::SimdLevel::Avx512, "AVX-512");
-    return levels;
-}
-
 // The raster rendered band by band with RenderGradationRows, each band between its own guard
 // zones; band heights cycle through the given list, so bands start at odd rows too.
 std::vector<TColor> RenderInBands(const RenderCase& c, const std::vector<int>& heights)
@@ -342,7 +334,7 @@ TEST_F(SweepFixture, EqualsThePerPixelRendererOnEveryInstructionLevel)
     for (const RenderCase& c : SweepCases()) {
         const std::vector<TColor> expected =
             Reference(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset);
-        for (const auto& [level, name] : Levels()) {
+        for (const auto& [level, name] : SimdLevels()) {
             detail::ForceSimdLevel(level);
             ExpectSameRaster(Render(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset),
                 expected, c, name);
@@ -436,7 +428,7 @@ TEST_F(SweepFixture, DecisionPointsEqualThePerPixelRendererOnEveryInstructionLev
         expected.push_back(
             Reference(c.w, c.h, c.colors, c.direction, c.cycle, c.reverse, c.offset));
     }
-    for (const auto& [level, levelName] : Levels()) {
+    for (const auto& [level, levelName] : SimdLevels()) {
         detail::ForceSimdLevel(level);
         std::uint64_t diagonalExact = 0, sineExact = 0;
         for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -468,7 +460,7 @@ TEST_F(SweepFixture, DiagonalRowsOfATallNarrowRasterEqualThePerPixelRenderer)
 {
     constexpr int kWidth = 2;
     constexpr int kHeight = 8'000'000;
-    for (const auto& [level, levelName] : Levels()) {
+    for (const auto& [level, levelName] : SimdLevels()) {
         detail::ForceSimdLevel(level);
         for (GradationDirection d : { DiagonalDownRight, DiagonalDownLeft }) {
             for (const int y0 : { 0, 3'456'789, kHeight - 8 }) {
@@ -609,18 +601,6 @@ TEST(RenderGradation, MonoPreviewRunsFromWhiteToAlmostBlack)
 }
 
 // ---- Pinned rasters.
-
-std::uint64_t Fnv1a(const std::vector<TColor>& pixels)
-{
-    std::uint64_t h = 14695981039346656037ull;
-    for (TColor c : pixels) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            h ^= (c >> shift) & 0xFF;
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
-}
 
 struct PinnedCase
 {

@@ -5,6 +5,7 @@
 #include "engine/blend.h"
 #include "engine/engine.h"
 #include "engine/render_kernels.h"
+#include "engine_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +17,11 @@
 namespace orvanta {
 namespace {
 
+using orvanta::test::Fnv1a;
+using orvanta::test::SimdLevels;
+
 const std::vector<TColor> kRainbow7 = { 0x0000FF, 0x4080FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000,
     0xFF0080 };
-
-// FNV-1a over the values' bytes, low byte first.
-template<typename T>
-std::uint64_t Fnv1a(const std::vector<T>& values)
-{
-    std::uint64_t h = 14695981039346656037ull;
-    for (T v : values) {
-        for (std::size_t shift = 0; shift < 8 * sizeof(T); shift += 8) {
-            h ^= (v >> shift) & 0xFF;
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
-}
 
 struct StyledCase
 {

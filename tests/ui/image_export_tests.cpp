@@ -208,24 +208,6 @@ TEST_F(ImageExportTest, SavedFileHoldsTheClipboardsPixelsInTheFormatOfItsExtensi
             "plain.png", "upper.BMP" }));
 }
 
-// The file orvanta-render writes as `name` in `folder` for the window's parameters and colors at
-// width x height in `style`.
-std::string RenderedByTheCommandLine(const ScratchFolder& folder, int width, int height,
-    const RenderStyle& style, const std::string& name)
-{
-    Form1->ReadParams();
-    GradationParams params = Form1->Params;
-    params.width = width;
-    params.height = height;
-    std::string command = RenderCommandLine(
-        params, GradationSet->Committed.colors.data(), GradationSet->Committed.count, style);
-    command.replace(command.rfind("gradation.png"), 13, ShellWord(name));
-    const std::string line = "cd " + ShellWord(folder.path().string()) + " && PATH="
-        + ShellWord(std::string(ORVANTA_RENDER_DIR) + ":" + std::getenv("PATH")) + " " + command;
-    EXPECT_EQ(std::system(line.c_str()), 0) << command;
-    return folder.read(name);
-}
-
 // Save Image, Save at size at the picture's own size and the file a drag offers hold the bytes
 // orvanta-render writes for the same picture, whatever the blend, the dithering, the depth the
 // filter asks and the format. The window writes what orvanta-render would refuse as the format
@@ -268,7 +250,7 @@ TEST_F(ImageExportTest, EverySaveWritesTheBytesOrvantaRenderWrites)
         const int width = Control<ImageControl>(*Form1, "Img_ColorBar")->width();
         const int height = Control<ImageControl>(*Form1, "Img_ColorBar")->height();
         const std::string expected =
-            RenderedByTheCommandLine(folder, width, height, c.written, c.name);
+            RenderedByTheCommandLine(folder, width, height, c.name, c.written);
         const Format format = *imagefile::FormatOfFileName(c.name);
 
         const std::filesystem::path saved = folder.file("window") / c.name;

@@ -48,24 +48,6 @@ protected:
     }
     void TearDown() override { program.reset(); }
 
-    // The file orvanta-render writes for the window's parameters at width x height.
-    std::string RenderedByTheCommandLine(
-        int width, int height, const std::string& name, const RenderStyle& style = {})
-    {
-        Form1->ReadParams();
-        GradationParams params = Form1->Params;
-        params.width = width;
-        params.height = height;
-        std::string command = RenderCommandLine(
-            params, GradationSet->Committed.colors.data(), GradationSet->Committed.count, style);
-        command.replace(command.rfind("gradation.png"), 13, ShellWord(name));
-        const std::string line = "cd " + ShellWord(folder.path().string())
-            + " && PATH=" + ShellWord(std::string(ORVANTA_RENDER_DIR) + ":" + std::getenv("PATH"))
-            + " " + command;
-        EXPECT_EQ(std::system(line.c_str()), 0) << command;
-        return Bytes(folder.file(name));
-    }
-
     std::optional<StartedProgram> program;
 };
 
@@ -100,7 +82,8 @@ TEST_F(SaveAtSizeTest, TheFileIsTheOneOrvantaRenderWrites)
         EXPECT_EQ(services().messages,
             QStringList { QStringLiteral("ｸﾞﾗﾃﾞｰｼｮﾝ画像をﾌｧｲﾙに保存しました。\n -> ")
                 + QString::fromStdString(saved.string()) });
-        EXPECT_TRUE(Bytes(saved) == RenderedByTheCommandLine(c.width, c.height, c.name, c.style));
+        EXPECT_TRUE(
+            Bytes(saved) == RenderedByTheCommandLine(folder, c.width, c.height, c.name, c.style));
         ASSERT_EQ(services().progress.size(), 1u);
         const auto& progress = services().progress.front();
         EXPECT_FALSE(progress.open);
@@ -176,7 +159,7 @@ TEST_F(SaveAtSizeTest, TheMenuAsksTheSizeOnTheKeypadThenTheFile)
     EXPECT_FALSE(watchdog.fired());
     EXPECT_EQ(asked, (std::vector<std::string> { "200", "100" }));
     EXPECT_EQ(services().imageSaveRequests, 1);
-    EXPECT_TRUE(Bytes(saved) == RenderedByTheCommandLine(321, 45, "menu-cli.png"));
+    EXPECT_TRUE(Bytes(saved) == RenderedByTheCommandLine(folder, 321, 45, "menu-cli.png"));
 
     // Esc on the keypad ends it without a save.
     services().messages.clear();

@@ -1,5 +1,7 @@
 #include "tests/ui/support/ui_test_support.h"
 
+#include "command/render_command.h"
+#include "ui/color_dialog.h"
 #include "ui/controls.h"
 #include "ui/language.h"
 
@@ -9,6 +11,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -215,6 +218,22 @@ void UiTest::SetUp()
 {
     services().reset();
     QGuiApplication::clipboard()->clear();
+}
+
+std::string RenderedByTheCommandLine(const ScratchFolder& folder, int width, int height,
+    const std::string& name, const RenderStyle& style)
+{
+    Form1->ReadParams();
+    GradationParams params = Form1->Params;
+    params.width = width;
+    params.height = height;
+    std::string command = RenderCommandLine(
+        params, GradationSet->Committed.colors.data(), GradationSet->Committed.count, style);
+    command.replace(command.rfind("gradation.png"), 13, ShellWord(name));
+    const std::string line = "cd " + ShellWord(folder.path().string()) + " && PATH="
+        + ShellWord(std::string(ORVANTA_RENDER_DIR) + ":" + std::getenv("PATH")) + " " + command;
+    EXPECT_EQ(std::system(line.c_str()), 0) << command;
+    return folder.read(name);
 }
 
 } // namespace orvanta::test

@@ -17,6 +17,7 @@
 // executable without the tests' environment).
 #pragma once
 
+#include "engine/blend.h"
 #include "engine/engine.h"
 #include "tests/support/raster_match.h"
 #include "tests/support/scratch_folder.h"
@@ -154,6 +155,10 @@ ColorSet CreationCommittedSet();
 std::vector<TColor> Shown();
 // Whether the run speaks Japanese (the language chosen from LANGUAGE or the locale).
 bool RunsInJapanese();
+// The bytes orvanta-render writes as `name` in `folder` for the main window's parameters and
+// committed colors at width x height in `style`, run as the copied command line.
+std::string RenderedByTheCommandLine(const ScratchFolder& folder, int width, int height,
+    const std::string& name, const RenderStyle& style = {});
 
 // Fixture base: fresh dialogs and a fresh folder per test that stands for the program's folder
 // (where colorset.dat lives), an empty clipboard.
