@@ -25,6 +25,7 @@ namespace orvanta {
 namespace {
 
 using orvanta::test::Fnv1a;
+using orvanta::test::kRainbow7;
 using orvanta::test::SimdLevels;
 
 using detail::Rgb;
@@ -32,9 +33,6 @@ using detail::Rgb;
 constexpr GradationDirection kAllModes[] = { Vertical, Horizontal, DiagonalDownRight,
     DiagonalDownLeft, Radial, SineX, SineY, SineXY };
 constexpr Blend kAllBlends[] = { Blend::Srgb, Blend::Linear, Blend::Oklab, Blend::Oklch };
-
-const std::vector<TColor> kRainbow7 = { 0x0000FF, 0x4080FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000,
-    0xFF0080 };
 
 struct Shape
 {

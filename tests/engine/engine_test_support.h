@@ -1,7 +1,8 @@
-// What the engine's test suites share: the instruction levels to sweep and the checksum that pins
-// a whole raster.
+// What the engine's test suites share: the instruction levels to sweep, the checksum that pins a
+// whole raster, and the rainbow preset's colors.
 #pragma once
 
+#include "engine/engine.h"
 #include "engine/simd_level.h"
 
 #include <cstddef>
@@ -10,6 +11,10 @@
 #include <vector>
 
 namespace orvanta::test {
+
+// The rainbow preset's seven colors.
+inline const std::vector<TColor> kRainbow7 = { 0x0000FF, 0x4080FF, 0x00FFFF, 0x00FF00, 0xFFFF00,
+    0xFF0000, 0xFF0080 };
 
 // Every instruction level this processor runs, the baseline first, with its name.
 inline std::vector<std::pair<detail::SimdLevel, const char*>> SimdLevels()

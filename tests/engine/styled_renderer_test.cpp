@@ -18,10 +18,8 @@ namespace orvanta {
 namespace {
 
 using orvanta::test::Fnv1a;
+using orvanta::test::kRainbow7;
 using orvanta::test::SimdLevels;
-
-const std::vector<TColor> kRainbow7 = { 0x0000FF, 0x4080FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000,
-    0xFF0080 };
 
 struct StyledCase
 {
