@@ -40,6 +40,7 @@ ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 # file, since reopening /dev/stderr would truncate a log that standard error is redirected to).
 package_log=$(mktemp)
 trap 'rm -f "$package_log"' EXIT
-bash scripts/package.sh | tee "$package_log" >&2
+# The tests have run above, so the package is built without running them again (nocheck).
+DEB_BUILD_OPTIONS=nocheck bash scripts/package.sh | tee "$package_log" >&2
 package=$(tail -n 1 "$package_log")
 bash tests/install/check_install.sh "$package" build-package/install-failed
