@@ -23,9 +23,11 @@ ORVANTA_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-tools-dev qt6
                         qt6-translations-l10n libgl-dev libpng-dev zlib1g-dev libdeflate-dev
                         libxcb1-dev fonts-ipafont-gothic fonts-dejavu-core ccache help2man
                         librsvg2-bin)
-# What building and checking the Debian package adds: dpkg-shlibdeps (dpkg-dev), the validators
-# of the desktop entry and the AppStream metadata, lintian, and groff to render the manual pages.
-ORVANTA_PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream lintian groff-base man-db)
+# What building and checking the Debian package adds: dpkg-buildpackage (dpkg-dev) with debhelper
+# and the pkg-config Debian builds with, the validators of the desktop entry and the AppStream
+# metadata (appstreamcli and appstream-glib's), lintian, and groff to render the manual pages.
+ORVANTA_PACKAGE_PACKAGES=(dpkg-dev debhelper pkgconf file desktop-file-utils appstream appstream-util
+                          lintian groff-base man-db)
 # What the tests and benchmarks add: the test framework, Google Benchmark, the X server,
 # keyboard driver and clipboard reader of the end-to-end checks; for their Wayland runs the two
 # compositors (GNOME's mutter, with the session bus it needs, and weston), the Wayland clipboard

@@ -19,14 +19,14 @@ export CCACHE_BASEDIR="$PWD"
 bash scripts/check_format.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=ON -DORVANTA_BUILD_BENCH=ON \
-      "${launcher[@]}"
+      -DORVANTA_WERROR=ON "${launcher[@]}"
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 # clang builds everything too (unoptimised: its warnings do not depend on optimisation); the
 # release build above has already run the tests.
 cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-      -DORVANTA_BUILD_TESTS=ON -DORVANTA_BUILD_BENCH=ON "${launcher[@]}"
+      -DORVANTA_BUILD_TESTS=ON -DORVANTA_BUILD_BENCH=ON -DORVANTA_WERROR=ON "${launcher[@]}"
 cmake --build build-clang -j "$jobs"
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANTA_SANITIZE=ON -DORVANTA_BUILD_UI=OFF \
@@ -40,6 +40,7 @@ ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 # file, since reopening /dev/stderr would truncate a log that standard error is redirected to).
 package_log=$(mktemp)
 trap 'rm -f "$package_log"' EXIT
-bash scripts/package.sh | tee "$package_log" >&2
+# The tests have run above, so the package is built without running them again (nocheck).
+DEB_BUILD_OPTIONS=nocheck bash scripts/package.sh | tee "$package_log" >&2
 package=$(tail -n 1 "$package_log")
 bash tests/install/check_install.sh "$package" build-package/install-failed

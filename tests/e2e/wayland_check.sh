@@ -73,7 +73,8 @@ done
 # No X display, so nothing can fall back to X11; one device pixel per layout pixel.
 (
     unset DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
-    export HOME="$work/home" QT_QPA_PLATFORM=wayland QT_ENABLE_HIGHDPI_SCALING=0 WAYLAND_DEBUG=1
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=wayland
+    export QT_ENABLE_HIGHDPI_SCALING=0 WAYLAND_DEBUG=1
     exec "$work/app/orvanta"
 ) >"$protocol" 2>&1 &
 app_pid=$!

@@ -69,6 +69,7 @@ start_orvanta() {
     (
         unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
         export QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 XDG_RUNTIME_DIR="$work/runtime"
+        export XDG_CONFIG_HOME="$work/config"
         cd "$app_cwd" && exec env "$@" "$program"
     ) >"$work/$name.log" 2>&1 &
     app_pid=$!

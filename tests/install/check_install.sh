@@ -42,6 +42,8 @@ bin/orvanta
 bin/orvanta-render
 share/applications/$id.desktop
 share/bash-completion/completions/orvanta-render
+share/doc/orvanta/README.md.gz
+share/doc/orvanta/changelog.Debian.gz
 share/doc/orvanta/changelog.gz
 share/doc/orvanta/copyright
 share/icons/hicolor/128x128/apps/$id.png

@@ -2,7 +2,10 @@
 # x_session.sh, whose work folder, process lists, waits and fail its functions use):
 #
 #   copy_program ORVANTA        a copy of the program and its clipboard helper in $work/app, as an
-#                               unpacked build folder has them side by side
+#                               unpacked build folder has them side by side; $work/config/Orvanta
+#                               names $work/app too, so that a program built to keep its files in
+#                               the user's configuration folder (XDG_CONFIG_HOME=$work/config, which
+#                               the runs set) keeps them in $work/app as well
 #   write_color_file VALUE...   $work/app/colorset.dat with these TColor values (20 lines in all)
 #   start_program [VAR=VALUE...] the copy, in the environment given, one device pixel per layout
 #                               pixel; its process id in app_pid, its output in $work/orvanta.log
@@ -38,6 +41,7 @@ copy_program() {
     cp "$program" "$work/app/orvanta" || fail "cannot copy $program"
     cp "$(dirname "$program")/orvanta-clipboard" "$work/app/orvanta-clipboard" \
         || fail "no orvanta-clipboard beside $program"
+    mkdir -p "$work/config" && ln -s ../app "$work/config/Orvanta" || fail "cannot make folders"
 }
 
 write_color_file() {
@@ -54,6 +58,7 @@ start_program() {
     (
         unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
         export QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 XDG_RUNTIME_DIR="$work/runtime"
+        export XDG_CONFIG_HOME="$work/config"
         for setting in "$@"; do
             export "${setting?}"
         done
