@@ -90,8 +90,8 @@ imagefile::ImageFormat FormatOf(const UiServices::ImageFileChoice& choice)
 
 } // namespace
 
-// The window manager may move, minimise and close the window (a close is 終了), never maximise or
-// resize it: its size follows the image's.
+// The window manager may move, minimise and close the window (a close is Quit, 終了), never
+// maximise or resize it: its size follows the image's.
 TForm1::TForm1(UiServices& services)
     : QWidget(nullptr,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -164,7 +164,8 @@ public:
     // The render parameters as the last ReadParams found them.
     GradationParams Params {};
     // How the picture's colors are blended and stored: the designed style unless the user chose
-    // another in the image menu. Always 8 bits: a 16-bit file is written from Style.blend.
+    // another in the image menu. Always 8 bits: a save asks for 16 bits in the picture it writes
+    // (the save dialog's filter), never here.
     RenderStyle Style {};
 
     // The keypad descriptors, indexed by the Tag of the value label each serves: 0 width,
