@@ -40,10 +40,12 @@ for arch in "${arches[@]}"; do
         i386) toolchain=cmake/toolchain-i686.cmake emulator=qemu-i386 ;;
     esac
     out=build-cross-$arch
+    log=$out/cross-check.log
+    mkdir -p "$out"
     cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
           -DORVANTA_BUILD_UI=OFF -DORVANTA_BUILD_BENCH=OFF -DORVANTA_WERROR=ON "${launcher[@]}" \
-          > "$out.log" 2>&1 || { tail -n 30 "$out.log" >&2; exit 1; }
-    cmake --build "$out" -j "$(nproc)" >> "$out.log" 2>&1 || { tail -n 30 "$out.log" >&2; exit 1; }
+          > "$log" 2>&1 || { tail -n 30 "$log" >&2; exit 1; }
+    cmake --build "$out" -j "$(nproc)" >> "$log" 2>&1 || { tail -n 30 "$log" >&2; exit 1; }
     echo "== $arch: tests under $emulator"
     ctest --test-dir "$out" -j "$(nproc)" --no-tests=error 2>&1 | tail -n 4 || status=1
 
