@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -591,6 +592,13 @@ void TForm1::showEvent(QShowEvent* event)
     shown_ = true;
     CentreOnScreen(*this);
     guarded([this] { FormShow(); })();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

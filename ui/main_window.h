@@ -236,6 +236,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The main window closed (Quit, or the window manager's close) ends the event loop itself:
+    // Qt's own rule ends it only when no other window it counts is still shown, and a box whose
+    // closing the window system has not yet reported would otherwise keep the program running.
+    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -573,6 +573,27 @@ TEST_F(MainWindowTest, CloseRequestOfTheWindowManagerEndsTheProgramAsExitDoes)
     EXPECT_TRUE(services().errors.isEmpty());
 }
 
+// Quit ends the program at once even while the window system still shows another window of it
+// (a box whose closing it has not reported yet): the main window's close ends the event loop.
+TEST_F(MainWindowTest, QuitEndsTheProgramWhileAnotherWindowIsStillShown)
+{
+    QWidget other;
+    bool timedOut = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(Form1, nullptr);
+        other.show();
+        Form1->close();
+    });
+    QTimer::singleShot(5000, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+
+    EXPECT_EQ(RunOrvanta(services(), folder.path()), 0);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(Form1, nullptr);
+}
+
 // ---- The general error display and the dialogs on Qt ----
 
 TEST_F(MainWindowTest, ExceptionEscapingAnEventHandlerReachesTheErrorDisplay)
