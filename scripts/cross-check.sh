@@ -47,7 +47,13 @@ for arch in "${arches[@]}"; do
           > "$log" 2>&1 || { tail -n 30 "$log" >&2; exit 1; }
     cmake --build "$out" -j "$(nproc)" >> "$log" 2>&1 || { tail -n 30 "$log" >&2; exit 1; }
     echo "== $arch: tests under $emulator"
-    ctest --test-dir "$out" -j "$(nproc)" --no-tests=error 2>&1 | tail -n 4 || status=1
+    # Left out: the tests that start a program of the build (orvanta-render, the completion), which
+    # the kernel can start only where binfmt_misc hands foreign programs to qemu, and those that
+    # fork a process with threads, run as another user or send signals, which qemu-user cannot
+    # emulate faithfully. They run natively in scripts/test.sh.
+    ctest --test-dir "$out" -j "$(nproc)" --no-tests=error \
+          -E '^(RenderCli|cli\.|WorkerPool\.AForkedChild|filereplace\.Temporaries|.*WithoutProc|.*AsOrdinaryUser)' \
+          2>&1 | tail -n 4 || status=1
 
     echo "== $arch: pictures against this machine's"
     same=0 differ=0
