@@ -55,6 +55,7 @@ share/icons/hicolor/32x32/apps/$id.png
 share/icons/hicolor/48x48/apps/$id.png
 share/icons/hicolor/64x64/apps/$id.png
 share/icons/hicolor/scalable/apps/$id.svg
+share/lintian/overrides/orvanta
 share/man/ja/man1/orvanta.1.gz
 share/man/man1/orvanta-render.1.gz
 share/man/man1/orvanta.1.gz
@@ -72,12 +73,15 @@ readonly colorset="$home/.config/Orvanta/colorset.dat"
 
 # ---- 1. The package's files, lintian ----
 dpkg-deb -x "$package" "$root" || fail "dpkg-deb cannot unpack $package"
-version=$(dpkg-deb -f "$package" Version) || fail "the package has no version"
+package_version=$(dpkg-deb -f "$package" Version) || fail "the package has no version"
+# The programs and the metadata carry Orvanta's own version, the package's without its Debian
+# revision.
+version=${package_version%-*}
 listed=$(cd "$usr" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [ "$listed" = "$(LC_ALL=C sort <<<"$expected_files")" ] \
     || fail "the installed files differ from the expected list:
 $(diff <(LC_ALL=C sort <<<"$expected_files") <(echo "$listed"))"
-note "the package holds the expected files (version $version)"
+note "the package holds the expected files (version $package_version)"
 [[ " $(dpkg-deb -f "$package" Recommends | tr ',' ' ') " == *" qt6-wayland "* ]] \
     || fail "the package does not recommend qt6-wayland"
 note "the package recommends qt6-wayland"
